@@ -1,0 +1,161 @@
+#include "core/entry_table.h"
+
+#include <algorithm>
+
+namespace fw {
+
+namespace {
+const std::string kEmpty;
+}
+
+int EntryTable::InsertRow(int nIndex, std::string strNumber) {
+    if (GetRowCount() >= m_nCapacity) return -1;
+    std::vector<Entry> one;
+    one.push_back(Entry::Make(std::move(strNumber)));
+    const int nAt = std::clamp(nIndex, 0, GetRowCount());
+    InsertRows(nAt, std::move(one));
+    return nAt;
+}
+
+void EntryTable::SetCell(int nRow, int nColumn, std::string strText) {
+    if (!ValidRow(nRow) || nColumn < 0 || nColumn >= kColumnCount) return;
+    m_rows[nRow].cells[nColumn] = std::move(strText);
+    NoteCells(nRow, nRow);
+}
+
+std::string EntryTable::GetCell(int nRow, int nColumn) const { return CellRef(nRow, nColumn); }
+
+const std::string& EntryTable::CellRef(int nRow, int nColumn) const {
+    if (!ValidRow(nRow) || nColumn < 0 || nColumn >= kColumnCount) return kEmpty;
+    return m_rows[nRow].cells[nColumn];
+}
+
+void EntryTable::DeleteRow(int nRow) {
+    if (!ValidRow(nRow)) return;
+    Flush();
+    if (m_pObserver) m_pObserver->RowsAboutToBeRemoved(nRow, 1);
+    m_nSelectedCount -= m_rows[nRow].bSelected;
+    m_rows.erase(m_rows.begin() + nRow);
+    if (m_pObserver) m_pObserver->RowsRemoved(nRow, 1);
+}
+
+void EntryTable::DeleteAllRows() { ReplaceAll({}); }
+
+int EntryTable::GetNextSelected(int nAfter) const {
+    for (int i = std::max(nAfter + 1, 0); i < GetRowCount(); ++i)
+        if (m_rows[i].bSelected) return i;
+    return -1;
+}
+
+void EntryTable::SetSelected(int nRow, bool bOn) {
+    if (!ValidRow(nRow) || m_rows[nRow].bSelected == bOn) return;
+    m_rows[nRow].bSelected = bOn;
+    m_nSelectedCount += bOn ? 1 : -1;
+    NoteSelection(nRow, nRow);
+}
+
+bool EntryTable::IsSelected(int nRow) const { return ValidRow(nRow) && m_rows[nRow].bSelected; }
+
+int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
+    const int nRoom = std::max(m_nCapacity - GetRowCount(), 0);
+    const int nCount = std::min(static_cast<int>(rows.size()), nRoom);
+    if (nCount == 0) return 0;
+    const int nAt = std::clamp(nIndex, 0, GetRowCount());
+    Flush();
+    if (m_pObserver) m_pObserver->RowsAboutToBeInserted(nAt, nCount);
+    for (int i = 0; i < nCount; ++i) {
+        m_nSelectedCount += rows[i].bSelected;
+    }
+    m_rows.insert(m_rows.begin() + nAt, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.begin() + nCount));
+    if (m_pObserver) m_pObserver->RowsInserted(nAt, nCount);
+    return nCount;
+}
+
+int EntryTable::RemoveSelectedFrom(int nFromRow) {
+    const int nFrom = std::max(nFromRow, 0);
+    if (nFrom >= GetRowCount()) return 0;
+    auto first = std::find_if(m_rows.begin() + nFrom, m_rows.end(),
+                              [](const Entry& e) { return e.bSelected; });
+    if (first == m_rows.end()) return 0;
+    const int nFirst = static_cast<int>(first - m_rows.begin());
+    auto kept = std::stable_partition(first, m_rows.end(),
+                                      [](const Entry& e) { return !e.bSelected; });
+    const int nRemoved = static_cast<int>(m_rows.end() - kept);
+    const int nOld = GetRowCount();
+    // Whatever rows went, the view sees the last nRemoved rows removed and the
+    // rows from the first removed one on changed: one signal each.
+    Flush();
+    if (m_pObserver) m_pObserver->RowsAboutToBeRemoved(nOld - nRemoved, nRemoved);
+    m_rows.erase(kept, m_rows.end());
+    m_nSelectedCount -= nRemoved;
+    if (m_pObserver) m_pObserver->RowsRemoved(nOld - nRemoved, nRemoved);
+    if (nFirst < GetRowCount()) NoteCells(nFirst, GetRowCount() - 1);
+    return nRemoved;
+}
+
+void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
+    if (rows.empty()) return;
+    std::vector<char> moving(m_rows.size(), 0);
+    for (int r : rows)
+        if (ValidRow(r)) moving[r] = 1;
+    const int nDest = std::clamp(nDestination, 0, GetRowCount());
+    std::vector<Entry> block, before, after;
+    block.reserve(rows.size());
+    const int nLo = std::min(rows.front(), nDest);
+    const int nHi = std::max(rows.back(), nDest - 1);
+    // Rows in [nLo, nHi] are rearranged: the unmoved ones before nDest, then
+    // the block, then the unmoved ones from nDest on.
+    for (int i = nLo; i <= nHi && i < GetRowCount(); ++i) {
+        Entry& e = m_rows[i];
+        if (moving[i]) {
+            m_nSelectedCount -= e.bSelected;
+            e.bSelected = false;
+            block.push_back(std::move(e));
+        } else if (i < nDest) {
+            before.push_back(std::move(e));
+        } else {
+            after.push_back(std::move(e));
+        }
+    }
+    int i = nLo;
+    for (auto* part : {&before, &block, &after})
+        for (Entry& e : *part) m_rows[i++] = std::move(e);
+    NoteCells(nLo, i - 1);
+    NoteSelection(nLo, i - 1);
+}
+
+void EntryTable::ReplaceAll(std::vector<Entry> rows) {
+    Flush();
+    if (m_pObserver) m_pObserver->AboutToReset();
+    if (static_cast<int>(rows.size()) > m_nCapacity) rows.resize(m_nCapacity);
+    m_rows = std::move(rows);
+    m_nSelectedCount = static_cast<int>(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Entry& e) { return e.bSelected; }));
+    if (m_pObserver) m_pObserver->ResetDone();
+}
+
+void EntryTable::NoteCells(int nFirst, int nLast) {
+    m_cellsDirty.Add(nFirst);
+    m_cellsDirty.Add(nLast);
+    if (m_nBatchDepth == 0) Flush();
+}
+
+void EntryTable::NoteSelection(int nFirst, int nLast) {
+    m_selectionDirty.Add(nFirst);
+    m_selectionDirty.Add(nLast);
+    if (m_nBatchDepth == 0) Flush();
+}
+
+void EntryTable::Flush() {
+    const int nLastRow = GetRowCount() - 1;
+    auto send = [&](Dirty& d, void (EntryTableObserver::*fn)(int, int)) {
+        if (d.nFirst >= 0 && m_pObserver && d.nFirst <= nLastRow)
+            (m_pObserver->*fn)(d.nFirst, std::min(d.nLast, nLastRow));
+        d = Dirty{};
+    };
+    send(m_cellsDirty, &EntryTableObserver::CellsChanged);
+    send(m_selectionDirty, &EntryTableObserver::SelectionChanged);
+}
+
+}  // namespace fw

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/entry.h"
+
+namespace fw {
+
+// The largest number of rows the table takes, End row included.
+inline constexpr int kMaxRows = 32766;
+
+// What the table tells its view. Structural changes come as an "about to"
+// call before the rows change and a "done" call after; cell and selection
+// changes come once, after the fact, as one range of rows [nFirst, nLast].
+class EntryTableObserver {
+public:
+    virtual ~EntryTableObserver() = default;
+    virtual void RowsAboutToBeInserted(int nFirst, int nCount) = 0;
+    virtual void RowsInserted(int nFirst, int nCount) = 0;
+    virtual void RowsAboutToBeRemoved(int nFirst, int nCount) = 0;
+    virtual void RowsRemoved(int nFirst, int nCount) = 0;
+    virtual void AboutToReset() = 0;
+    virtual void ResetDone() = 0;
+    virtual void CellsChanged(int nFirst, int nLast) = 0;
+    virtual void SelectionChanged(int nFirst, int nLast) = 0;
+};
+
+// The document: an ordered list of rows, the last of which is the End row.
+// Row and column arguments are 0-based. Bulk operations change many rows with
+// one notification; cell and selection changes made inside a Batch are also
+// reported once, when the outermost Batch ends.
+class EntryTable {
+public:
+    EntryTable() = default;
+    EntryTable(const EntryTable&) = delete;
+    EntryTable& operator=(const EntryTable&) = delete;
+
+    // The observer is not owned; pass nullptr to detach.
+    void SetObserver(EntryTableObserver* pObserver) { m_pObserver = pObserver; }
+    // Tests lower the capacity to reach a full table quickly.
+    void SetCapacity(int nCapacity) { m_nCapacity = nCapacity; }
+    int GetCapacity() const { return m_nCapacity; }
+
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Inserts before index (appends when index >= row count); -1 when full.
+    int InsertRow(int nIndex, std::string strNumber);
+    void SetCell(int nRow, int nColumn, std::string strText);
+    std::string GetCell(int nRow, int nColumn) const;
+    // A reference to a cell without a copy; empty for a row outside the table.
+    const std::string& CellRef(int nRow, int nColumn) const;
+    void DeleteRow(int nRow);
+    void DeleteAllRows();
+    // Smallest selected index greater than nAfter (an nAfter below -1 counts
+    // as -1), or -1.
+    int GetNextSelected(int nAfter) const;
+    void SetSelected(int nRow, bool bOn);
+    bool IsSelected(int nRow) const;
+    int GetSelectedCount() const { return m_nSelectedCount; }
+    const std::vector<Entry>& Rows() const { return m_rows; }
+
+    // Inserts rows before nIndex (clamped into 0 .. row count) as one block.
+    // Takes as many as fit the capacity, in order, and returns that count.
+    int InsertRows(int nIndex, std::vector<Entry> rows);
+    // Removes every selected row whose index is nFromRow or more, in one pass;
+    // returns how many were removed.
+    int RemoveSelectedFrom(int nFromRow);
+    // Lifts the rows listed (ascending indices) out and puts them back, in
+    // their order, as one block before the row that stood at nDestination
+    // (an index not in the list; the row count appends). Moved rows lose
+    // their selected state.
+    void MoveRows(const std::vector<int>& rows, int nDestination);
+    // Replaces the whole table at once (a load).
+    void ReplaceAll(std::vector<Entry> rows);
+    // Sets every row's selected state from a predicate over the row index,
+    // reporting one range over the rows whose state changed.
+    template <class Pred>
+    void PaintSelection(Pred isSelected);
+
+    // Coalesces cell and selection notifications while alive.
+    class Batch {
+    public:
+        explicit Batch(EntryTable& table) : m_table(table) { ++m_table.m_nBatchDepth; }
+        ~Batch() {
+            if (--m_table.m_nBatchDepth == 0) m_table.Flush();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        EntryTable& m_table;
+    };
+
+private:
+    struct Dirty {
+        int nFirst = -1, nLast = -1;
+        void Add(int nRow) {
+            if (nFirst < 0 || nRow < nFirst) nFirst = nRow;
+            if (nRow > nLast) nLast = nRow;
+        }
+    };
+    bool ValidRow(int nRow) const { return nRow >= 0 && nRow < GetRowCount(); }
+    void NoteCells(int nFirst, int nLast);
+    void NoteSelection(int nFirst, int nLast);
+    void Flush();
+
+    std::vector<Entry> m_rows;
+    int m_nSelectedCount = 0;
+    int m_nCapacity = kMaxRows;
+    int m_nBatchDepth = 0;
+    Dirty m_cellsDirty, m_selectionDirty;
+    EntryTableObserver* m_pObserver = nullptr;
+};
+
+template <class Pred>
+void EntryTable::PaintSelection(Pred isSelected) {
+    int nFirst = -1, nLast = -1, nCount = 0;
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const bool bOn = isSelected(i);
+        nCount += bOn;
+        if (m_rows[i].bSelected != bOn) {
+            m_rows[i].bSelected = bOn;
+            if (nFirst < 0) nFirst = i;
+            nLast = i;
+        }
+    }
+    m_nSelectedCount = nCount;
+    if (nFirst >= 0) NoteSelection(nFirst, nLast);
+}
+
+}  // namespace fw

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/control_ids.h"
+#include "core/entry_table.h"
+#include "core/ports.h"
+#include "core/spin_field.h"
+
+namespace fw {
+
+class CIflEditorApp;
+
+// A keyboard or mouse message on its way to a control of the editor window,
+// as the keyboard and list-mouse filter sees it.
+struct WindowMessage {
+    enum Kind { KeyDown, MouseDown, MouseDoubleClick, MouseUp, Other };
+    Kind kind = Other;
+    int nKey = 0;       // virtual key for KeyDown (VK_RETURN, VK_ESCAPE, ...)
+    int nTargetId = 0;  // id of the control the message is addressed to
+};
+
+// The editor: the one window of the program and the owner of the document.
+// Its members are defined in the folder of the subsystem they belong to.
+class CIflEditorDlg {
+public:
+    CIflEditorDlg(Platform& platform, std::string strPathName);
+    CIflEditorDlg(const CIflEditorDlg&) = delete;
+    CIflEditorDlg& operator=(const CIflEditorDlg&) = delete;
+
+    void SetApp(CIflEditorApp* pApp) { m_pApp = pApp; }
+    EntryTable& Table() { return m_table; }
+    const EntryTable& Table() const { return m_table; }
+    Platform& GetPlatform() { return m_platform; }
+    // The spin with that id (or the spin of the edit with that id), or nullptr.
+    SpinField* GetSpin(int nId);
+
+    // --- lifecycle and commands (src/core/ifl_editor_dlg.cpp) ---------------
+    // Binds the controls, writes the construction values into the fields,
+    // sets the window up and starts the document.
+    void OnInitDialog();
+    // Routes a click on a control; false when the editor does not handle it
+    // (HELP is passed to the application).
+    bool OnCommand(int nId);
+    void ResetDocument();
+    void OnEditReset();
+    void Renumber(int nFirst);
+    void SizeListColumns();
+    // Copies the controls into the form values. A number field that does not
+    // hold an integer keeps its old value; the first such field of an action
+    // is reported once. Returns false when a field was not read.
+    bool UpdateData(bool bSaveAndValidate = true);
+    void OnHelp();
+    void OnAbout();
+    void OnSysCommand(int nId);
+    // Marks the start and end of one user action (a click, key, spin step);
+    // see ActionScope.
+    void BeginAction();
+    void EndAction();
+
+    // --- selection painting and command enablement (src/selection) ---------
+    void ApplySelection();
+    void UpdateCommandStates();
+
+    // --- range controller (src/selection/range_controller.cpp) -------------
+    void SyncNumberFromEnd();
+    void SyncEndFromNumber();
+    void OnStartChanged();
+    void OnVScroll(int nSpinId);
+    void OnFirst();
+    void OnToEnd();
+    void OnNumberDefault();
+    void OnRest();
+    void OnToStart();
+    void OnLast();
+    void OnEveryNthDefault();
+    void OnNumberAnchor();
+    void OnEndAnchor();
+    // True when the message is consumed.
+    bool PreTranslateMessage(const WindowMessage& message);
+    void OnListSetFocus();
+
+    // --- Add and Replace (src/edit/add_replace.cpp) -------------------------
+    void OnEditAdd();
+    void OnEditReplace();
+    void AddOrReplace(bool bReplace);
+    void OnDigitsDefault();
+    void OnMultiplierDefault();
+    void OnFirstFrameDefault();
+
+    // --- Delete and Move (src/edit/delete_move.cpp) -------------------------
+    void OnEditDelete();
+    void OnEditMove();
+
+    // --- Multiplier and Comment (src/edit/multiplier_comment.cpp) -----------
+    void OnEditMultiplier();
+    void OnEditComment();
+
+    // --- IFL files (src/ifl/ifl_document.cpp) -------------------------------
+    void LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath);
+    // 1 when written, 0 when the save dialog was cancelled, -1 when the file
+    // could not be written (the user has been told).
+    int SaveIflFile();
+    bool ConfirmSaveChanges();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileMerge();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnClose();
+    // The window's close request: true when the window may close.
+    bool OnCloseRequest();
+
+    // --- the state record ---------------------------------------------------
+    // Form values, copied from the controls by UpdateData.
+    std::string m_strPrefix;
+    std::string m_strExt;
+    std::string m_strMultiplier;
+    int m_nDigits = 0;
+    int m_nFirstFrame = 0;
+    int m_nStart = 0;
+    int m_nEnd = 0;
+    int m_nEveryNth = 0;
+    int m_nNumber = 0;
+    // Document state.
+    std::string m_strPathName;
+    std::string m_strFileTitle;
+    int m_bUntitled = 1;
+    int m_bModified = 0;
+    // Re-entrance guards of the range controller.
+    int m_bEndTracking = 0;
+    int m_bNumberTracking = 0;
+
+    // The spins, each bound to its edit.
+    SpinField m_spinDigits{IDC_DIGITS_SPIN, IDC_DIGITS};
+    SpinField m_spinMultiplier{IDC_MULTIPLIER_SPIN, IDC_MULTIPLIER};
+    SpinField m_spinFirstFrame{IDC_FIRST_FRAME_SPIN, IDC_FIRST_FRAME};
+    SpinField m_spinStart{IDC_START_SPIN, IDC_START};
+    SpinField m_spinEnd{IDC_END_SPIN, IDC_END};
+    SpinField m_spinNumber{IDC_NUMBER_SPIN, IDC_NUMBER};
+    SpinField m_spinEveryNth{IDC_EVERY_NTH_SPIN, IDC_EVERY_NTH};
+
+private:
+    // Control ports, bound by id in OnInitDialog.
+    TextControl* Edit(int nId) { return m_platform.Controls().Text(nId); }
+    CheckControl* Check(int nId) { return m_platform.Controls().Check(nId); }
+    WindowControl* Window(int nId) { return m_platform.Controls().Window(nId); }
+    std::string EditText(int nId);
+    bool IsChecked(int nId);
+    void SetChecked(int nId, bool bOn);
+    void EnableControl(int nId, bool bOn);
+    // Every Nth as the syncs, the painting and the commands use it: a value
+    // below 1 counts as 1.
+    int EffectiveEveryNth() const { return m_nEveryNth < 1 ? 1 : m_nEveryNth; }
+    void ReadIntField(int nId, int& nValue, bool& bAllRead);
+
+    Platform& m_platform;
+    CIflEditorApp* m_pApp = nullptr;
+    EntryTable m_table;
+    int m_nActionDepth = 0;
+    bool m_bIntegerReported = false;
+};
+
+// Brackets one user action, so that a field that holds no integer is
+// reported once however often the form is read during it.
+class ActionScope {
+public:
+    explicit ActionScope(CIflEditorDlg& dlg) : m_dlg(dlg) { m_dlg.BeginAction(); }
+    ~ActionScope() { m_dlg.EndAction(); }
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+
+private:
+    CIflEditorDlg& m_dlg;
+};
+
+}  // namespace fw

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+class TextControl;
+
+// Reads a whole decimal integer that fits 32 bits (blanks around it and a
+// sign allowed), as a number field of a form does; nothing otherwise.
+std::optional<int> ParseInt(const std::string& strText);
+// Reads a leading decimal integer as C's atoi does: leading blanks, a sign,
+// digits up to the first other character; no digits read as 0. Saturates.
+int LeadingInt(const std::string& strText);
+
+// An edit with an up-down spin: a lower bound, an upper bound and a position.
+// The position lives here; the edit shows it and is the master copy of what
+// the user typed, which is never clamped.
+class SpinField {
+public:
+    using Notify = std::function<void(int nSpinId)>;
+
+    SpinField(int nSpinId, int nEditId) : m_nSpinId(nSpinId), m_nEditId(nEditId) {}
+
+    void Bind(TextControl* pEdit, Notify notify);
+    int Id() const { return m_nSpinId; }
+    int EditId() const { return m_nEditId; }
+
+    // Stores the bounds; the position does not move.
+    void SetRange(int nLower, int nUpper);
+    int Lower() const { return m_nLower; }
+    int Upper() const { return m_nUpper; }
+    // Clamps into the bounds (the upper bound wins when they are inverted)
+    // and writes the number into the edit.
+    void SetPos(std::int64_t nPos);
+    // A whole number within the bounds shown by the edit becomes the
+    // position; returns the position.
+    int GetPos();
+    // An arrow click or Up/Down key: steps from the number the edit shows
+    // (or the position), only inside the bounds, then notifies the editor.
+    // Returns whether it moved.
+    bool UserStep(int nDelta);
+
+private:
+    int m_nSpinId;
+    int m_nEditId;
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nPos = 0;
+    TextControl* m_pEdit = nullptr;
+    Notify m_notify;
+};
+
+}  // namespace fw

@@ -1,0 +1,81 @@
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace fw::test {
+
+FakePlatform::~FakePlatform() {
+    EXPECT_TRUE(m_expected.empty()) << "a message box that was expected did not show: \""
+                                    << m_expected.front().strText << "\"";
+    EXPECT_TRUE(m_dialogScripts.empty()) << "an expected dialog did not open";
+}
+
+void FakePlatform::ExpectMessage(std::string strText, std::string strCaption, MsgResult answer) {
+    m_expected.push_back({std::move(strText), std::move(strCaption), answer});
+}
+
+void FakePlatform::ExpectDialog(int nTemplateId, DialogScript script) {
+    m_dialogScripts.emplace_back(nTemplateId, std::move(script));
+}
+
+MsgResult FakePlatform::MessageBox(const std::string& strText, const std::string& strCaption,
+                                   MsgIcon icon, MsgButtons buttons) {
+    m_messages.push_back({strText, strCaption, icon, buttons});
+    EXPECT_EQ(m_nWaitDepth, 0) << "the wait cursor is still shown under \"" << strText << "\"";
+    if (m_expected.empty()) {
+        ADD_FAILURE() << "unexpected message box: \"" << strText << "\" (" << strCaption << ")";
+        return buttons == MsgButtons::Ok ? MsgResult::Ok
+               : buttons == MsgButtons::YesNo ? MsgResult::No
+                                              : MsgResult::Cancel;
+    }
+    Expected e = m_expected.front();
+    m_expected.pop_front();
+    EXPECT_EQ(strText, e.strText);
+    EXPECT_EQ(strCaption, e.strCaption);
+    return e.answer;
+}
+
+std::optional<ChosenFile> FakePlatform::OpenFileDialog(const FileDialogOptions& options) {
+    m_openRequests.push_back(options);
+    if (m_openAnswers.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return std::nullopt;
+    }
+    auto answer = m_openAnswers.front();
+    m_openAnswers.pop_front();
+    return answer;
+}
+
+std::optional<ChosenFile> FakePlatform::SaveFileDialog(const FileDialogOptions& options) {
+    m_saveRequests.push_back(options);
+    if (m_saveAnswers.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return std::nullopt;
+    }
+    auto answer = m_saveAnswers.front();
+    m_saveAnswers.pop_front();
+    return answer;
+}
+
+bool FakePlatform::RunModal(CSmallDialog& dialog) {
+    m_dialogsRun.push_back(dialog.TemplateId());
+    if (m_dialogScripts.empty()) {
+        ADD_FAILURE() << "unexpected dialog " << dialog.TemplateId();
+        return false;
+    }
+    auto [nTemplateId, script] = std::move(m_dialogScripts.front());
+    m_dialogScripts.pop_front();
+    EXPECT_EQ(dialog.TemplateId(), nTemplateId);
+    FakeControlSite site;
+    dialog.Attach(&site, this);
+    dialog.OnInitDialog();
+    DialogDriver driver(dialog, site);
+    return script(driver);
+}
+
+bool FakePlatform::AllExpectationsMet() const {
+    return m_expected.empty() && m_dialogScripts.empty() && m_openAnswers.empty() &&
+           m_saveAnswers.empty();
+}
+
+}  // namespace fw::test
