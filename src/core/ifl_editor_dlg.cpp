@@ -161,7 +161,6 @@ void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
         return;
     }
     bAllRead = false;
-    if (m_nActionDepth == 0) m_bIntegerReported = false;
     if (m_bIntegerReported) return;
     m_bIntegerReported = true;
     m_platform.MessageBox("Please enter an integer.", "Framewright", MsgIcon::Error, MsgButtons::Ok);
@@ -170,6 +169,7 @@ void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
 
 bool CIflEditorDlg::UpdateData(bool bSaveAndValidate) {
     if (!bSaveAndValidate) return true;
+    ActionScope action(*this);  // a refresh outside any action is one of its own
     bool bAllRead = true;
     m_strPrefix = EditText(IDC_PREFIX);
     m_strExt = EditText(IDC_EXT);

@@ -34,3 +34,124 @@ TEST_F(EditorSpine, StartsEmptyUntitledWithEveryDefault) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+TEST_F(EditorSpine, RenumberWritesPlainNumbersAndNeverTouchesTheEndRow) {
+    Fill(120);
+    for (int i = 0; i < Rows(); ++i) dlg.Table().SetCell(i, COL_NUMBER, "?");
+    dlg.Renumber(0);
+    EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "1");
+    EXPECT_EQ(dlg.Table().GetCell(9, COL_NUMBER), "10");
+    EXPECT_EQ(dlg.Table().GetCell(99, COL_NUMBER), "100");
+    EXPECT_EQ(dlg.Table().GetCell(119, COL_NUMBER), "120");
+    EXPECT_EQ(dlg.Table().GetCell(120, COL_NUMBER), "?");
+    for (int i = 0; i < Rows(); ++i) dlg.Table().SetCell(i, COL_NUMBER, "?");
+    dlg.Renumber(Rows());
+    dlg.Renumber(Rows() + 10);
+    EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "?");
+    dlg.Renumber(118);
+    EXPECT_EQ(dlg.Table().GetCell(116, COL_NUMBER), "?");
+    EXPECT_EQ(dlg.Table().GetCell(117, COL_NUMBER), "118");
+}
+
+TEST_F(EditorSpine, ColumnWidthsFillTheListAndStayWhenRowsArrive) {
+    // Fake list: client 400, thumb 16, border 1, 6 pixels a character.
+    const int expected[4] = {400 - 66 - 16 - 30 - 24 - 20, 66 + 16, 30, 24};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(platform.m_columnWidths[c], expected[c]);
+    platform.m_columnWidths[0] = -1;
+    Fill(50);
+    EXPECT_EQ(platform.m_columnWidths[0], -1) << "only a reset or start-up sizes the columns";
+}
+
+TEST_F(EditorSpine, ResetAsksUnlessTheDocumentIsNewAndUnchanged) {
+    struct Case {
+        int bUntitled, bModified;
+        bool bAsks;
+        MsgResult answer;
+        bool bResets;
+    };
+    const Case cases[] = {{1, 0, false, MsgResult::Ok, true},
+                          {1, 1, true, MsgResult::No, false},
+                          {0, 0, true, MsgResult::No, false},
+                          {0, 1, true, MsgResult::Yes, true}};
+    for (const Case& c : cases) {
+        dlg.ResetDocument();
+        Fill(3);
+        Type(IDC_PREFIX, "walk");
+        dlg.m_strFileTitle = "shot.ifl";
+        dlg.m_bUntitled = c.bUntitled;
+        dlg.m_bModified = c.bModified;
+        if (c.bAsks) {
+            platform.ExpectMessage("Are you sure you want reset? No undo.", "Warning", c.answer);
+        }
+        const size_t nShown = platform.m_messages.size();
+        Click(IDC_EDIT_RESET);
+        EXPECT_EQ(platform.m_messages.size(), nShown + (c.bAsks ? 1 : 0));
+        if (c.bAsks) {
+            EXPECT_EQ(platform.m_messages.back().icon, MsgIcon::Warning);
+        }
+        EXPECT_EQ(Rows(), c.bResets ? 1 : 4);
+        EXPECT_EQ(Text(IDC_PREFIX), c.bResets ? "" : "walk");
+        EXPECT_EQ(dlg.m_strFileTitle, c.bResets ? "Untitled.ifl" : "shot.ifl");
+        EXPECT_EQ(dlg.m_bUntitled, c.bResets ? 1 : c.bUntitled);
+        EXPECT_EQ(dlg.m_bModified, c.bResets ? 0 : c.bModified);
+    }
+    EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
+}
+
+TEST_F(EditorSpine, ResetClearsTheFormAndTheAnchors) {
+    Fill(5);
+    Type(IDC_DIGITS, "2");
+    Type(IDC_EXT, "tif");
+    platform.Control(IDC_DECREMENT).SetCheck(true);
+    platform.Control(IDC_NUMBER_ANCHOR).SetCheck(false);
+    platform.Control(IDC_END_ANCHOR).SetCheck(true);
+    dlg.m_strFileTitle = "Untitled.ifl";
+    dlg.ResetDocument();
+    EXPECT_EQ(Text(IDC_DIGITS), "4");
+    EXPECT_EQ(Text(IDC_EXT), "");
+    EXPECT_FALSE(Checked(IDC_DECREMENT));
+    EXPECT_TRUE(Checked(IDC_NUMBER_ANCHOR));
+    EXPECT_FALSE(Checked(IDC_END_ANCHOR));
+    EXPECT_EQ(dlg.m_bEndTracking, 1);
+    EXPECT_EQ(dlg.m_bNumberTracking, 1);
+}
+
+TEST_F(EditorSpine, AFieldWithoutAnIntegerKeepsItsValueAndIsReportedOncePerAction) {
+    Fill(10);
+    Type(IDC_END, "5");
+    dlg.ApplySelection();
+    Type(IDC_END, "");
+    Type(IDC_NUMBER, "");
+    platform.ExpectMessage("Please enter an integer.", "Framewright");
+    {
+        ActionScope action(dlg);
+        dlg.ApplySelection();
+        dlg.ApplySelection();
+    }
+    EXPECT_EQ(platform.m_messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(platform.m_nFocusId, IDC_END) << "the first such field takes the focus";
+    EXPECT_EQ(dlg.m_nEnd, 5);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{1, 2, 3, 4, 5}));
+    platform.ExpectMessage("Please enter an integer.", "Framewright");
+    dlg.OnCommand(IDC_EDIT_MOVE + 10000);  // any later action reports again
+    dlg.ApplySelection();
+}
+
+TEST_F(EditorSpine, HelpGoesToTheApplicationWhichOpensOneTopic) {
+    EXPECT_TRUE(dlg.OnCommand(ID_HELP));
+    dlg.OnHelp();
+    EXPECT_EQ(platform.m_helpTopics, (std::vector<unsigned>{66558, 66558}));
+    EXPECT_FALSE(dlg.OnCommand(4242));
+}
+
+TEST(CommandLine, TheFirstArgumentThatIsNotASwitchNamesTheDocument) {
+    EXPECT_EQ(CIflEditorApp::ParseCommandLine({}), "");
+    EXPECT_EQ(CIflEditorApp::ParseCommandLine({"-x", "/tmp/a.ifl", "b.ifl"}), "/tmp/a.ifl");
+    EXPECT_EQ(CIflEditorApp::ParseCommandLine({"--verbose"}), "");
+}
+
+}  // namespace
+}  // namespace fw::test

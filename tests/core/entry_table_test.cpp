@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/entry_table.h"
+
+namespace fw {
+namespace {
+
+// Records what the view would be told, and checks that every "done" call
+// follows its "about to" call with the same rows.
+class RecordingObserver : public EntryTableObserver {
+public:
+    void RowsAboutToBeInserted(int f, int n) override { Open("insert", f, n); }
+    void RowsInserted(int f, int n) override { Close("insert", f, n); }
+    void RowsAboutToBeRemoved(int f, int n) override { Open("remove", f, n); }
+    void RowsRemoved(int f, int n) override { Close("remove", f, n); }
+    void AboutToReset() override { Open("reset", 0, 0); }
+    void ResetDone() override { Close("reset", 0, 0); }
+    void CellsChanged(int f, int l) override { Log("cells " + Range(f, l)); }
+    void SelectionChanged(int f, int l) override { Log("selection " + Range(f, l)); }
+
+    std::vector<std::string> log;
+
+private:
+    static std::string Range(int f, int n) { return std::to_string(f) + ":" + std::to_string(n); }
+    void Log(std::string s) {
+        EXPECT_TRUE(m_open.empty()) << s << " inside " << m_open;
+        log.push_back(std::move(s));
+    }
+    void Open(const std::string& what, int f, int n) {
+        Log(what + " " + Range(f, n));
+        m_open = what + " " + Range(f, n);
+    }
+    void Close(const std::string& what, int f, int n) {
+        EXPECT_EQ(m_open, what + " " + Range(f, n));
+        m_open.clear();
+    }
+    std::string m_open;
+};
+
+// A table of entries "A", "B", ... numbered 1.. and the End row.
+void FillLetters(EntryTable& t, const std::string& letters) {
+    t.DeleteAllRows();
+    for (char c : letters) {
+        const int i = t.InsertRow(t.GetRowCount(), std::to_string(t.GetRowCount() + 1));
+        t.SetCell(i, COL_TITLE, std::string(1, c));
+    }
+    t.InsertRow(t.GetRowCount(), "End >");
+}
+
+std::string Titles(const EntryTable& t) {
+    std::string s;
+    for (int i = 0; i < t.GetRowCount(); ++i) s += t.GetCell(i, COL_TITLE);
+    return s;
+}
+
+TEST(EntryTable, InsertPastTheEndAppendsAndNewRowsAreBlankAndClear) {
+    EntryTable t;
+    EXPECT_EQ(t.InsertRow(1, "End >"), 0);
+    EXPECT_EQ(t.InsertRow(5, "1"), 1);
+    EXPECT_EQ(t.GetCell(1, COL_NUMBER), "1");
+    for (int c = COL_TITLE; c <= COL_MULTIPLIER; ++c) EXPECT_EQ(t.GetCell(1, c), "");
+    EXPECT_FALSE(t.IsSelected(1));
+    t.SetSelected(0, true);
+    t.InsertRow(0, "x");
+    EXPECT_TRUE(t.IsSelected(1)) << "an insert leaves the other rows' states alone";
+    EXPECT_FALSE(t.IsSelected(0));
+}
+
+TEST(EntryTable, OutsideRowsChangeNothing) {
+    EntryTable t;
+    FillLetters(t, "AB");
+    t.SetCell(-1, COL_TITLE, "x");
+    t.SetCell(3, COL_TITLE, "x");
+    t.SetSelected(-1, true);
+    t.SetSelected(7, true);
+    t.DeleteRow(9);
+    EXPECT_EQ(Titles(t), "AB");
+    EXPECT_EQ(t.GetSelectedCount(), 0);
+    EXPECT_EQ(t.GetCell(42, COL_TITLE), "");
+}
+
+TEST(EntryTable, NextSelectedNeverReturnsItsArgumentAndFollowsDeletions) {
+    EntryTable t;
+    FillLetters(t, "ABCDEF");
+    t.SetSelected(0, true);
+    EXPECT_EQ(t.GetNextSelected(-1), 0);
+    EXPECT_EQ(t.GetNextSelected(-5), 0) << "below -1 counts as -1";
+    t.SetSelected(0, false);
+    t.SetSelected(3, true);
+    EXPECT_EQ(t.GetNextSelected(3), -1);
+    t.SetSelected(2, true);
+    t.DeleteRow(2);
+    EXPECT_TRUE(t.IsSelected(2)) << "the former row 3 keeps its state";
+    EXPECT_EQ(t.GetSelectedCount(), 1);
+}
+
+TEST(EntryTable, FullTableRefusesAndStaysUnchanged) {
+    EntryTable t;
+    t.SetCapacity(3);
+    FillLetters(t, "AB");
+    RecordingObserver obs;
+    t.SetObserver(&obs);
+    EXPECT_EQ(t.InsertRow(0, "9"), -1);
+    std::vector<Entry> rows(2, Entry::Make("", "Z"));
+    EXPECT_EQ(t.InsertRows(0, rows), 0);
+    EXPECT_EQ(Titles(t), "AB");
+    EXPECT_TRUE(obs.log.empty());
+    t.SetCapacity(4);
+    EXPECT_EQ(t.InsertRows(1, rows), 1) << "a block takes what fits";
+    EXPECT_EQ(Titles(t), "AZB");
+}
+
+TEST(EntryTable, BlockOperationsNotifyOnce) {
+    EntryTable t;
+    FillLetters(t, "ABCDEFGH");
+    RecordingObserver obs;
+    t.SetObserver(&obs);
+
+    std::vector<Entry> rows{Entry::Make("", "x"), Entry::Make("", "y")};
+    t.InsertRows(2, rows);
+    EXPECT_EQ(obs.log, std::vector<std::string>{"insert 2:2"});
+    EXPECT_EQ(Titles(t), "ABxyCDEFGH");
+
+    obs.log.clear();
+    for (int i : {1, 3, 5}) t.SetSelected(i, true);
+    obs.log.clear();
+    EXPECT_EQ(t.RemoveSelectedFrom(2), 2);
+    EXPECT_EQ(Titles(t), "ABxCEFGH") << "rows before the start stay, selected or not";
+    EXPECT_EQ(obs.log, (std::vector<std::string>{"remove 9:2", "cells 3:8"}));
+    EXPECT_EQ(t.GetSelectedCount(), 1);
+
+    obs.log.clear();
+    {
+        EntryTable::Batch batch(t);
+        t.SetCell(4, COL_EXT, "tga");
+        t.SetCell(1, COL_EXT, "tga");
+        t.SetSelected(6, true);
+    }
+    EXPECT_EQ(obs.log, (std::vector<std::string>{"cells 1:4", "selection 6:6"}));
+}
+
+struct MoveCase {
+    std::vector<int> rows;
+    int nDestination;
+    const char* result;
+};
+
+TEST(EntryTable, MoveRowsPutsTheBlockBeforeTheDestinationInOrder) {
+    const MoveCase cases[] = {
+        {{1, 2, 3}, 5, "AEBCDF"}, {{3, 4}, 1, "ADEBCF"}, {{0, 2, 4}, 6, "BDFACE"},
+        {{2, 4}, 0, "CEABDF"},    {{0}, 6, "BCDEFA"},   {{5}, 0, "FABCDE"},
+    };
+    for (const MoveCase& c : cases) {
+        EntryTable t;
+        FillLetters(t, "ABCDEF");
+        t.MoveRows(c.rows, c.nDestination);
+        EXPECT_EQ(Titles(t), c.result) << "destination " << c.nDestination;
+        EXPECT_EQ(t.GetCell(6, COL_NUMBER), "End >");
+    }
+}
+
+TEST(EntryTable, MoveWorksOnAFullTable) {
+    EntryTable t;
+    t.SetCapacity(5);
+    FillLetters(t, "ABCD");
+    t.MoveRows({0, 1}, 4);
+    EXPECT_EQ(Titles(t), "CDAB");
+    EXPECT_EQ(t.GetRowCount(), 5);
+}
+
+}  // namespace
+}  // namespace fw
