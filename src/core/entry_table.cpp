@@ -8,6 +8,10 @@ namespace {
 const std::string kEmpty;
 }
 
+void EntryTable::RemoveObserver(EntryTableObserver* pObserver) {
+    std::erase(m_observers, pObserver);
+}
+
 int EntryTable::InsertRow(int nIndex, std::string strNumber) {
     if (GetRowCount() >= m_nCapacity) return -1;
     std::vector<Entry> one;
@@ -33,10 +37,10 @@ const std::string& EntryTable::CellRef(int nRow, int nColumn) const {
 void EntryTable::DeleteRow(int nRow) {
     if (!ValidRow(nRow)) return;
     Flush();
-    if (m_pObserver) m_pObserver->RowsAboutToBeRemoved(nRow, 1);
+    Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nRow, 1); });
     m_nSelectedCount -= m_rows[nRow].bSelected;
     m_rows.erase(m_rows.begin() + nRow);
-    if (m_pObserver) m_pObserver->RowsRemoved(nRow, 1);
+    Notify([&](EntryTableObserver& o) { o.RowsRemoved(nRow, 1); });
 }
 
 void EntryTable::DeleteAllRows() { ReplaceAll({}); }
@@ -62,13 +66,13 @@ int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
     if (nCount == 0) return 0;
     const int nAt = std::clamp(nIndex, 0, GetRowCount());
     Flush();
-    if (m_pObserver) m_pObserver->RowsAboutToBeInserted(nAt, nCount);
+    Notify([&](EntryTableObserver& o) { o.RowsAboutToBeInserted(nAt, nCount); });
     for (int i = 0; i < nCount; ++i) {
         m_nSelectedCount += rows[i].bSelected;
     }
     m_rows.insert(m_rows.begin() + nAt, std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.begin() + nCount));
-    if (m_pObserver) m_pObserver->RowsInserted(nAt, nCount);
+    Notify([&](EntryTableObserver& o) { o.RowsInserted(nAt, nCount); });
     return nCount;
 }
 
@@ -86,10 +90,10 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
     // Whatever rows went, the view sees the last nRemoved rows removed and the
     // rows from the first removed one on changed: one signal each.
     Flush();
-    if (m_pObserver) m_pObserver->RowsAboutToBeRemoved(nOld - nRemoved, nRemoved);
+    Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nOld - nRemoved, nRemoved); });
     m_rows.erase(kept, m_rows.end());
     m_nSelectedCount -= nRemoved;
-    if (m_pObserver) m_pObserver->RowsRemoved(nOld - nRemoved, nRemoved);
+    Notify([&](EntryTableObserver& o) { o.RowsRemoved(nOld - nRemoved, nRemoved); });
     if (nFirst < GetRowCount()) NoteCells(nFirst, GetRowCount() - 1);
     return nRemoved;
 }
@@ -127,12 +131,12 @@ void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
 
 void EntryTable::ReplaceAll(std::vector<Entry> rows) {
     Flush();
-    if (m_pObserver) m_pObserver->AboutToReset();
+    Notify([&](EntryTableObserver& o) { o.AboutToReset(); });
     if (static_cast<int>(rows.size()) > m_nCapacity) rows.resize(m_nCapacity);
     m_rows = std::move(rows);
     m_nSelectedCount = static_cast<int>(
         std::count_if(m_rows.begin(), m_rows.end(), [](const Entry& e) { return e.bSelected; }));
-    if (m_pObserver) m_pObserver->ResetDone();
+    Notify([&](EntryTableObserver& o) { o.ResetDone(); });
 }
 
 void EntryTable::NoteCells(int nFirst, int nLast) {
@@ -150,9 +154,10 @@ void EntryTable::NoteSelection(int nFirst, int nLast) {
 void EntryTable::Flush() {
     const int nLastRow = GetRowCount() - 1;
     auto send = [&](Dirty& d, void (EntryTableObserver::*fn)(int, int)) {
-        if (d.nFirst >= 0 && m_pObserver && d.nFirst <= nLastRow)
-            (m_pObserver->*fn)(d.nFirst, std::min(d.nLast, nLastRow));
+        const Dirty sent = d;
         d = Dirty{};
+        if (sent.nFirst >= 0 && sent.nFirst <= nLastRow)
+            Notify([&](EntryTableObserver& o) { (o.*fn)(sent.nFirst, std::min(sent.nLast, nLastRow)); });
     };
     send(m_cellsDirty, &EntryTableObserver::CellsChanged);
     send(m_selectionDirty, &EntryTableObserver::SelectionChanged);

@@ -36,8 +36,14 @@ public:
     EntryTable(const EntryTable&) = delete;
     EntryTable& operator=(const EntryTable&) = delete;
 
-    // The observer is not owned; pass nullptr to detach.
-    void SetObserver(EntryTableObserver* pObserver) { m_pObserver = pObserver; }
+    // Observers are not owned. SetObserver makes pObserver the only one
+    // (nullptr detaches all); AddObserver adds another view of the table.
+    void SetObserver(EntryTableObserver* pObserver) {
+        m_observers.clear();
+        if (pObserver) m_observers.push_back(pObserver);
+    }
+    void AddObserver(EntryTableObserver* pObserver) { m_observers.push_back(pObserver); }
+    void RemoveObserver(EntryTableObserver* pObserver);
     // Tests lower the capacity to reach a full table quickly.
     void SetCapacity(int nCapacity) { m_nCapacity = nCapacity; }
     int GetCapacity() const { return m_nCapacity; }
@@ -109,7 +115,12 @@ private:
     int m_nCapacity = kMaxRows;
     int m_nBatchDepth = 0;
     Dirty m_cellsDirty, m_selectionDirty;
-    EntryTableObserver* m_pObserver = nullptr;
+    std::vector<EntryTableObserver*> m_observers;
+
+    template <class Fn>
+    void Notify(Fn fn) {
+        for (EntryTableObserver* p : m_observers) fn(*p);
+    }
 };
 
 template <class Pred>
