@@ -1,21 +1,185 @@
+// The range controller: keeps Start, Number, End and Every Nth consistent
+// with each other and with the table, and filters the keys and mouse presses
+// that concern them. Sums are formed in 64 bits and then clamped by the spin
+// that receives them, so no typed value can overflow.
+#include <cstdint>
+
 #include "core/ifl_editor_dlg.h"
 
 namespace fw {
 
-void CIflEditorDlg::SyncNumberFromEnd() {}
-void CIflEditorDlg::SyncEndFromNumber() {}
-void CIflEditorDlg::OnStartChanged() {}
-void CIflEditorDlg::OnVScroll(int) {}
-void CIflEditorDlg::OnFirst() {}
-void CIflEditorDlg::OnToEnd() {}
-void CIflEditorDlg::OnNumberDefault() {}
-void CIflEditorDlg::OnRest() {}
-void CIflEditorDlg::OnToStart() {}
-void CIflEditorDlg::OnLast() {}
-void CIflEditorDlg::OnEveryNthDefault() {}
-void CIflEditorDlg::OnNumberAnchor() {}
-void CIflEditorDlg::OnEndAnchor() {}
-bool CIflEditorDlg::PreTranslateMessage(const WindowMessage&) { return false; }
+namespace {
+
+// Upper bound of the End spin: the largest entry number a range may reach.
+constexpr int kEndUpper = kMaxRows;
+
+// Enter in one of the four range edits recomputes from what it shows.
+void EnterInRangeField(CIflEditorDlg& dlg, int nFocusId) {
+    switch (nFocusId) {
+        case IDC_START:
+        case IDC_EVERY_NTH:
+            dlg.OnStartChanged();
+            dlg.ApplySelection();
+            break;
+        case IDC_NUMBER:
+            dlg.m_bNumberTracking = 0;
+            dlg.SyncEndFromNumber();
+            dlg.ApplySelection();
+            dlg.m_bNumberTracking = 1;
+            break;
+        case IDC_END:
+            dlg.m_bEndTracking = 0;
+            dlg.SyncNumberFromEnd();
+            dlg.ApplySelection();
+            dlg.m_bEndTracking = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void CIflEditorDlg::SyncNumberFromEnd() {
+    UpdateData(true);
+    const std::int64_t nStep = EffectiveEveryNth();
+    // Integer division truncates toward zero; the spin turns 0 or less into 1.
+    m_spinNumber.SetPos((std::int64_t{m_nEnd} - m_nStart + nStep) / nStep);
+}
+
+void CIflEditorDlg::SyncEndFromNumber() {
+    UpdateData(true);
+    // A Start above the upper bound inverts the bounds; the upper one wins.
+    m_spinEnd.SetRange(m_nStart, kEndUpper);
+    m_spinEnd.SetPos(std::int64_t{m_nStart} + (std::int64_t{m_nNumber} - 1) * EffectiveEveryNth());
+}
+
+void CIflEditorDlg::OnStartChanged() {
+    if (IsChecked(IDC_NUMBER_ANCHOR)) {
+        m_bNumberTracking = 0;
+        SyncEndFromNumber();
+        m_bNumberTracking = 1;
+        return;
+    }
+    // End is held, raised to Start when it lies below, and Number follows.
+    m_bEndTracking = 0;
+    m_spinEnd.SetRange(m_spinStart.GetPos(), kEndUpper);
+    UpdateData(true);
+    if (m_nStart > m_nEnd) m_spinEnd.SetPos(m_nStart);
+    SyncNumberFromEnd();
+    m_bEndTracking = 1;
+}
+
+void CIflEditorDlg::OnVScroll(int nSpinId) {
+    ActionScope action(*this);
+    if (nSpinId == IDC_START_SPIN) {
+        OnStartChanged();
+    } else if (nSpinId == IDC_END_SPIN) {
+        if (!m_bEndTracking) return;
+        m_bEndTracking = 0;
+        UpdateData(true);
+        m_spinStart.SetRange(1, m_table.GetRowCount());
+        SyncNumberFromEnd();
+        m_bEndTracking = 1;
+    } else if (nSpinId == IDC_EVERY_NTH_SPIN) {
+        if (IsChecked(IDC_NUMBER_ANCHOR)) {
+            m_bNumberTracking = 0;
+            SyncEndFromNumber();
+            m_bNumberTracking = 1;
+        } else {
+            m_bEndTracking = 0;
+            SyncNumberFromEnd();
+            m_bEndTracking = 1;
+        }
+    } else if (nSpinId == IDC_NUMBER_SPIN) {
+        if (!m_bNumberTracking) return;
+        m_bNumberTracking = 0;
+        SyncEndFromNumber();
+        m_bNumberTracking = 1;
+    } else {
+        return;  // Digits, Multiplier and 1st Frame move nothing else
+    }
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnFirst() {
+    m_spinStart.SetPos(1);
+    OnStartChanged();
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnToEnd() {
+    m_spinStart.SetPos(m_table.GetRowCount());
+    m_spinEnd.SetRange(m_spinStart.GetPos(), kEndUpper);
+    OnStartChanged();
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnNumberDefault() {
+    m_spinNumber.SetPos(1);
+    SyncEndFromNumber();
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnRest() {
+    UpdateData(true);
+    // Counts to the last real entry whatever Every Nth is.
+    m_spinNumber.SetPos(std::int64_t{m_table.GetRowCount()} - m_nStart);
+    SyncEndFromNumber();
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnToStart() {
+    m_spinEnd.SetPos(m_spinStart.GetPos());
+    SyncNumberFromEnd();
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnLast() {
+    m_spinEnd.SetPos(std::int64_t{m_table.GetRowCount()} - 1);
+    SyncNumberFromEnd();
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnEveryNthDefault() {
+    m_spinEveryNth.SetPos(1);
+    OnStartChanged();
+    ApplySelection();
+}
+
+// The clicked anchor has toggled itself; the other one takes the opposite
+// state, so exactly one stays on.
+void CIflEditorDlg::OnNumberAnchor() {
+    SetChecked(IDC_END_ANCHOR, !IsChecked(IDC_END_ANCHOR));
+    ApplySelection();
+}
+
+void CIflEditorDlg::OnEndAnchor() {
+    SetChecked(IDC_NUMBER_ANCHOR, !IsChecked(IDC_NUMBER_ANCHOR));
+    ApplySelection();
+}
+
+bool CIflEditorDlg::PreTranslateMessage(const WindowMessage& message) {
+    ActionScope action(*this);
+    switch (message.kind) {
+        case WindowMessage::KeyDown:
+            // Enter never presses a button and Escape never closes the window.
+            if (message.nKey == VK_RETURN) {
+                EnterInRangeField(*this, m_platform.GetFocusId());
+                return true;
+            }
+            return message.nKey == VK_ESCAPE;
+        case WindowMessage::MouseDown:
+        case WindowMessage::MouseDoubleClick:
+            // The selection is the range alone; a click on the list never changes it.
+            return message.nTargetId == IDC_LIST;
+        default:
+            return false;
+    }
+}
+
+// The list never takes the focus in the window, so it has no focused look
+// to drop.
 void CIflEditorDlg::OnListSetFocus() {}
 
 }  // namespace fw
