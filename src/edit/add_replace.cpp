@@ -1,12 +1,118 @@
+#include <algorithm>
+#include <climits>
+
 #include "core/ifl_editor_dlg.h"
+#include "edit/run_generator.h"
 
 namespace fw {
 
-void CIflEditorDlg::OnEditAdd() {}
-void CIflEditorDlg::OnEditReplace() {}
-void CIflEditorDlg::AddOrReplace(bool) {}
-void CIflEditorDlg::OnDigitsDefault() {}
-void CIflEditorDlg::OnMultiplierDefault() {}
-void CIflEditorDlg::OnFirstFrameDefault() {}
+namespace {
+
+// Shows the busy cursor for a scope; a message box hides it while it is open.
+class WaitCursor {
+public:
+    explicit WaitCursor(Platform& platform) : m_platform(platform) { m_platform.BeginWaitCursor(); }
+    ~WaitCursor() { m_platform.EndWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+    void ShowError(const RunMessage& message) {
+        m_platform.EndWaitCursor();
+        m_platform.MessageBox(message.strText, message.strCaption, MsgIcon::Error, MsgButtons::Ok);
+        m_platform.BeginWaitCursor();
+    }
+
+private:
+    Platform& m_platform;
+};
+
+void ShowError(Platform& platform, const RunMessage& message) {
+    platform.MessageBox(message.strText, message.strCaption, MsgIcon::Error, MsgButtons::Ok);
+}
+
+// Inserts the run at its Start as one block; the rows that do not fit the
+// table are refused and the user is told how many went in. Returns that count.
+int InsertRun(EntryTable& table, const RunSpec& run, WaitCursor& wait) {
+    const std::int64_t nRoom = std::max(table.GetCapacity() - table.GetRowCount(), 0);
+    const int nAdded = table.InsertRows(run.nStart - 1, GenerateRun(run, 0, nRoom));
+    if (nAdded < run.Count()) wait.ShowError(InsertLimitMessage(nAdded));
+    return nAdded;
+}
+
+// Writes the run over every Nth row from Start. Rows before the first entry
+// are passed over, as the selection shows them, and the run stops before it
+// would reach the End row.
+void ReplaceRun(EntryTable& table, const RunSpec& run) {
+    const std::int64_t nStep = run.Step();
+    const std::int64_t nStartRow = std::int64_t{run.nStart} - 1;
+    const std::int64_t nEndRow = table.GetRowCount() - 1;
+    if (nStartRow >= nEndRow) return;
+    const std::int64_t kFirst = nStartRow < 0 ? (nStep - run.nStart) / nStep : 0;
+    const std::int64_t kEnd = (nEndRow - 1 - nStartRow) / nStep + 1;
+    const std::vector<Entry> rows = GenerateRun(run, kFirst, kEnd);
+    EntryTable::Batch batch(table);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        const int nRow =
+            static_cast<int>(nStartRow + (kFirst + static_cast<std::int64_t>(j)) * nStep);
+        for (int nColumn : {COL_TITLE, COL_EXT, COL_MULTIPLIER})
+            table.SetCell(nRow, nColumn, rows[j].cells[nColumn]);
+    }
+}
+
+}  // namespace
+
+void CIflEditorDlg::OnEditAdd() {
+    AddOrReplace(false);
+}
+
+void CIflEditorDlg::OnEditReplace() {
+    UpdateData(true);
+    const int R = m_table.GetRowCount();
+    // A range that begins or ends at the End row is not replaced.
+    if (m_nStart > R - 1 || m_nEnd > R - 1) return;
+    if (m_platform.MessageBox("Replace selected entries? No undo.", "Warning", MsgIcon::Warning,
+                              MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    AddOrReplace(true);
+}
+
+void CIflEditorDlg::AddOrReplace(bool bReplace) {
+    ActionScope action(*this);
+    UpdateData(true);
+    const int R = m_table.GetRowCount();
+    // Add inserts at entries 1 .. R only, so the End row stays last.
+    const int nStart = bReplace ? m_nStart : std::clamp(m_nStart, 1, R);
+    const RunSpec run{.strPrefix = m_strPrefix,
+                      .strExt = m_strExt,
+                      .nDigits = m_nDigits,
+                      .strMultiplier = m_strMultiplier,
+                      .nFirstFrame = m_nFirstFrame,
+                      .nNumber = m_nNumber,
+                      .nEveryNth = m_nEveryNth,
+                      .bDecrement = IsChecked(IDC_DECREMENT),
+                      .nStart = nStart};
+    if (std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {
+        ShowError(m_platform, *message);
+        return;
+    }
+    WaitCursor wait(m_platform);
+    m_strMultiplier = MultiplierCellText(m_strMultiplier);
+    const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, wait);
+    if (bReplace) ReplaceRun(m_table, run);
+    Renumber(static_cast<int>(std::min<std::int64_t>(nStart + n, INT_MAX)));
+    m_spinStart.SetRange(1, m_table.GetRowCount());
+    ApplySelection();
+    m_bModified = 1;
+}
+
+void CIflEditorDlg::OnDigitsDefault() {
+    m_spinDigits.SetPos(4);
+}
+void CIflEditorDlg::OnMultiplierDefault() {
+    m_spinMultiplier.SetPos(1);
+}
+void CIflEditorDlg::OnFirstFrameDefault() {
+    m_spinFirstFrame.SetPos(0);
+}
 
 }  // namespace fw
