@@ -1,8 +1,55 @@
+#include <climits>
+#include <string>
+
 #include "core/ifl_editor_dlg.h"
+#include "edit/small_dialogs.h"
 
 namespace fw {
 
-void CIflEditorDlg::OnEditMultiplier() {}
-void CIflEditorDlg::OnEditComment() {}
+void CIflEditorDlg::OnEditMultiplier() {
+    std::string strMultiplier;
+    CMultiplierDlg dlg(&strMultiplier);
+    if (!m_platform.RunModal(dlg)) return;
+    // A multiplier of exactly "1" is written as no multiplier at all.
+    if (strMultiplier == "1") strMultiplier.clear();
+    UpdateData(true);
+
+    const int nEndRow = m_table.GetRowCount() - 1;
+    EntryTable::Batch batch(m_table);
+    for (int i = m_table.GetNextSelected(m_nStart > 0 ? m_nStart - 2 : -1); i >= 0 && i < nEndRow;
+         i = m_table.GetNextSelected(i)) {
+        if (!m_table.Rows()[i].IsComment()) m_table.SetCell(i, COL_MULTIPLIER, strMultiplier);
+    }
+    m_bModified = 1;
+}
+
+void CIflEditorDlg::OnEditComment() {
+    // The row offered is the one the Start edit shows now, applied or not.
+    const int nShown = LeadingInt(EditText(IDC_START));
+    int nRow = nShown > INT_MIN ? nShown - 1 : INT_MIN;
+    const int R = m_table.GetRowCount();
+    if (R >= m_table.GetCapacity()) {
+        m_platform.MessageBox("Can not add any more entries.", "Error - Comment", MsgIcon::Error,
+                              MsgButtons::Ok);
+        return;
+    }
+    std::string strComment;
+    CAddCommentDlg dlg(&nRow, R - 1, &strComment);
+    if (!m_platform.RunModal(dlg) || strComment.empty()) return;
+
+    if (m_table.InsertRows(nRow, {Entry::Make("", ";" + strComment)}) == 0) return;
+    {
+        EntryTable::Batch batch(m_table);
+        Renumber(nRow);
+        m_spinStart.SetRange(1, m_table.GetRowCount());
+        EnableControl(IDC_START_SPIN, true);
+        EnableControl(IDC_START, true);
+        EnableControl(IDC_EDIT_MOVE, m_table.GetRowCount() > 2);
+        ApplySelection();
+    }
+    UpdateData(true);
+    UpdateCommandStates();
+    m_bModified = 1;
+}
 
 }  // namespace fw
