@@ -1,16 +1,217 @@
+#include <algorithm>
+#include <span>
+
 #include "core/ifl_editor_dlg.h"
+#include "ifl/file_io.h"
+#include "ifl/ifl_format.h"
 
 namespace fw {
 
-void CIflEditorDlg::LoadIflFile(bool, int, bool) {}
-int CIflEditorDlg::SaveIflFile() { return 0; }
-bool CIflEditorDlg::ConfirmSaveChanges() { return true; }
-void CIflEditorDlg::OnFileNew() {}
-void CIflEditorDlg::OnFileOpen() {}
-void CIflEditorDlg::OnFileMerge() {}
-void CIflEditorDlg::OnFileSave() {}
-void CIflEditorDlg::OnFileSaveAs() {}
-void CIflEditorDlg::OnClose() { m_platform.PostCloseRequest(); }
-bool CIflEditorDlg::OnCloseRequest() { return true; }
+namespace {
+
+constexpr const char* kUntitled = "Untitled.ifl";
+constexpr const char* kCaptionPrefix = "Framewright - ";
+constexpr const char* kInvalidFile = "Can not open. This is an invalid IFL file.";
+
+void ShowError(CIflEditorDlg& dlg, const std::string& strText, const std::string& strCaption) {
+    dlg.GetPlatform().MessageBox(strText, strCaption, MsgIcon::Error, MsgButtons::Ok);
+}
+
+MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
+    return dlg.GetPlatform().MessageBox("Save changes to " + dlg.m_strFileTitle + "?",
+                                        "Framewright", MsgIcon::Warning, MsgButtons::YesNoCancel);
+}
+
+// The end of every load that cannot keep the document: empty and untitled.
+void ResetToUntitled(CIflEditorDlg& dlg) {
+    dlg.m_strFileTitle = kUntitled;
+    dlg.ResetDocument();
+}
+
+// How many lines a load may add: the table never passes kMaxRows rows.
+int RoomForLines(const EntryTable& table) {
+    return std::min(table.GetCapacity(), kMaxRows) - table.GetRowCount();
+}
+
+void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].cells[COL_NUMBER] = std::to_string(nFirstIndex + static_cast<int>(i) + 1);
+}
+
+// What every load that succeeds does after its rows are in.
+void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt) {
+    dlg.m_spinStart.SetRange(1, dlg.Table().GetRowCount());
+    dlg.m_spinEnd.SetRange(1, kMaxRows);
+    if (!bOpen) dlg.Renumber(nInsertAt);
+    dlg.m_bModified = bOpen ? 0 : 1;
+    // Repainting reads the form, which may report a field; no message may
+    // show under the wait cursor.
+    dlg.GetPlatform().EndWaitCursor();
+    dlg.ApplySelection();
+}
+
+// Open: the file replaces the document. The whole file is parsed before any
+// row goes in, so a failure is known before the table changes, and the rows
+// arrive in one block.
+void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes) {
+    dlg.m_strFileTitle = FileNameOf(strPath);
+    dlg.ResetDocument();
+    dlg.m_bUntitled = 0;
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()));
+    if (parsed.error != IflError::None) {
+        dlg.GetPlatform().EndWaitCursor();
+        if (parsed.error == IflError::TooManyLines)
+            ShowError(dlg, "File is too big. Resetting", "File error");
+        else if (parsed.nErrorLine == 1)
+            ShowError(dlg, kInvalidFile, "File Error");
+        else
+            ShowError(dlg, "This is an invalid IFL file and your data had been changed. Resetting.",
+                      "File Error");
+        // Even a file whose first line is invalid leaves the document
+        // untitled, so that Save cannot empty that file.
+        ResetToUntitled(dlg);
+        return;
+    }
+    NumberRows(parsed.rows, 0);
+    dlg.Table().InsertRows(0, std::move(parsed.rows));
+    FinishLoad(dlg, true, 0);
+}
+
+// Merge: all or nothing. A file that does not fit or holds an invalid line
+// leaves the document exactly as it was.
+void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes) {
+    EntryTable& table = dlg.Table();
+    const int nAt = std::clamp(nInsertAt, 0, table.GetRowCount() - 1);
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table));
+    if (parsed.error != IflError::None) {
+        dlg.GetPlatform().EndWaitCursor();
+        if (parsed.error == IflError::TooManyLines)
+            ShowError(dlg, "File is too big. Nothing was merged.", "File error");
+        else
+            ShowError(dlg, kInvalidFile, "File Error");
+        return;
+    }
+    NumberRows(parsed.rows, nAt);
+    table.InsertRows(nAt, std::move(parsed.rows));
+    FinishLoad(dlg, false, nAt);
+}
+
+}  // namespace
+
+void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
+    std::string strPath = m_strPathName;
+    if (!bStoredPath) {
+        FileDialogOptions options;
+        options.strInitialName = "*.ifl";
+        options.bMustExist = true;
+        std::optional<ChosenFile> chosen = m_platform.OpenFileDialog(options);
+        if (!chosen) return;
+        strPath = chosen->strPathName;
+        if (bOpen) m_strPathName = strPath;
+    }
+    m_platform.BeginWaitCursor();
+    std::string strBytes;
+    if (!ReadWholeFile(strPath, strBytes)) {
+        m_platform.EndWaitCursor();
+        if (bOpen) {
+            ShowError(*this, "Could not open file. Resetting.", "Error - Open");
+            ResetToUntitled(*this);
+        } else {
+            ShowError(*this, "The file could not be opened for merging.", "Error - Merge");
+        }
+        return;
+    }
+    if (bOpen)
+        OpenBytes(*this, strPath, strBytes);
+    else
+        MergeBytes(*this, nInsertAt, strBytes);
+}
+
+int CIflEditorDlg::SaveIflFile() {
+    if (m_bUntitled) {
+        FileDialogOptions options;
+        options.strInitialName = m_strFileTitle;
+        options.bOverwritePrompt = true;
+        std::optional<ChosenFile> chosen = m_platform.SaveFileDialog(options);
+        if (!chosen) return 0;
+        m_strPathName = chosen->strPathName;
+        m_strFileTitle = chosen->strFileName;
+    }
+    m_platform.BeginWaitCursor();
+    // Every row but the End row, which is never written.
+    const std::vector<Entry>& rows = m_table.Rows();
+    const std::span<const Entry> lines(rows.data(), rows.empty() ? 0 : rows.size() - 1);
+    const FileResult result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
+    m_platform.EndWaitCursor();
+    if (!result) {
+        ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
+                  "Error - Save");
+        return -1;
+    }
+    m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
+    m_bModified = 0;
+    m_bUntitled = 0;
+    return 1;
+}
+
+bool CIflEditorDlg::ConfirmSaveChanges() {
+    if (!m_bModified) return true;
+    switch (AskSaveChanges(*this)) {
+        case MsgResult::Yes:
+            return SaveIflFile() == 1;
+        case MsgResult::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CIflEditorDlg::OnFileNew() {
+    if (!ConfirmSaveChanges()) return;
+    ResetToUntitled(*this);
+}
+
+void CIflEditorDlg::OnFileOpen() {
+    if (m_bModified) {
+        const MsgResult answer = AskSaveChanges(*this);
+        if (answer == MsgResult::Cancel) return;
+        if (answer == MsgResult::Yes) {
+            const int nSaved = SaveIflFile();
+            // A failed write has told the user already.
+            if (nSaved == 0) ShowError(*this, "Error saving file.", "Error - Save");
+            if (nSaved != 1) return;
+        }
+    }
+    LoadIflFile(true, 0, false);
+}
+
+void CIflEditorDlg::OnFileMerge() {
+    const std::string strStart = EditText(IDC_START);
+    if (m_platform.MessageBox("Continue merging a file at entry number " + strStart + "? No undo.",
+                              "Warning", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    UpdateData(true);
+    // A typed Start the spin does not hold merges at the nearest end.
+    const int nStart = std::clamp(m_nStart, 1, m_table.GetRowCount());
+    LoadIflFile(false, nStart - 1, false);
+    UpdateCommandStates();
+}
+
+void CIflEditorDlg::OnFileSave() {
+    SaveIflFile();
+}
+
+void CIflEditorDlg::OnFileSaveAs() {
+    m_bUntitled = 1;
+    SaveIflFile();
+}
+
+void CIflEditorDlg::OnClose() {
+    m_platform.PostCloseRequest();
+}
+
+bool CIflEditorDlg::OnCloseRequest() {
+    return ConfirmSaveChanges();
+}
 
 }  // namespace fw

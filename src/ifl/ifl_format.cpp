@@ -1,0 +1,157 @@
+#include "ifl/ifl_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fw {
+
+namespace {
+
+struct Split {
+    std::string_view title, ext, multiplier;
+};
+
+// True when writing the split gives the line back. The writer drops a
+// multiplier of "1", which a reader may then do without: that is the only
+// change a read and a save may make to a line.
+bool WritesBack(std::string_view line, const Split& s) {
+    if (s.ext.empty()) return false;
+    std::string_view rest = line;
+    if (!rest.starts_with(s.title)) return false;
+    rest.remove_prefix(s.title.size());
+    if (rest.size() < 1 + s.ext.size() || rest[0] != '.' || rest.substr(1, s.ext.size()) != s.ext)
+        return false;
+    rest.remove_prefix(1 + s.ext.size());
+    if (s.multiplier.empty()) return rest.empty();
+    return rest.size() == 1 + s.multiplier.size() && rest[0] == ' ' &&
+           rest.substr(1) == s.multiplier;
+}
+
+// The classic split: the title ends at the first '.', the extension is the
+// three bytes after it, the multiplier starts one byte (the space) later.
+Split SplitAtFirstDot(std::string_view line, size_t p) {
+    Split s;
+    s.title = line.substr(0, p);
+    s.ext = line.substr(p + 1, 3);
+    if (line.size() > p + 4) s.multiplier = line.substr(p + 5);
+    return s;
+}
+
+// For titles that hold dots and extensions of other lengths: the extension
+// runs from the last '.' to the first space after it.
+Split SplitAtLastDot(std::string_view line, size_t q) {
+    Split s;
+    s.title = line.substr(0, q);
+    std::string_view tail = line.substr(q + 1);
+    const size_t nSpace = tail.find(' ');
+    s.ext = tail.substr(0, nSpace);
+    if (nSpace != std::string_view::npos) s.multiplier = tail.substr(nSpace + 1);
+    return s;
+}
+
+void Store(Entry& entry, std::string_view title, std::string_view ext, std::string_view m) {
+    entry.cells[COL_TITLE].assign(title);
+    entry.cells[COL_EXT].assign(ext);
+    entry.cells[COL_MULTIPLIER].assign(m);
+}
+
+}  // namespace
+
+bool ParseIflLine(std::string_view strLine, Entry& entry) {
+    if (!strLine.empty() && strLine[0] == ';') {
+        Store(entry, strLine, {}, {});
+        return true;
+    }
+    const size_t p = strLine.find('.');
+    if (p == std::string_view::npos) return false;
+    for (const Split& s :
+         {SplitAtFirstDot(strLine, p), SplitAtLastDot(strLine, strLine.rfind('.'))}) {
+        if (WritesBack(strLine, s)) {
+            Store(entry, s.title, s.ext, s.multiplier);
+            return true;
+        }
+    }
+    Store(entry, strLine, {}, {});
+    return true;
+}
+
+void AppendIflLine(std::string& strOut, const Entry& entry) {
+    strOut += entry.cells[COL_TITLE];
+    const std::string& strExt = entry.cells[COL_EXT];
+    if (strExt.empty()) return;
+    strOut += '.';
+    strOut += strExt;
+    const std::string& strM = entry.cells[COL_MULTIPLIER];
+    if (strM.empty() || strM == "1") return;
+    strOut += ' ';
+    strOut += strM;
+}
+
+std::string FormatIflLine(const Entry& entry) {
+    std::string str;
+    AppendIflLine(str, entry);
+    return str;
+}
+
+bool IflLineReader::Next(std::string_view& strLine) {
+    if (m_rest.empty()) return false;
+    const void* pLf = std::memchr(m_rest.data(), '\n', m_rest.size());
+    if (!pLf) {
+        strLine = m_rest;
+        m_rest = {};
+        return true;
+    }
+    const size_t nLf = static_cast<size_t>(static_cast<const char*>(pLf) - m_rest.data());
+    strLine = m_rest.substr(0, nLf);
+    if (strLine.ends_with('\r')) strLine.remove_suffix(1);
+    m_rest.remove_prefix(nLf + 1);
+    return true;
+}
+
+std::vector<std::string_view> SplitIflLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    IflLineReader reader(bytes);
+    for (std::string_view line; reader.Next(line);) lines.push_back(line);
+    return lines;
+}
+
+IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
+    IflParseResult result;
+    // Room for every line at once, so that the rows are never copied again.
+    const std::ptrdiff_t nLines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+    result.rows.reserve(
+        static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))));
+    IflLineReader reader(bytes);
+    int nLine = 0;
+    for (std::string_view line; reader.Next(line);) {
+        ++nLine;
+        Entry entry;
+        if (nLine > nMaxLines) {
+            result.error = IflError::TooManyLines;
+        } else if (!ParseIflLine(line, entry)) {
+            result.error = IflError::InvalidLine;
+        } else {
+            result.rows.push_back(std::move(entry));
+            continue;
+        }
+        result.nErrorLine = nLine;
+        break;
+    }
+    return result;
+}
+
+std::string FormatIflFile(std::span<const Entry> rows) {
+    size_t nSize = 0;
+    for (const Entry& e : rows)
+        nSize += e.cells[COL_TITLE].size() + e.cells[COL_EXT].size() +
+                 e.cells[COL_MULTIPLIER].size() + 4;
+    std::string strOut;
+    strOut.reserve(nSize);
+    for (const Entry& e : rows) {
+        AppendIflLine(strOut, e);
+        strOut += "\r\n";
+    }
+    return strOut;
+}
+
+}  // namespace fw
