@@ -1,0 +1,46 @@
+#include <span>
+
+#include "cli/cli_commands.h"
+#include "cli/ifl_reading.h"
+#include "ifl/ifl_format.h"
+
+namespace fw::cli {
+
+namespace {
+
+constexpr std::string_view kName = "cat";
+
+int RunCat(const ParsedArgs& args, CliStreams& io) {
+    if (args.operands.size() != 1) return io.UsageError(kName, "needs exactly one FILE");
+    const std::string& strPath = args.operands[0];
+    const IflDocument doc = ReadIflDocument(strPath, kMaxFileLines);
+    if (!doc.IsRead()) {
+        io.Error(kName, DescribeFailure(strPath, doc, {}, kTooManyLines));
+        return kExitProblem;
+    }
+    if (!WriteAndFlush(io.out, FormatIflFile(doc.rows))) {
+        io.Error(kName, "writing to standard output failed");
+        return kExitProblem;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const CliCommand kCatCommand{
+    .strName = kName,
+    .strSummary = "write an IFL file to standard output as the editor saves it",
+    .strHelp =
+        "usage: framewright-cli cat FILE\n"
+        "\n"
+        "Reads FILE as the editor opens it and writes it to standard output as the\n"
+        "editor saves it: CR LF after every line, a multiplier of 1 left out. A file\n"
+        "the editor saved comes out byte for byte as it is.\n"
+        "\n"
+        "Exit status: 0 when written, 1 when FILE cannot be read or is not a valid\n"
+        "IFL file, 2 for a usage error.\n",
+    .options = {},
+    .Run = RunCat,
+};
+
+}  // namespace fw::cli

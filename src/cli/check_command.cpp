@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/cli_commands.h"
+#include "cli/ifl_reading.h"
+#include "ifl/file_io.h"
+#include "ifl/ifl_format.h"
+
+namespace fw::cli {
+
+namespace {
+
+constexpr std::string_view kName = "check";
+
+constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--images", false}}};
+
+// A multiplier the hold count can be read from: digits only, not all zeros.
+bool IsWholeMultiplier(const std::string& strM) {
+    return strM.find_first_not_of("0123456789") == std::string::npos &&
+           strM.find_first_not_of('0') != std::string::npos;
+}
+
+// Where the image an entry names lies: folders may be separated by '/' or
+// '\', and a relative name starts in the IFL file's own folder.
+std::filesystem::path ImagePath(const std::filesystem::path& folder, const Entry& entry) {
+    std::string strName = entry.cells[COL_TITLE];
+    if (!entry.cells[COL_EXT].empty()) strName += '.' + entry.cells[COL_EXT];
+    std::replace(strName.begin(), strName.end(), '\\', '/');
+    const std::filesystem::path name(strName);
+    return name.is_absolute() ? name : folder / name;
+}
+
+bool ImageExists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Checks one file, line by line, and reports every problem as
+// "FILE:LINE: message". Returns how many there were.
+class FileChecker {
+public:
+    FileChecker(const std::string& strPath, bool bImages, std::ostream& out)
+        : m_strPath(strPath),
+          m_folder(std::filesystem::path(strPath).parent_path()),
+          m_bImages(bImages),
+          m_out(out) {}
+
+    int Check(std::string_view bytes) {
+        IflLineReader reader(bytes);
+        for (std::string_view strLine; reader.Next(strLine);) CheckLine(strLine);
+        return m_nProblems;
+    }
+
+private:
+    void CheckLine(std::string_view strLine) {
+        ++m_nLine;
+        if (m_nLine == kMaxFileLines + 1) Report(std::string(kTooManyLines));
+        Entry entry;
+        if (!ParseIflLine(strLine, entry)) {
+            Report(std::string(kInvalidIflFile) +
+                   (strLine.empty() ? " The line is empty." : " The line holds no '.'."));
+            return;
+        }
+        if (entry.IsComment()) return;
+        if (entry.cells[COL_EXT].empty())
+            Report("kept as it stands: not read as title, extension and multiplier");
+        else if (const std::string& strM = entry.cells[COL_MULTIPLIER];
+                 !strM.empty() && !IsWholeMultiplier(strM))
+            Report("multiplier \"" + strM + "\" is not a whole number of 1 or more");
+        if (m_bImages) {
+            const std::filesystem::path image = ImagePath(m_folder, entry);
+            if (!ImageExists(image)) Report("image not found: " + image.string());
+        }
+    }
+
+    void Report(const std::string& strMessage) {
+        m_out << m_strPath << ':' << m_nLine << ": " << strMessage << '\n';
+        ++m_nProblems;
+    }
+
+    const std::string& m_strPath;
+    const std::filesystem::path m_folder;
+    const bool m_bImages;
+    std::ostream& m_out;
+    int m_nLine = 0;
+    int m_nProblems = 0;
+};
+
+std::string Counted(int n, std::string_view strWhat) {
+    std::string str = std::to_string(n) + ' ' + std::string(strWhat);
+    return n == 1 ? str : str + 's';
+}
+
+int RunCheck(const ParsedArgs& args, CliStreams& io) {
+    if (args.operands.empty()) return io.UsageError(kName, "needs at least one FILE");
+    int nProblems = 0;
+    for (const std::string& strPath : args.operands) {
+        std::string strBytes;
+        if (const FileResult read = ReadWholeFile(strPath, strBytes); !read) {
+            io.Error(kName, strPath + ": " + read.strError);
+            ++nProblems;
+            continue;
+        }
+        nProblems += FileChecker(strPath, args.Has("--images"), io.out).Check(strBytes);
+    }
+    io.out << "checked " << Counted(static_cast<int>(args.operands.size()), "file") << ": "
+           << (nProblems == 0 ? std::string("no problems") : Counted(nProblems, "problem")) << '\n';
+    io.out.flush();
+    return nProblems == 0 ? kExitOk : kExitProblem;
+}
+
+}  // namespace
+
+const CliCommand kCheckCommand{
+    .strName = kName,
+    .strSummary = "report what the editor would refuse or change in IFL files",
+    .strHelp =
+        "usage: framewright-cli check [--images] FILE...\n"
+        "\n"
+        "Reads each FILE as the editor opens it and prints every problem as\n"
+        "FILE:LINE: message, then a summary line. Problems are: lines the editor\n"
+        "refuses (an empty line, or a line that is not a comment and holds no '.'),\n"
+        "lines it keeps as they stand without reading a title, an extension and a\n"
+        "multiplier, multipliers that are not whole numbers of 1 or more, and lines\n"
+        "past the 32765 the editor opens.\n"
+        "\n"
+        "  --images   also report every entry whose image file does not exist; names\n"
+        "             are relative to the IFL file's folder, '/' and '\\' both separate\n"
+        "             folders, comment lines are skipped\n"
+        "\n"
+        "Exit status: 0 when every file is clean, 1 when a problem was found or a\n"
+        "file could not be read, 2 for a usage error.\n",
+    .options = kOptions,
+    .Run = RunCheck,
+};
+
+}  // namespace fw::cli

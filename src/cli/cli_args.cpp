@@ -1,0 +1,78 @@
+#include "cli/cli_args.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace fw::cli {
+
+namespace {
+
+const CliOption* FindOption(std::span<const CliOption> known, std::string_view strName) {
+    const auto it = std::find_if(known.begin(), known.end(),
+                                 [&](const CliOption& s) { return s.strName == strName; });
+    return it == known.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const std::string* ParsedArgs::Value(std::string_view strName) const {
+    const auto it = values.find(strName);
+    return it == values.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> ParseArgs(std::span<const std::string> words,
+                                     std::span<const CliOption> known, ParsedArgs& parsed) {
+    bool bOptionsEnded = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& strWord = words[i];
+        if (bOptionsEnded || strWord == "-" || !strWord.starts_with('-')) {
+            parsed.operands.push_back(strWord);
+            continue;
+        }
+        if (strWord == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+        const size_t nEquals = strWord.find('=');
+        std::string strName = strWord.substr(0, nEquals);
+        if (strName == "-h") strName = "--help";
+        const CliOption* pOption = FindOption(known, strName);
+        if (!pOption) return "unknown option " + strName;
+        if (parsed.Has(strName)) return strName + " is given twice";
+        std::string strValue;
+        if (!pOption->bTakesValue) {
+            if (nEquals != std::string::npos) return strName + " takes no value";
+        } else if (nEquals != std::string::npos) {
+            strValue = strWord.substr(nEquals + 1);
+        } else if (i + 1 < words.size()) {
+            strValue = words[++i];
+        } else {
+            return strName + " needs a value";
+        }
+        parsed.values.emplace(std::move(strName), std::move(strValue));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ParseInt(std::string_view strText) {
+    int nValue = 0;
+    const char* pEnd = strText.data() + strText.size();
+    const auto [p, ec] = std::from_chars(strText.data(), pEnd, nValue);
+    if (strText.empty() || ec != std::errc() || p != pEnd) return std::nullopt;
+    return nValue;
+}
+
+void CliStreams::Error(std::string_view strCommand, std::string_view strMessage) {
+    err << "framewright-cli";
+    if (!strCommand.empty()) err << ' ' << strCommand;
+    err << ": " << strMessage << '\n';
+}
+
+int CliStreams::UsageError(std::string_view strCommand, std::string_view strMessage) {
+    std::string strHelp = "framewright-cli ";
+    if (!strCommand.empty()) strHelp += std::string(strCommand) + ' ';
+    Error(strCommand, std::string(strMessage) + " (see " + strHelp + "--help)");
+    return kExitUsage;
+}
+
+}  // namespace fw::cli

@@ -1,0 +1,71 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "cli/cli_commands.h"
+
+namespace fw::cli {
+
+namespace {
+
+constexpr std::array<const CliCommand*, 4> kCommands{&kCheckCommand, &kCatCommand, &kGenCommand,
+                                                     &kMergeCommand};
+
+void PrintProgramHelp(std::ostream& out) {
+    out << "usage: framewright-cli COMMAND [ARGS...]\n"
+           "       framewright-cli --help | --version\n"
+           "\n"
+           "Reads, writes and generates IFL image file lists with the Framewright\n"
+           "editor's own rules.\n"
+           "\n"
+           "Commands:\n";
+    for (const CliCommand* pCommand : kCommands)
+        out << "  " << pCommand->strName << std::string(8 - pCommand->strName.size(), ' ')
+            << pCommand->strSummary << '\n';
+    out << "\n"
+           "Run framewright-cli COMMAND --help for a command's arguments.\n"
+           "Exit status: 0 on success, 1 when a problem was found, 2 for a usage error.\n";
+}
+
+const CliCommand* FindCommand(std::string_view strName) {
+    const auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                                 [&](const CliCommand* p) { return p->strName == strName; });
+    return it == kCommands.end() ? nullptr : *it;
+}
+
+int RunCommand(const CliCommand& command, std::span<const std::string> words, CliStreams& io) {
+    std::vector<CliOption> known(command.options.begin(), command.options.end());
+    if (std::none_of(known.begin(), known.end(),
+                     [](const CliOption& s) { return s.strName == "--help"; }))
+        known.push_back({"--help", false});
+    ParsedArgs args;
+    if (const std::optional<std::string> strError = ParseArgs(words, known, args))
+        return io.UsageError(command.strName, *strError);
+    if (args.Has("--help")) {
+        io.out << command.strHelp;
+        return kExitOk;
+    }
+    return command.Run(args, io);
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string> args, CliStreams& io) {
+    if (args.empty()) return io.UsageError({}, "a command is needed");
+    const std::string& strFirst = args[0];
+    if (strFirst == "--help" || strFirst == "-h") {
+        PrintProgramHelp(io.out);
+        return kExitOk;
+    }
+    if (strFirst == "--version") {
+        io.out << "framewright-cli " FW_VERSION "\n";
+        return kExitOk;
+    }
+    const CliCommand* pCommand = FindCommand(strFirst);
+    if (!pCommand)
+        return io.UsageError(
+            {}, (strFirst.starts_with('-') ? "unknown option " : "unknown command ") + strFirst);
+    return RunCommand(*pCommand, args.subspan(1), io);
+}
+
+}  // namespace fw::cli

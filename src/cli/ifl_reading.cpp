@@ -1,0 +1,54 @@
+#include "cli/ifl_reading.h"
+
+#include "ifl/file_io.h"
+#include "ifl/ifl_format.h"
+
+namespace fw::cli {
+
+IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines) {
+    IflDocument doc;
+    std::string strBytes;
+    if (const FileResult read = ReadWholeFile(strPath, strBytes); !read) {
+        doc.outcome = IflDocument::Outcome::Unreadable;
+        doc.strReason = read.strError;
+        return doc;
+    }
+    IflParseResult parsed = ParseIflFile(strBytes, nMaxLines);
+    doc.nLine = parsed.nErrorLine;
+    switch (parsed.error) {
+        case IflError::None:
+            doc.rows = std::move(parsed.rows);
+            break;
+        case IflError::InvalidLine:
+            doc.outcome = IflDocument::Outcome::InvalidLine;
+            break;
+        case IflError::TooManyLines:
+            doc.outcome = IflDocument::Outcome::TooManyLines;
+            break;
+    }
+    return doc;
+}
+
+std::string DescribeFailure(const std::string& strPath, const IflDocument& doc,
+                            std::string_view strUnreadable, std::string_view strTooBig) {
+    switch (doc.outcome) {
+        case IflDocument::Outcome::Read:
+            break;
+        case IflDocument::Outcome::Unreadable:
+            if (strUnreadable.empty()) return strPath + ": " + doc.strReason;
+            return strPath + ": " + std::string(strUnreadable) + ' ' + doc.strReason + '.';
+        case IflDocument::Outcome::InvalidLine:
+            return strPath + ':' + std::to_string(doc.nLine) + ": " + std::string(kInvalidIflFile);
+        case IflDocument::Outcome::TooManyLines:
+            return strPath + ": " + std::string(strTooBig);
+    }
+    return {};
+}
+
+bool WriteAndFlush(std::ostream& out, std::string_view strText) {
+    out.write(strText.data(), static_cast<std::streamsize>(strText.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace fw::cli

@@ -1,0 +1,104 @@
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "cli/cli_commands.h"
+#include "cli/ifl_reading.h"
+#include "ifl/file_io.h"
+#include "ifl/ifl_format.h"
+
+namespace fw::cli {
+
+namespace {
+
+constexpr std::string_view kName = "merge";
+constexpr std::string_view kTooBig = "File is too big. Nothing was merged.";
+constexpr std::string_view kNotOpened = "The file could not be opened for merging.";
+
+constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--at", true}}};
+
+// The document merged into: the file at strPath, or an empty one when there
+// is no file there yet.
+IflDocument ReadTarget(const std::string& strPath) {
+    std::error_code ec;
+    if (!std::filesystem::exists(strPath, ec) && !ec) return IflDocument{};
+    return ReadIflDocument(strPath, kMaxFileLines);
+}
+
+// Reads every input in full, in order, each taking only the room the
+// document has left. Returns the reason at the first input the editor would
+// not merge, or nothing when all of them are in merged.
+std::optional<std::string> ReadInputs(std::span<const std::string> inputs, int nRoom,
+                                      std::vector<Entry>& merged) {
+    for (const std::string& strPath : inputs) {
+        IflDocument doc = ReadIflDocument(strPath, nRoom - static_cast<int>(merged.size()));
+        if (!doc.IsRead()) return DescribeFailure(strPath, doc, kNotOpened, kTooBig);
+        merged.insert(merged.end(), std::make_move_iterator(doc.rows.begin()),
+                      std::make_move_iterator(doc.rows.end()));
+    }
+    return std::nullopt;
+}
+
+// Reads OUT and every input; the merged lines, or the reason nothing can be
+// merged.
+std::optional<std::string> ReadAll(std::span<const std::string> operands, IflDocument& target,
+                                   std::vector<Entry>& merged) {
+    const std::string& strOut = operands[0];
+    target = ReadTarget(strOut);
+    if (!target.IsRead()) return DescribeFailure(strOut, target, {}, kTooBig);
+    return ReadInputs(operands.subspan(1), kMaxFileLines - static_cast<int>(target.rows.size()),
+                      merged);
+}
+
+int RunMerge(const ParsedArgs& args, CliStreams& io) {
+    if (args.operands.size() < 2) return io.UsageError(kName, "needs OUT and at least one FILE");
+    std::optional<int> nAt;
+    if (const std::string* pAt = args.Value("--at")) {
+        nAt = ParseInt(*pAt);
+        if (!nAt) return io.UsageError(kName, "--at takes an entry number");
+    }
+    const std::string& strOut = args.operands[0];
+    IflDocument target;
+    std::vector<Entry> merged;
+    if (const std::optional<std::string> strError = ReadAll(args.operands, target, merged)) {
+        io.Error(kName, *strError + ' ' + strOut + " was not changed.");
+        return kExitProblem;
+    }
+    // The entry number the lines go to, held between the first entry and the
+    // End row as the editor holds a merge position.
+    const int nRows = static_cast<int>(target.rows.size()) + 1;
+    const int nIndex = std::clamp(nAt.value_or(nRows), 1, nRows) - 1;
+    target.rows.insert(target.rows.begin() + nIndex, std::make_move_iterator(merged.begin()),
+                       std::make_move_iterator(merged.end()));
+    if (const FileResult saved = WriteFileSafely(strOut, FormatIflFile(target.rows)); !saved) {
+        io.Error(kName, "could not save " + strOut + ": " + saved.strError + '.');
+        return kExitProblem;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const CliCommand kMergeCommand{
+    .strName = kName,
+    .strSummary = "merge IFL files into one, all or nothing, as the editor's Merge does",
+    .strHelp =
+        "usage: framewright-cli merge OUT FILE... [--at N]\n"
+        "\n"
+        "Inserts the lines of every FILE, in order, into OUT (created when missing)\n"
+        "and saves OUT as the editor does: a temporary file in the same folder,\n"
+        "synced, then renamed over OUT. Every FILE is read and checked in full first;\n"
+        "when one cannot be read, holds a line the editor refuses, or would take OUT\n"
+        "past 32765 entries, OUT is left as it was.\n"
+        "\n"
+        "  --at N   the entry number the merged lines start at (default: after the\n"
+        "           last entry); a number outside 1 .. entries + 1 goes to the\n"
+        "           nearer end\n"
+        "\n"
+        "Exit status: 0 when OUT was saved, 1 when nothing was merged, 2 for a usage\n"
+        "error.\n",
+    .options = kOptions,
+    .Run = RunMerge,
+};
+
+}  // namespace fw::cli

@@ -1,0 +1,49 @@
+#include "cli/cli_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace fw::test {
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& strStdout) {
+    TempFolder capture;
+    const std::string strOutPath = strStdout.empty() ? capture.Path("stdout") : strStdout;
+    const std::string strErrPath = capture.Path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, strOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+
+    std::vector<std::string> words{FW_CLI_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& strWord : words) argv.push_back(strWord.data());
+    argv.push_back(nullptr);
+
+    CliResult result;
+    pid_t pid = 0;
+    const int nSpawn = posix_spawn(&pid, FW_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(nSpawn, 0) << "could not start " << FW_CLI_PATH;
+    if (nSpawn != 0) return result;
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    if (WIFEXITED(nStatus)) result.nExit = WEXITSTATUS(nStatus);
+    if (strStdout.empty()) result.strOut = capture.Read("stdout");
+    result.strErr = capture.Read("stderr");
+    return result;
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& strLine : lines) s += strLine + "\r\n";
+    return s;
+}
+
+}  // namespace fw::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ifl/temp_folder.h"
+
+namespace fw::test {
+
+// What one run of the program left behind.
+struct CliResult {
+    int nExit = -1;  // -1 when it did not exit normally
+    std::string strOut, strErr;
+};
+
+// Runs the built framewright-cli with these arguments, standard input empty,
+// and captures both output streams. strStdout, when given, is where standard
+// output goes instead (for example /dev/full), and strOut stays empty.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& strStdout = {});
+
+// The lines of a file, each ended by CR LF, as the editor saves them.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+}  // namespace fw::test
