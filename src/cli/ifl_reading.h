@@ -7,6 +7,7 @@
 
 #include "core/entry.h"
 #include "core/entry_table.h"
+#include "ifl/ifl_format.h"
 
 namespace fw::cli {
 
@@ -14,7 +15,7 @@ namespace fw::cli {
 inline constexpr int kMaxFileLines = kMaxRows - 1;
 
 // The editor's words for a file it will not read.
-inline constexpr std::string_view kInvalidIflFile = "Can not open. This is an invalid IFL file.";
+inline constexpr std::string_view kInvalidIflFile = kMsgInvalidIflFile;
 inline constexpr std::string_view kTooManyLines =
     "File is too big. The editor opens at most 32765 lines.";
 

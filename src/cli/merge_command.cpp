@@ -12,8 +12,8 @@ namespace fw::cli {
 namespace {
 
 constexpr std::string_view kName = "merge";
-constexpr std::string_view kTooBig = "File is too big. Nothing was merged.";
-constexpr std::string_view kNotOpened = "The file could not be opened for merging.";
+constexpr std::string_view kTooBig = kMsgMergeTooBig;
+constexpr std::string_view kNotOpened = kMsgMergeNotOpened;
 
 constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--at", true}}};
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kUntitled = "Untitled.ifl";
 constexpr const char* kCaptionPrefix = "Framewright - ";
-constexpr const char* kInvalidFile = "Can not open. This is an invalid IFL file.";
 
 void ShowError(CIflEditorDlg& dlg, const std::string& strText, const std::string& strCaption) {
     dlg.GetPlatform().MessageBox(strText, strCaption, MsgIcon::Error, MsgButtons::Ok);
@@ -63,7 +62,7 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
         if (parsed.error == IflError::TooManyLines)
             ShowError(dlg, "File is too big. Resetting", "File error");
         else if (parsed.nErrorLine == 1)
-            ShowError(dlg, kInvalidFile, "File Error");
+            ShowError(dlg, kMsgInvalidIflFile, "File Error");
         else
             ShowError(dlg, "This is an invalid IFL file and your data had been changed. Resetting.",
                       "File Error");
@@ -86,9 +85,9 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes) {
     if (parsed.error != IflError::None) {
         dlg.GetPlatform().EndWaitCursor();
         if (parsed.error == IflError::TooManyLines)
-            ShowError(dlg, "File is too big. Nothing was merged.", "File error");
+            ShowError(dlg, kMsgMergeTooBig, "File error");
         else
-            ShowError(dlg, kInvalidFile, "File Error");
+            ShowError(dlg, kMsgInvalidIflFile, "File Error");
         return;
     }
     NumberRows(parsed.rows, nAt);
@@ -117,7 +116,7 @@ void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
             ShowError(*this, "Could not open file. Resetting.", "Error - Open");
             ResetToUntitled(*this);
         } else {
-            ShowError(*this, "The file could not be opened for merging.", "Error - Merge");
+            ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
         }
         return;
     }

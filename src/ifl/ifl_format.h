@@ -42,6 +42,11 @@ private:
 
 std::vector<std::string_view> SplitIflLines(std::string_view bytes);
 
+// The reader's messages, shared by every front end.
+inline constexpr const char* kMsgInvalidIflFile = "Can not open. This is an invalid IFL file.";
+inline constexpr const char* kMsgMergeTooBig = "File is too big. Nothing was merged.";
+inline constexpr const char* kMsgMergeNotOpened = "The file could not be opened for merging.";
+
 // Why a whole file could not be taken.
 enum class IflError { None, InvalidLine, TooManyLines };
 
