@@ -1,9 +1,299 @@
 #include "ui/dialog_host.h"
 
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/control_ids.h"
+#include "core/ports.h"
 #include "core/small_dialog.h"
+#include "core/spin_field.h"
+#include "ui/dialog_units.h"
+#include "ui/qt_controls.h"
+#include "ui/spin_button.h"
+
+// The application icon lives in the picture resources; the library is static,
+// so they are registered by hand before the icon is read.
+static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace fw::ui {
 
-bool RunSmallDialog(QWidget*, CSmallDialog&, Platform&) { return false; }
+namespace {
+
+// What a control of a small dialog's layout is.
+enum class Kind {
+    Label,         // left-aligned static text
+    CentredLabel,  // centred static text, possibly several lines
+    Edit,          // any characters
+    DigitsEdit,    // digits only
+    Spin,          // up-down arrows at the right edge of the edit before it
+    DefaultButton,
+    Button,
+    Group,
+    Icon,  // the application icon
+};
+
+struct ControlLayout {
+    Kind kind;
+    int nId;  // 0 for controls the code never touches
+    const char* pszText;
+    int x, y, cx, cy;  // dialog units
+};
+
+struct DialogLayout {
+    int nTemplateId;
+    const char* pszCaption;
+    int cx, cy;  // client size, dialog units
+    std::vector<ControlLayout> controls;
+};
+
+const std::vector<DialogLayout>& Layouts() {
+    static const std::vector<DialogLayout> layouts = {
+        {IDD_MOVE_RANGE,
+         "Move Range",
+         155,
+         63,
+         {{Kind::Label, 0, "Move selection to position:", 15, 20, 85, 8},
+          {Kind::DigitsEdit, IDC_DLG_EDIT, "", 102, 18, 40, 14},
+          {Kind::Spin, IDC_DLG_SPIN, "", 138, 18, 10, 14},
+          {Kind::DefaultButton, IDOK, "OK", 33, 42, 34, 14},
+          {Kind::Button, IDCANCEL, "Cancel", 86, 42, 35, 14}}},
+        {IDD_MULTIPLIER,
+         "Change Entry Multiplier",
+         149,
+         68,
+         {{Kind::Label, 0, "New multiplier:", 24, 23, 46, 8},
+          {Kind::DigitsEdit, IDC_DLG_EDIT, "", 75, 20, 40, 14},
+          {Kind::Spin, IDC_DLG_SPIN, "", 116, 20, 10, 14},
+          {Kind::DefaultButton, IDOK, "OK", 33, 47, 35, 14},
+          {Kind::Button, IDCANCEL, "Cancel", 82, 47, 35, 14}}},
+        {IDD_ADD_COMMENT,
+         "Add Comment",
+         247,
+         87,
+         {{Kind::Label, 0, "Insert Comment:", 15, 18, 52, 8},
+          {Kind::Edit, IDC_DLG_EDIT, "", 69, 15, 162, 14},
+          {Kind::Label, 0, "At row number:", 19, 42, 48, 8},
+          {Kind::DigitsEdit, IDC_DLG_ROW_EDIT, "", 69, 39, 40, 14},
+          {Kind::Spin, IDC_DLG_SPIN, "", 111, 39, 10, 14},
+          {Kind::DefaultButton, IDOK, "OK", 75, 66, 35, 14},
+          {Kind::Button, IDCANCEL, "Cancel", 137, 66, 35, 14}}},
+        {IDD_ABOUTBOX,
+         "About Framewright",
+         218,
+         154,
+         {{Kind::Icon, 0, "", 7, 7, 20, 20},
+          {Kind::CentredLabel, 0, "Framewright v1.0", 49, 7, 119, 8},
+          {Kind::CentredLabel, 0, "Made by the Framewright developers", 39, 19, 140, 8},
+          {Kind::CentredLabel, 0, "Freeware", 79, 31, 59, 8},
+          {Kind::Group, 0, "HOME PAGE", 13, 62, 190, 40},
+          {Kind::CentredLabel, 0,
+           "The address of the home page is given\n"
+           "in the release notes that come with\n"
+           "this copy of Framewright.",
+           20, 72, 176, 28},
+          {Kind::Group, 0, "E-MAIL", 13, 107, 190, 40},
+          {Kind::CentredLabel, 0,
+           "Questions and reports go to the\n"
+           "mail address named in the notes\n"
+           "that come with the program.",
+           34, 117, 148, 28},
+          {Kind::DefaultButton, IDOK, "OK", 183, 7, 28, 14}}},
+    };
+    return layouts;
+}
+
+const DialogLayout* FindLayout(int nTemplateId) {
+    for (const DialogLayout& layout : Layouts())
+        if (layout.nTemplateId == nTemplateId) return &layout;
+    return nullptr;
+}
+
+QString Id(int nId) { return QString::number(nId); }
+
+QString AccessibleName(const QString& strLabel) {
+    QString strName = strLabel;
+    if (strName.endsWith(QLatin1Char(':'))) strName.chop(1);
+    return strName;
+}
+
+// Builds one small dialog's window and fills the site with its controls.
+class DialogBuilder {
+public:
+    DialogBuilder(QDialog& window, QtControlSite& site, CSmallDialog& dialog)
+        : m_window(window), m_site(site), m_dialog(dialog) {}
+
+    void Build(const DialogLayout& layout) {
+        m_window.setWindowTitle(QString::fromUtf8(layout.pszCaption));
+        m_window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                Qt::MSWindowsFixedSizeDialogHint);
+        m_window.setFixedSize(m_units.X(layout.cx), m_units.Y(layout.cy));
+        for (const ControlLayout& control : layout.controls) Add(control);
+        SettleGrownLabels();
+        KeepTextsBelowGroupTitles();
+    }
+
+    QPushButton* Button(int nId) const {
+        auto it = m_buttons.find(nId);
+        return it == m_buttons.end() ? nullptr : it->second;
+    }
+
+private:
+    void Add(const ControlLayout& c) {
+        const QRect rect = m_units.Rect(c.x, c.y, c.cx, c.cy);
+        const QString strText = QString::fromUtf8(c.pszText);
+        switch (c.kind) {
+            case Kind::Label: AddLabel(rect, strText, Qt::AlignLeft); break;
+            case Kind::CentredLabel: AddLabel(rect, strText, Qt::AlignHCenter); break;
+            case Kind::Edit:
+            case Kind::DigitsEdit: AddEdit(c, rect); break;
+            case Kind::Spin: AddSpin(c.nId, rect); break;
+            case Kind::DefaultButton:
+            case Kind::Button: AddButton(c, rect, strText); break;
+            case Kind::Group: (new QGroupBox(strText, &m_window))->setGeometry(rect); break;
+            case Kind::Icon: AddIcon(rect); break;
+        }
+    }
+
+    void AddLabel(const QRect& rect, const QString& strText, Qt::Alignment align) {
+        auto* pLabel = new QLabel(strText, &m_window);
+        pLabel->setAlignment(align | Qt::AlignTop);
+        const QRect fitted = FitText(rect, pLabel->fontMetrics().size(0, strText).width(), align);
+        pLabel->setGeometry(fitted);
+        if (fitted != rect) m_grownLabels.push_back(pLabel);
+        m_strLastLabel = strText;
+    }
+
+    // A label that grew into the control beside it moves back out of it.
+    void SettleGrownLabels() {
+        const auto siblings = m_window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QLabel* pLabel : m_grownLabels) {
+            for (QWidget* pOther : siblings) {
+                if (pOther == pLabel || qobject_cast<QGroupBox*>(pOther)) continue;
+                const QRect overlap = pLabel->geometry() & pOther->geometry();
+                if (!overlap.isEmpty())
+                    pLabel->move(pLabel->x() - overlap.width() - 2, pLabel->y());
+            }
+        }
+    }
+
+    // The stand-in font runs a little wider than the one the layouts were
+    // drawn for: a label whose text would be cut grows to its text instead,
+    // to the right or, when centred, to both sides.
+    static QRect FitText(QRect rect, int nTextWidth, Qt::Alignment align) {
+        const int nGrow = nTextWidth - rect.width();
+        if (nGrow <= 0) return rect;
+        if (align & Qt::AlignHCenter) return rect.adjusted(-nGrow / 2, 0, nGrow - nGrow / 2, 0);
+        return rect.adjusted(0, 0, nGrow, 0);
+    }
+
+    // Styles differ in where a group box's frame runs past its title; a text
+    // the box frames starts below the title, where the frame's inside begins.
+    void KeepTextsBelowGroupTitles() {
+        const auto groups = m_window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        const auto labels = m_window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        for (QGroupBox* pGroup : groups) {
+            const QRect inside = pGroup->contentsRect().translated(pGroup->pos());
+            for (QLabel* pLabel : labels) {
+                if (pGroup->geometry().contains(pLabel->geometry()) && pLabel->y() < inside.top())
+                    pLabel->move(pLabel->x(), inside.top());
+            }
+        }
+    }
+
+    void AddEdit(const ControlLayout& c, const QRect& rect) {
+        auto* pEdit = new QLineEdit(&m_window);
+        pEdit->setObjectName(Id(c.nId));
+        pEdit->setAccessibleName(AccessibleName(m_strLastLabel));
+        pEdit->setGeometry(rect);
+        if (c.kind == Kind::DigitsEdit)
+            pEdit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
+        m_site.AddText(c.nId, std::make_unique<LineEditControl>(pEdit));
+        m_pLastEdit = pEdit;
+    }
+
+    // The arrows sit at the right end of the edit before them, which gives
+    // up their width, as an up-down control does with its buddy.
+    void AddSpin(int nId, const QRect& rect) {
+        if (!m_pLastEdit) return;
+        auto* pSpin = new SpinButton(&m_window);
+        pSpin->setObjectName(Id(nId));
+        pSpin->setAccessibleName(m_pLastEdit->accessibleName() + QStringLiteral(" spin"));
+        const QRect edit = m_pLastEdit->geometry();
+        const int nWidth = rect.width();
+        m_pLastEdit->resize(edit.width() - nWidth, edit.height());
+        pSpin->setGeometry(edit.right() - nWidth + 1, edit.y(), nWidth, edit.height());
+        pSpin->SetBuddy(m_pLastEdit);
+        QObject::connect(pSpin, &SpinButton::Stepped, &m_window, [this, nId](int nDelta) {
+            if (SpinField* pField = m_dialog.GetSpin(nId)) pField->UserStep(nDelta);
+        });
+        m_site.AddWindow(nId, std::make_unique<WidgetControl>(pSpin));
+    }
+
+    void AddButton(const ControlLayout& c, const QRect& rect, const QString& strText) {
+        auto* pButton = new QPushButton(strText, &m_window);
+        pButton->setObjectName(Id(c.nId));
+        pButton->setGeometry(rect);
+        pButton->setDefault(c.kind == Kind::DefaultButton);
+        m_site.AddWindow(c.nId, std::make_unique<WidgetControl>(pButton));
+        m_buttons[c.nId] = pButton;
+    }
+
+    // A picture control takes the size of its icon, not of its rectangle.
+    void AddIcon(const QRect& rect) {
+        InitPictureResources();
+        const QString strPath = QStringLiteral(":/icons/framewright.ico");
+        if (!QFile::exists(strPath)) return;
+        auto* pLabel = new QLabel(&m_window);
+        pLabel->setPixmap(QIcon(strPath).pixmap(32, 32));
+        pLabel->setGeometry(rect.x(), rect.y(), 32, 32);
+    }
+
+    QDialog& m_window;
+    QtControlSite& m_site;
+    CSmallDialog& m_dialog;
+    DialogUnits m_units;
+    QString m_strLastLabel;
+    QLineEdit* m_pLastEdit = nullptr;
+    std::vector<QLabel*> m_grownLabels;
+    std::map<int, QPushButton*> m_buttons;
+};
+
+}  // namespace
+
+bool RunSmallDialog(QWidget* pParent, CSmallDialog& dialog, Platform& platform) {
+    const DialogLayout* pLayout = FindLayout(dialog.TemplateId());
+    if (!pLayout) return false;
+    QDialog window(pParent);
+    window.setFont(DialogFont());
+    QtControlSite site;
+    DialogBuilder builder(window, site, dialog);
+    builder.Build(*pLayout);
+
+    dialog.Attach(&site, &platform);
+    dialog.OnInitDialog();
+    // OK closes only when the dialog's own checks let it; Cancel, Escape and
+    // the close box reject.
+    if (QPushButton* pOK = builder.Button(IDOK))
+        QObject::connect(pOK, &QPushButton::clicked, &window, [&]() {
+            if (dialog.OnOK()) window.accept();
+        });
+    if (QPushButton* pCancel = builder.Button(IDCANCEL))
+        QObject::connect(pCancel, &QPushButton::clicked, &window, &QDialog::reject);
+    const bool bOK = window.exec() == QDialog::Accepted;
+    dialog.Attach(nullptr, nullptr);
+    return bOK;
+}
 
 }  // namespace fw::ui

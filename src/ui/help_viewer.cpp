@@ -1,0 +1,56 @@
+#include "ui/help_viewer.h"
+
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "core/control_ids.h"
+
+// The library is static, so the help page's resources are registered by hand.
+static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+
+namespace fw::ui {
+
+namespace {
+
+// The help pages by topic. Every help request of the program asks for the
+// main topic; an unknown topic shows the main page too.
+QUrl TopicUrl(unsigned nTopic) {
+    struct Topic {
+        unsigned nTopic;
+        const char* pszUrl;
+    };
+    static const Topic topics[] = {
+        {kHelpContext, "qrc:/help/framewright_help.html"},
+    };
+    for (const Topic& topic : topics)
+        if (topic.nTopic == nTopic) return QUrl(QString::fromUtf8(topic.pszUrl));
+    return QUrl(QString::fromUtf8(topics[0].pszUrl));
+}
+
+QTextBrowser* CreateHelpWindow(QWidget* pParent) {
+    auto* pWindow = new QTextBrowser(pParent);
+    pWindow->setWindowFlag(Qt::Window);
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // The help window never keeps the program running on its own.
+    pWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    pWindow->setObjectName(QStringLiteral("HelpWindow"));
+    pWindow->setWindowTitle(QStringLiteral("Framewright Help"));
+    pWindow->setOpenExternalLinks(true);
+    pWindow->resize(600, 640);
+    return pWindow;
+}
+
+}  // namespace
+
+void ShowHelpWindow(QWidget* pParent, unsigned nTopic) {
+    InitHelpResources();
+    static QPointer<QTextBrowser> pWindow;
+    if (!pWindow) pWindow = CreateHelpWindow(pParent);
+    pWindow->setSource(TopicUrl(nTopic));
+    pWindow->show();
+    pWindow->raise();
+    pWindow->activateWindow();
+}
+
+}  // namespace fw::ui

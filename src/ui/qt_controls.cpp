@@ -1,0 +1,113 @@
+#include "ui/qt_controls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+
+namespace fw::ui {
+
+namespace {
+
+// What a QLineEdit takes when it is given no limit of its own.
+constexpr int kNoLimit = 32767;
+
+template <class Map>
+auto* Find(const Map& map, int nId) {
+    const auto it = map.find(nId);
+    return it == map.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+QString ToQString(const std::string& strText) {
+    return QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
+}
+
+std::string FromQString(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+bool WidgetControl::IsEnabled() const {
+    return m_pWidget->isEnabled();
+}
+void WidgetControl::SetEnabled(bool bEnabled) {
+    m_pWidget->setEnabled(bEnabled);
+}
+
+bool LineEditControl::IsEnabled() const {
+    return m_pEdit->isEnabled();
+}
+void LineEditControl::SetEnabled(bool bEnabled) {
+    m_pEdit->setEnabled(bEnabled);
+}
+std::string LineEditControl::GetText() const {
+    return FromQString(m_pEdit->text());
+}
+void LineEditControl::SetText(const std::string& strText) {
+    m_pEdit->setText(ToQString(strText));
+}
+void LineEditControl::SetLimitText(int nMaxChars) {
+    m_pEdit->setMaxLength(nMaxChars > 0 ? nMaxChars : kNoLimit);
+}
+
+bool ComboEditControl::IsEnabled() const {
+    return m_pCombo->isEnabled();
+}
+void ComboEditControl::SetEnabled(bool bEnabled) {
+    m_pCombo->setEnabled(bEnabled);
+}
+std::string ComboEditControl::GetText() const {
+    return FromQString(m_pCombo->currentText());
+}
+
+void ComboEditControl::SetText(const std::string& strText) {
+    const QString text = ToQString(strText);
+    m_pCombo->setCurrentIndex(m_pCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_pCombo->setEditText(text);
+}
+
+void ComboEditControl::SetLimitText(int nMaxChars) {
+    if (QLineEdit* pEdit = m_pCombo->lineEdit())
+        pEdit->setMaxLength(nMaxChars > 0 ? nMaxChars : kNoLimit);
+}
+
+bool ButtonCheckControl::IsEnabled() const {
+    return m_pButton->isEnabled();
+}
+void ButtonCheckControl::SetEnabled(bool bEnabled) {
+    m_pButton->setEnabled(bEnabled);
+}
+bool ButtonCheckControl::GetCheck() const {
+    return m_pButton->isChecked();
+}
+void ButtonCheckControl::SetCheck(bool bChecked) {
+    m_pButton->setChecked(bChecked);
+}
+
+void QtControlSite::AddText(int nId, std::unique_ptr<TextControl> pControl) {
+    m_texts[nId] = std::move(pControl);
+}
+
+void QtControlSite::AddCheck(int nId, std::unique_ptr<CheckControl> pControl) {
+    m_checks[nId] = std::move(pControl);
+}
+
+void QtControlSite::AddWindow(int nId, std::unique_ptr<WindowControl> pControl) {
+    m_windows[nId] = std::move(pControl);
+}
+
+TextControl* QtControlSite::Text(int nId) {
+    return Find(m_texts, nId);
+}
+CheckControl* QtControlSite::Check(int nId) {
+    return Find(m_checks, nId);
+}
+
+WindowControl* QtControlSite::Window(int nId) {
+    if (WindowControl* p = Find(m_texts, nId)) return p;
+    if (WindowControl* p = Find(m_checks, nId)) return p;
+    return Find(m_windows, nId);
+}
+
+}  // namespace fw::ui

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/ports.h"
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QString;
+class QWidget;
+
+namespace fw::ui {
+
+// Bytes of the core to the text a widget shows, and back. Cells and fields
+// hold bytes; only what is shown and typed is converted.
+QString ToQString(const std::string& strText);
+std::string FromQString(const QString& text);
+
+// Enabled state of any widget.
+class WidgetControl : public WindowControl {
+public:
+    explicit WidgetControl(QWidget* pWidget) : m_pWidget(pWidget) {}
+    bool IsEnabled() const override;
+    void SetEnabled(bool bEnabled) override;
+
+private:
+    QWidget* m_pWidget;
+};
+
+class LineEditControl : public TextControl {
+public:
+    explicit LineEditControl(QLineEdit* pEdit) : m_pEdit(pEdit) {}
+    bool IsEnabled() const override;
+    void SetEnabled(bool bEnabled) override;
+    std::string GetText() const override;
+    void SetText(const std::string& strText) override;
+    void SetLimitText(int nMaxChars) override;
+
+private:
+    QLineEdit* m_pEdit;
+};
+
+// The edit part of an editable combo box.
+class ComboEditControl : public TextControl {
+public:
+    explicit ComboEditControl(QComboBox* pCombo) : m_pCombo(pCombo) {}
+    bool IsEnabled() const override;
+    void SetEnabled(bool bEnabled) override;
+    std::string GetText() const override;
+    // An item's text selects that item; any other text leaves no item
+    // selected, so that an empty text also clears the selection.
+    void SetText(const std::string& strText) override;
+    void SetLimitText(int nMaxChars) override;
+
+private:
+    QComboBox* m_pCombo;
+};
+
+// A check box, or a push button that toggles.
+class ButtonCheckControl : public CheckControl {
+public:
+    explicit ButtonCheckControl(QAbstractButton* pButton) : m_pButton(pButton) {}
+    bool IsEnabled() const override;
+    void SetEnabled(bool bEnabled) override;
+    bool GetCheck() const override;
+    void SetCheck(bool bChecked) override;
+
+private:
+    QAbstractButton* m_pButton;
+};
+
+// The controls of a window by id. It owns the adapters, not the widgets.
+class QtControlSite : public ControlSite {
+public:
+    void AddText(int nId, std::unique_ptr<TextControl> pControl);
+    void AddCheck(int nId, std::unique_ptr<CheckControl> pControl);
+    void AddWindow(int nId, std::unique_ptr<WindowControl> pControl);
+
+    TextControl* Text(int nId) override;
+    CheckControl* Check(int nId) override;
+    // Any control with that id: an edit, a check box or another widget.
+    WindowControl* Window(int nId) override;
+
+private:
+    std::map<int, std::unique_ptr<TextControl>> m_texts;
+    std::map<int, std::unique_ptr<CheckControl>> m_checks;
+    std::map<int, std::unique_ptr<WindowControl>> m_windows;
+};
+
+}  // namespace fw::ui

@@ -1,0 +1,55 @@
+# Installs the build into a staging folder and checks that the desktop
+# integration landed where a desktop looks for it, and that the file type
+# definition is one the MIME database accepts.
+#   cmake -DFW_BUILD_DIR=... -DFW_STAGE_DIR=... -DFW_EXPECT_PROGRAM=ON|OFF -P this
+
+file(REMOVE_RECURSE "${FW_STAGE_DIR}")
+set(ENV{DESTDIR} "${FW_STAGE_DIR}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${FW_BUILD_DIR}" --prefix /usr
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+
+set(root "${FW_STAGE_DIR}/usr")
+set(expected
+  share/applications/framewright.desktop
+  share/mime/packages/framewright-ifl.xml
+  share/icons/hicolor/16x16/apps/framewright.png
+  share/icons/hicolor/32x32/apps/framewright.png
+  share/icons/hicolor/48x48/apps/framewright.png)
+if(FW_EXPECT_PROGRAM)
+  list(APPEND expected bin/framewright)
+endif()
+foreach(path ${expected})
+  if(NOT EXISTS "${root}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# The desktop entry starts the program on the file and claims the IFL type.
+file(READ "${root}/share/applications/framewright.desktop" entry)
+foreach(line "Exec=framewright %f" "MimeType=application/x-ifl;" "Icon=framewright")
+  string(FIND "${entry}" "\n${line}\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "framewright.desktop lacks the line: ${line}")
+  endif()
+endforeach()
+
+# Building a MIME database from the package proves it parses and maps *.ifl.
+find_program(update_mime update-mime-database)
+if(update_mime)
+  # It reports a broken package on stderr only; a folder on the data path
+  # keeps its note about the search path away.
+  set(ENV{XDG_DATA_DIRS} "${root}/share")
+  execute_process(COMMAND ${update_mime} "${root}/share/mime" RESULT_VARIABLE rc
+    OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT "${err}" STREQUAL "")
+    message(FATAL_ERROR "update-mime-database rejected the package: ${err}")
+  endif()
+  file(READ "${root}/share/mime/globs2" globs)
+  string(FIND "${globs}" ":application/x-ifl:*.ifl" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the MIME database does not map *.ifl to application/x-ifl")
+  endif()
+endif()

@@ -1,0 +1,836 @@
+// The real editor window, offscreen: what a user sees at start-up, the
+// wiring of clicks, keys and the list to the editor, the Qt platform's
+// boxes and dialogs, and the list model's notifications.
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include "core/control_ids.h"
+#include "core/ifl_editor_app.h"
+#include "core/ifl_editor_dlg.h"
+#include "ui/bitmap_button.h"
+#include "ui/entry_list_model.h"
+#include "ui/main_window.h"
+#include "ui/modal_helper.h"
+
+using namespace fw;
+using fw::test::ModalAnswer;
+using fw::test::PressMessageButton;
+
+namespace {
+
+// Ids of the commands that need a usable range.
+const int kRangeCommands[] = {IDC_EDIT_MOVE, IDC_EDIT_DELETE, IDC_EDIT_REPLACE, IDC_EDIT_MULTIPLIER,
+                              IDC_EDIT_RESET};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    ui::MainWindow& Window() { return *m_pWindow; }
+    CIflEditorDlg& Dlg() { return m_pWindow->Editor(); }
+    QWidget* Control(int nId) { return m_pWindow->Control(nId); }
+    QLineEdit* Edit(int nId) { return qobject_cast<QLineEdit*>(Control(nId)); }
+    QComboBox* Combo() { return qobject_cast<QComboBox*>(Control(IDC_EXT)); }
+    QAbstractButton* Button(int nId) { return qobject_cast<QAbstractButton*>(Control(nId)); }
+    QTreeView* List() { return qobject_cast<QTreeView*>(Control(IDC_LIST)); }
+    QString Cell(int nRow, int nColumn) {
+        return List()->model()->index(nRow, nColumn).data().toString();
+    }
+    bool RowHighlighted(int nRow) {
+        return List()->model()->index(nRow, 1).data(Qt::BackgroundRole).isValid();
+    }
+    std::vector<bool> Highlights() {
+        std::vector<bool> v;
+        for (int r = 0; r < List()->model()->rowCount(); ++r) v.push_back(RowHighlighted(r));
+        return v;
+    }
+    // Replaces a field's text by typing, as the user would.
+    void TypeInto(QWidget* pField, const QString& text) {
+        pField->setFocus();
+        QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pField, Qt::Key_Delete);
+        QTest::keyClicks(pField, text);
+    }
+    // Gives the editor entries "walk001.tga" ... as a load would leave them,
+    // and marks the document changed.
+    void GiveEntries(int nCount) {
+        EntryTable& table = Dlg().Table();
+        std::vector<Entry> rows;
+        for (int i = 1; i <= nCount; ++i)
+            rows.push_back(Entry::Make("", "walk" + std::to_string(1000 + i).substr(1), "tga"));
+        table.InsertRows(table.GetRowCount() - 1, std::move(rows));
+        Dlg().Renumber(1);
+        Dlg().m_spinStart.SetRange(1, table.GetRowCount());
+        ActionScope action(Dlg());
+        Dlg().ApplySelection();
+        Dlg().m_bModified = 1;
+    }
+    // A point of the window's background, inside the "Add/Replace Info"
+    // group below its last row of fields.
+    QPoint BackgroundPoint() {
+        const QWidget* pFirstFrame = Control(IDC_FIRST_FRAME);
+        return pFirstFrame->geometry().bottomLeft() + QPoint(0, 8);
+    }
+
+    CIflEditorApp m_app;
+    std::unique_ptr<ui::MainWindow> m_pWindow;
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init() {
+        m_pWindow = std::make_unique<ui::MainWindow>(m_app, std::string());
+        Window().show();
+        Window().Start();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    }
+    void cleanup() { m_pWindow.reset(); }
+
+    void StartsEmptyAndUntitled() {
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Framewright - Untitled.ifl"));
+        QCOMPARE(List()->model()->rowCount(), 1);
+        QCOMPARE(Cell(0, 0), QStringLiteral("End >"));
+        QVERIFY(RowHighlighted(0));
+        QCOMPARE(List()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("File Title"));
+        const std::pair<int, const char*> fields[] = {
+            {IDC_PREFIX, ""}, {IDC_DIGITS, "4"}, {IDC_MULTIPLIER, "1"}, {IDC_FIRST_FRAME, "0"},
+            {IDC_START, "1"}, {IDC_NUMBER, "1"}, {IDC_END, "1"},        {IDC_EVERY_NTH, "1"}};
+        for (auto [nId, pszText] : fields) QCOMPARE(Edit(nId)->text(), QString(pszText));
+        QCOMPARE(Combo()->currentText(), QString());
+        QVERIFY(Button(IDC_NUMBER_ANCHOR)->isChecked());
+        QVERIFY(!Button(IDC_END_ANCHOR)->isChecked());
+        QVERIFY(!Button(IDC_DECREMENT)->isChecked());
+        QVERIFY(!Edit(IDC_START)->isEnabled());
+        for (int nId : kRangeCommands)
+            QVERIFY2(!Control(nId)->isEnabled(), qPrintable(QString::number(nId)));
+        QVERIFY(Control(IDC_EDIT_ADD)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Control(IDC_PREFIX));
+        const QList<QSize> iconSizes = Window().windowIcon().availableSizes();
+        QVERIFY2(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)),
+                 qPrintable(QString::number(iconSizes.size())));
+    }
+
+    void LayoutFitsWithoutOverlaps() {
+        QVERIFY(Window().minimumSize() == Window().maximumSize());
+        QVERIFY(!(Window().windowFlags() & Qt::WindowMaximizeButtonHint));
+        std::vector<QWidget*> controls;
+        for (QWidget* p : Window().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!p->objectName().isEmpty() && p->objectName().toInt() > 0) controls.push_back(p);
+        QCOMPARE(controls.size(), size_t{45});
+        for (QWidget* p : controls) {
+            QVERIFY2(Window().rect().contains(p->geometry()), qPrintable(p->objectName()));
+            for (QWidget* q : controls)
+                QVERIFY2(p == q || !p->geometry().intersects(q->geometry()),
+                         qPrintable(p->objectName() + " overlaps " + q->objectName()));
+        }
+        // Each spin sits at the right edge of its edit.
+        const std::pair<int, int> spins[] = {
+            {IDC_DIGITS_SPIN, IDC_DIGITS},           {IDC_MULTIPLIER_SPIN, IDC_MULTIPLIER},
+            {IDC_FIRST_FRAME_SPIN, IDC_FIRST_FRAME}, {IDC_START_SPIN, IDC_START},
+            {IDC_NUMBER_SPIN, IDC_NUMBER},           {IDC_END_SPIN, IDC_END},
+            {IDC_EVERY_NTH_SPIN, IDC_EVERY_NTH}};
+        for (auto [nSpin, nEdit] : spins) {
+            QCOMPARE(Control(nSpin)->x(), Control(nEdit)->geometry().right() + 1);
+            QCOMPARE(Control(nSpin)->y(), Control(nEdit)->y());
+            QCOMPARE(Control(nSpin)->focusPolicy(), Qt::NoFocus);
+        }
+    }
+
+    void TabOrderFollowsTheTemplate() {
+        // The Start edit and the five range commands are disabled, so Tab
+        // passes them.
+        const int order[] = {IDC_PREFIX,
+                             IDC_EXT,
+                             IDC_DIGITS,
+                             IDC_DIGITS_DEFAULT,
+                             IDC_DECREMENT,
+                             IDC_MULTIPLIER,
+                             IDC_MULTIPLIER_DEFAULT,
+                             IDC_FIRST_FRAME,
+                             IDC_FIRST_FRAME_DEFAULT,
+                             IDC_FIRST,
+                             IDC_TO_END,
+                             IDC_NUMBER_ANCHOR,
+                             IDC_NUMBER,
+                             IDC_NUMBER_DEFAULT,
+                             IDC_REST,
+                             IDC_END_ANCHOR,
+                             IDC_END,
+                             IDC_TO_START,
+                             IDC_LAST,
+                             IDC_EVERY_NTH,
+                             IDC_EVERY_NTH_DEFAULT,
+                             IDC_EDIT_ADD,
+                             IDC_EDIT_COMMENT,
+                             IDC_FILE_NEW,
+                             IDC_FILE_OPEN,
+                             IDC_FILE_SAVE,
+                             IDC_FILE_SAVE_AS,
+                             IDC_FILE_MERGE,
+                             ID_HELP,
+                             IDC_ABOUT,
+                             IDC_CLOSE,
+                             IDC_PREFIX};
+        Control(IDC_PREFIX)->setFocus();
+        for (size_t i = 1; i < std::size(order); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* pFocus = QApplication::focusWidget();
+            if (pFocus && qobject_cast<QComboBox*>(pFocus->parentWidget()))
+                pFocus = pFocus->parentWidget();
+            QVERIFY(pFocus);
+            QCOMPARE(pFocus->objectName(), QString::number(order[i]));
+        }
+    }
+
+    void AccessibleNames() {
+        const std::pair<int, const char*> names[] = {
+            {IDC_PREFIX, "Prefix"},
+            {IDC_EXT, "Ext"},
+            {IDC_DIGITS, "Digits"},
+            {IDC_DIGITS_SPIN, "Digits spin"},
+            {IDC_DIGITS_DEFAULT, "Default number of digits"},
+            {IDC_DECREMENT, "Decrement"},
+            {IDC_MULTIPLIER, "Multiplier"},
+            {IDC_MULTIPLIER_SPIN, "Multiplier spin"},
+            {IDC_MULTIPLIER_DEFAULT, "Default multiplier value"},
+            {IDC_FIRST_FRAME, "1st Frame"},
+            {IDC_FIRST_FRAME_SPIN, "1st Frame spin"},
+            {IDC_FIRST_FRAME_DEFAULT, "Default begining value"},
+            {IDC_START, "Start"},
+            {IDC_START_SPIN, "Start spin"},
+            {IDC_FIRST, "First"},
+            {IDC_TO_END, "End"},
+            {IDC_NUMBER_ANCHOR, "Set Number anchor ON/OFF"},
+            {IDC_NUMBER, "Number"},
+            {IDC_NUMBER_SPIN, "Number spin"},
+            {IDC_NUMBER_DEFAULT, "Default number of entries"},
+            {IDC_REST, "Rest"},
+            {IDC_END_ANCHOR, "Set End anchor ON/OFF"},
+            {IDC_END, "End"},
+            {IDC_END_SPIN, "End spin"},
+            {IDC_TO_START, "Start"},
+            {IDC_LAST, "Last"},
+            {IDC_EVERY_NTH, "Every Nth"},
+            {IDC_EVERY_NTH_SPIN, "Every Nth spin"},
+            {IDC_EVERY_NTH_DEFAULT, "Default Nth value"},
+            {IDC_EDIT_ADD, "Add a Number of frames at Start position"},
+            {IDC_EDIT_MOVE, "Move selected entries to another position"},
+            {IDC_EDIT_DELETE, "Delete selected entries"},
+            {IDC_EDIT_REPLACE, "Replace selected entries"},
+            {IDC_EDIT_MULTIPLIER, "Change multiplier of selected entries"},
+            {IDC_EDIT_COMMENT, "Add comment"},
+            {IDC_EDIT_RESET, "Reset"},
+            {IDC_FILE_NEW, "New"},
+            {IDC_FILE_OPEN, "Open..."},
+            {IDC_FILE_SAVE, "Save"},
+            {IDC_FILE_SAVE_AS, "Save As..."},
+            {IDC_FILE_MERGE, "Merge..."},
+            {ID_HELP, "Help (F1)"},
+            {IDC_ABOUT, "About..."},
+            {IDC_CLOSE, "Close"},
+            {IDC_LIST, "Entries"},
+        };
+        for (auto [nId, pszName] : names) {
+            QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(Control(nId));
+            QVERIFY(pAccessible);
+            QCOMPARE(pAccessible->text(QAccessible::Name), QString(pszName));
+        }
+    }
+
+    void Tooltips_data() {
+        QTest::addColumn<int>("nId");
+        QTest::addColumn<QString>("text");
+        const std::pair<int, const char*> tips[] = {
+            {IDC_PREFIX, "File name prefix [with optional path]"},
+            {IDC_START, "Start frame"},
+            {IDC_END, "End frame"},
+            {IDC_NUMBER, "Number of frames"},
+            {IDC_MULTIPLIER, "Multiplier"},
+            {IDC_FIRST, "Move to start of list"},
+            {IDC_TO_END, "Move to end entry"},
+            {IDC_LAST, "Move to last entry"},
+            {IDC_NUMBER_DEFAULT, "Default number of entries"},
+            {IDC_REST, "Make equal rest of entries"},
+            {IDC_MULTIPLIER_DEFAULT, "Default multiplier value"},
+            {IDC_FILE_NEW, "New"},
+            {IDC_FILE_OPEN, "Open..."},
+            {IDC_FILE_SAVE, "Save"},
+            {IDC_FILE_SAVE_AS, "Save As..."},
+            {IDC_FILE_MERGE, "Merge..."},
+            {IDC_ABOUT, "About..."},
+            {IDC_TO_START, "Change to Start value"},
+            {IDC_DIGITS, "Number of trailing digits"},
+            {IDC_EXT, "File name extension"},
+            {IDC_FIRST_FRAME_DEFAULT, "Default begining value"},
+            {IDC_EDIT_ADD, "Add a Number of frames at Start position"},
+            {IDC_EDIT_DELETE, "Delete selected entries"},
+            {IDC_EDIT_MOVE, "Move selected entries to another position"},
+            {IDC_EDIT_RESET, "Reset"},
+            {IDC_EDIT_COMMENT, "Add comment"},
+            {IDC_DIGITS_DEFAULT, "Default number of digits"},
+            {IDC_CLOSE, "Close"},
+            {IDC_EDIT_MULTIPLIER, "Change multiplier of selected entries"},
+            {IDC_EDIT_REPLACE, "Replace selected entries"},
+            {IDC_DECREMENT, "Decremental numbering"},
+            {IDC_FIRST_FRAME, "First frame number"},
+            {IDC_EVERY_NTH, "Every Nth frame"},
+            {IDC_NUMBER_ANCHOR, "Set Number anchor ON/OFF"},
+            {IDC_END_ANCHOR, "Set End anchor ON/OFF"},
+            {IDC_EVERY_NTH_DEFAULT, "Default Nth value"},
+            {ID_HELP, "Help (F1)"},
+        };
+        for (auto [nId, pszText] : tips)
+            QTest::newRow(qPrintable(QString::number(nId))) << nId << QString(pszText);
+    }
+
+    void Tooltips() {
+        QFETCH(int, nId);
+        QFETCH(QString, text);
+        QWidget* pWidget = Control(nId);
+        // Hovering the combo box means hovering its edit part.
+        if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) pWidget = pCombo->lineEdit();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), pWidget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(pWidget, &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+    }
+
+    void NoTooltipsOnListSpinsOrBackground() {
+        std::vector<QWidget*> places = {List()->viewport(), List()->header(),
+                                        Window().childAt(BackgroundPoint())};
+        for (int nSpin : {IDC_DIGITS_SPIN, IDC_MULTIPLIER_SPIN, IDC_FIRST_FRAME_SPIN,
+                          IDC_START_SPIN, IDC_NUMBER_SPIN, IDC_END_SPIN, IDC_EVERY_NTH_SPIN})
+            places.push_back(Control(nSpin)->findChild<QToolButton*>());
+        // Labels, group boxes and sunken panels.
+        for (QLabel* p : Window().findChildren<QLabel*>()) places.push_back(p);
+        for (QGroupBox* p : Window().findChildren<QGroupBox*>()) places.push_back(p);
+        for (QFrame* p : Window().findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+            if (p->metaObject() == &QFrame::staticMetaObject) places.push_back(p);
+        QVERIFY(places.size() > 30);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        for (QWidget* pPlace : places) {
+            QWidget* pTarget = pPlace ? pPlace : &Window();
+            QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), pTarget->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(pTarget, &hover);
+            QVERIFY2(!QToolTip::isVisible(), qPrintable(pTarget->metaObject()->className()));
+        }
+    }
+
+    void TypedTextRespectsLimitsAndDigits_data() {
+        QTest::addColumn<int>("nId");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Prefix") << IDC_PREFIX << QString(50, QLatin1Char('p'))
+                                << QString(42, QLatin1Char('p'));
+        QTest::newRow("Ext") << IDC_EXT << "tgax"
+                             << "tga";
+        QTest::newRow("Digits") << IDC_DIGITS << "23"
+                                << "2";
+        QTest::newRow("Multiplier") << IDC_MULTIPLIER << "1234"
+                                    << "123";
+        QTest::newRow("1st Frame") << IDC_FIRST_FRAME << "1234567"
+                                   << "12345";
+        QTest::newRow("Start") << IDC_START << "1234567"
+                               << "12345";
+        QTest::newRow("Number") << IDC_NUMBER << "1234567"
+                                << "12345";
+        QTest::newRow("End") << IDC_END << "1234567"
+                             << "12345";
+        QTest::newRow("Every Nth, no limit") << IDC_EVERY_NTH << "12345678901234"
+                                             << "12345678901234";
+        QTest::newRow("letters refused") << IDC_NUMBER << "a1-b2 c."
+                                         << "12";
+        QTest::newRow("letters in Every Nth") << IDC_EVERY_NTH << "x9y"
+                                              << "9";
+    }
+
+    void TypedTextRespectsLimitsAndDigits() {
+        QFETCH(int, nId);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        GiveEntries(1);  // so that the Start edit takes input
+        QWidget* pField = nId == IDC_EXT ? static_cast<QWidget*>(Combo()->lineEdit()) : Edit(nId);
+        TypeInto(pField, typed);
+        QCOMPARE(nId == IDC_EXT ? Combo()->currentText() : Edit(nId)->text(), shown);
+    }
+
+    void ExtComboHoldsItsItemsInOrder() {
+        const QStringList expected = {"tga", "tif", "gif", "jpg", "bmp", "psd",
+                                      "rgb", "png", "rla", "cin", "yuv"};
+        QStringList items;
+        for (int i = 0; i < Combo()->count(); ++i) items << Combo()->itemText(i);
+        QCOMPARE(items, expected);
+        // Typing keeps what is typed: no completion, no new item on Enter.
+        TypeInto(Combo()->lineEdit(), "t");
+        QTest::keyClick(Combo()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(Combo()->currentText(), QStringLiteral("t"));
+        QCOMPARE(Combo()->count(), 11);
+    }
+
+    void ResetAsksAndNoKeepsTheDocument() {
+        GiveEntries(1);
+        QVERIFY(Control(IDC_EDIT_RESET)->isEnabled());
+        QString shown, caption;
+        ModalAnswer answer([&](QWidget* pModal) {
+            auto* pBox = qobject_cast<QMessageBox*>(pModal);
+            if (pBox) {
+                shown = pBox->text();
+                caption = pBox->windowTitle();
+            }
+            PressMessageButton(pModal, QMessageBox::No);
+        });
+        QTest::mouseClick(Button(IDC_EDIT_RESET), Qt::LeftButton);
+        QVERIFY(answer.Answered());
+        QCOMPARE(shown, QStringLiteral("Are you sure you want reset? No undo."));
+        QCOMPARE(caption, QStringLiteral("Warning"));
+        QCOMPARE(List()->model()->rowCount(), 2);
+        QCOMPARE(Cell(0, 1), QStringLiteral("walk001"));
+        QVERIFY(Control(IDC_EDIT_RESET)->isEnabled());
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Framewright - Untitled.ifl"));
+    }
+
+    void AddInsertsTheTypedRun() {
+        TypeInto(Edit(IDC_PREFIX), "walk");
+        TypeInto(Combo()->lineEdit(), "tga");
+        TypeInto(Edit(IDC_NUMBER), "2");
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Return);
+        QTest::mouseClick(Button(IDC_EDIT_ADD), Qt::LeftButton);
+        QCOMPARE(List()->model()->rowCount(), 3);
+        QCOMPARE(Cell(0, 0), QStringLiteral("1"));
+        QCOMPARE(Cell(0, 1), QStringLiteral("walk0000"));
+        QCOMPARE(Cell(1, 1), QStringLiteral("walk0001"));
+        QCOMPARE(Cell(1, 2), QStringLiteral("tga"));
+        QCOMPARE(Cell(1, 3), QString());
+        QCOMPARE(Cell(2, 0), QStringLiteral("End >"));
+        QVERIFY(Edit(IDC_START)->isEnabled());
+        QVERIFY(Control(IDC_EDIT_RESET)->isEnabled());
+    }
+
+    void SteppingNumberMovesEnd() {
+        GiveEntries(5);
+        Edit(IDC_NUMBER)->setFocus();
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Up);
+        QCOMPARE(Edit(IDC_NUMBER)->text(), QStringLiteral("2"));
+        QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("2"));
+        // An arrow click does the same as the key.
+        QTest::mouseClick(Control(IDC_NUMBER_SPIN)->findChildren<QToolButton*>().at(0),
+                          Qt::LeftButton);
+        QCOMPARE(Edit(IDC_NUMBER)->text(), QStringLiteral("3"));
+        QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("3"));
+        QCOMPARE(Highlights(), (std::vector<bool>{true, true, true, false, false, false}));
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Down);
+        QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("2"));
+    }
+
+    void EnterInStartEditRecomputes() {
+        GiveEntries(5);
+        TypeInto(Edit(IDC_START), "3");
+        QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("1"));
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("3"));
+        QCOMPARE(Highlights(), (std::vector<bool>{false, false, true, false, false, false}));
+        QVERIFY(Window().isVisible());
+    }
+
+    void ListClicksChangeNoSelection() {
+        GiveEntries(5);
+        const std::vector<bool> before = Highlights();
+        QWidget* pViewport = List()->viewport();
+        const QPoint row3 = List()->visualRect(List()->model()->index(3, 1)).center();
+        QTest::mouseClick(pViewport, Qt::LeftButton, {}, row3);
+        QTest::mouseClick(pViewport, Qt::RightButton, {}, row3);
+        QTest::mouseClick(pViewport, Qt::MiddleButton, {}, row3);
+        QTest::mouseDClick(pViewport, Qt::LeftButton, {}, row3);
+        QCOMPARE(Highlights(), before);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+        QVERIFY(QApplication::focusWidget() != List());
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void EnterAndEscapeLeaveTheWindowOpen() {
+        GiveEntries(5);
+        TypeInto(Edit(IDC_START), "3");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        // Enter on a focused button presses nothing, not even CLOSE; a box
+        // would mean that Add ran.
+        bool bBoxShown = false;
+        ModalAnswer stray([&](QWidget* pModal) {
+            bBoxShown = true;
+            pModal->close();
+        });
+        for (int nId : {IDC_FIRST, IDC_CLOSE, IDC_EDIT_ADD}) {
+            Control(nId)->setFocus();
+            QTest::keyClick(Control(nId), Qt::Key_Return);
+            QTest::keyClick(Control(nId), Qt::Key_Enter);
+            QTest::keyClick(Control(nId), Qt::Key_Escape);
+        }
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(Window().isVisible());
+        QVERIFY(!bBoxShown);
+        QCOMPARE(Edit(IDC_START)->text(), QStringLiteral("3"));
+        QCOMPARE(List()->model()->rowCount(), 6);
+    }
+
+    void AnchorClickSwapsBoth() {
+        QTest::mouseClick(Button(IDC_END_ANCHOR), Qt::LeftButton);
+        QVERIFY(Button(IDC_END_ANCHOR)->isChecked());
+        QVERIFY(!Button(IDC_NUMBER_ANCHOR)->isChecked());
+        QTest::mouseClick(Button(IDC_END_ANCHOR), Qt::LeftButton);
+        QVERIFY(!Button(IDC_END_ANCHOR)->isChecked());
+        QVERIFY(Button(IDC_NUMBER_ANCHOR)->isChecked());
+        QTest::mouseClick(Button(IDC_NUMBER_ANCHOR), Qt::LeftButton);
+        QVERIFY(!Button(IDC_NUMBER_ANCHOR)->isChecked());
+        QVERIFY(Button(IDC_END_ANCHOR)->isChecked());
+    }
+
+    void BitmapButtonsShowTheirStatePictures() {
+        auto picture = [this](int nId) {
+            return qobject_cast<ui::BitmapButton*>(Control(nId))->CurrentPictureName();
+        };
+        QCOMPARE(picture(IDC_EDIT_MOVE), QStringLiteral("EDIT_MOVEX"));
+        QCOMPARE(picture(IDC_EDIT_DELETE), QStringLiteral("EDIT_DELETEX"));
+        QCOMPARE(picture(IDC_EDIT_REPLACE), QStringLiteral("EDIT_REPLACEX"));
+        QCOMPARE(picture(IDC_EDIT_MULTIPLIER), QStringLiteral("EDIT_MULTIPLIERX"));
+        QCOMPARE(picture(IDC_EDIT_RESET), QStringLiteral("EDIT_RESETX"));
+        QCOMPARE(picture(IDC_FILE_SAVE_AS), QStringLiteral("FILE_SAVE_ASU"));
+        QCOMPARE(Control(IDC_FILE_SAVE_AS)->size(), QSize(20, 20));
+        QCOMPARE(Control(IDC_EDIT_MULTIPLIER)->size(), QSize(30, 30));
+
+        Control(IDC_EDIT_ADD)->setFocus();
+        QCOMPARE(picture(IDC_EDIT_ADD), QStringLiteral("EDIT_ADDF"));
+        QTest::mousePress(Control(IDC_EDIT_ADD), Qt::LeftButton);
+        QCOMPARE(picture(IDC_EDIT_ADD), QStringLiteral("EDIT_ADDD"));
+        // Released off the button, the press clicks nothing.
+        QTest::mouseRelease(Control(IDC_EDIT_ADD), Qt::LeftButton, {}, QPoint(-20, -20));
+        Control(IDC_PREFIX)->setFocus();
+        QCOMPARE(picture(IDC_EDIT_ADD), QStringLiteral("EDIT_ADDU"));
+
+        GiveEntries(3);
+        QCOMPARE(picture(IDC_EDIT_MOVE), QStringLiteral("EDIT_MOVEU"));
+        QCOMPARE(picture(IDC_EDIT_RESET), QStringLiteral("EDIT_RESETU"));
+    }
+
+    void WindowMenuOpensOnTheBackgroundOnly() {
+        // The request a right-click makes, sent to the widget under the mouse
+        // as the window system does.
+        auto rightClick = [](QWidget* pTarget, QPoint at) {
+            QContextMenuEvent request(QContextMenuEvent::Mouse, at, pTarget->mapToGlobal(at));
+            QApplication::sendEvent(pTarget, &request);
+        };
+        rightClick(Control(IDC_FIRST), QPoint(3, 3));
+        rightClick(Control(IDC_EDIT_ADD), QPoint(3, 3));
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!Window().childAt(BackgroundPoint()));
+        rightClick(&Window(), BackgroundPoint());
+        QTRY_COMPARE(QApplication::activePopupWidget(), Window().WindowMenu());
+        const QList<QAction*> actions = Window().WindowMenu()->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Close"));
+        QVERIFY(actions[1]->isSeparator());
+        QCOMPARE(actions[2]->text(), QStringLiteral("&About Framewright..."));
+        // Close there is the close request, which lets an unchanged document go.
+        Window().WindowMenu()->hide();
+        actions[0]->trigger();
+        QTRY_VERIFY(!Window().isVisible());
+    }
+
+    void AboutOpensFromButtonAndMenu() {
+        for (int nWay = 0; nWay < 2; ++nWay) {
+            QString title;
+            ModalAnswer answer([&](QWidget* pModal) {
+                title = pModal->windowTitle();
+                pModal->close();
+            });
+            if (nWay == 0)
+                QTest::mouseClick(Button(IDC_ABOUT), Qt::LeftButton);
+            else
+                Window().WindowMenu()->actions().at(2)->trigger();
+            QVERIFY(answer.Answered());
+            QCOMPARE(title, QStringLiteral("About Framewright"));
+        }
+    }
+
+    void HelpOpensFromF1AndTheHelpButton() {
+        auto helpWindow = [this]() { return Window().findChild<QWidget*>("HelpWindow"); };
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_F1);
+        QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
+        helpWindow()->close();
+        QTRY_VERIFY(!helpWindow() || !helpWindow()->isVisible());
+        QTest::mouseClick(Button(ID_HELP), Qt::LeftButton);
+        QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
+        QVERIFY(Window().isVisible());
+    }
+
+    void CloseButtonGoesThroughTheSavePrompt() {
+        GiveEntries(1);
+        QString shown;
+        ModalAnswer answer([&](QWidget* pModal) {
+            if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) shown = pBox->text();
+            PressMessageButton(pModal, QMessageBox::Cancel);
+        });
+        QTest::mouseClick(Button(IDC_CLOSE), Qt::LeftButton);
+        QTRY_VERIFY(answer.Answered());
+        QCOMPARE(shown, QStringLiteral("Save changes to Untitled.ifl?"));
+        QVERIFY(Window().isVisible());
+        // Unchanged, the document lets the window close without a question.
+        Dlg().m_bModified = 0;
+        QTest::mouseClick(Button(IDC_CLOSE), Qt::LeftButton);
+        QTRY_VERIFY(!Window().isVisible());
+    }
+
+    void MessageBoxesShowWhatTheEditorAsks() {
+        struct Case {
+            MsgIcon icon;
+            MsgButtons buttons;
+            QMessageBox::Icon qIcon;
+            QMessageBox::StandardButtons qButtons;
+            QMessageBox::StandardButton qDefault;
+            QMessageBox::StandardButton press;
+            MsgResult expected;
+        };
+        const Case cases[] = {
+            {MsgIcon::Warning, MsgButtons::YesNoCancel, QMessageBox::Warning,
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+             QMessageBox::Cancel, MsgResult::Cancel},
+            {MsgIcon::Warning, MsgButtons::YesNo, QMessageBox::Warning,
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No, MsgResult::No},
+            {MsgIcon::Error, MsgButtons::Ok, QMessageBox::Critical, QMessageBox::Ok,
+             QMessageBox::Ok, QMessageBox::Ok, MsgResult::Ok},
+        };
+        for (const Case& c : cases) {
+            bool bSeen = false;
+            QWidget* pOwner = nullptr;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QMessageBox::StandardButtons buttons;
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+            QString text, caption;
+            ModalAnswer answer([&](QWidget* pModal) {
+                if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+                    bSeen = true;
+                    pOwner = pBox->parentWidget();
+                    icon = pBox->icon();
+                    buttons = pBox->standardButtons();
+                    defaultButton = pBox->standardButton(pBox->defaultButton());
+                    text = pBox->text();
+                    caption = pBox->windowTitle();
+                }
+                PressMessageButton(pModal, c.press);
+            });
+            const MsgResult result = Dlg().GetPlatform().MessageBox(
+                "Save changes to x.ifl?", "Framewright", c.icon, c.buttons);
+            QVERIFY(bSeen);
+            QCOMPARE(pOwner, &Window());
+            QCOMPARE(icon, c.qIcon);
+            QCOMPARE(buttons, c.qButtons);
+            QCOMPARE(defaultButton, c.qDefault);
+            QCOMPARE(text, QStringLiteral("Save changes to x.ifl?"));
+            QCOMPARE(caption, QStringLiteral("Framewright"));
+            QCOMPARE(result, c.expected);
+        }
+    }
+
+    void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {
+        QVERIFY(m_dir.isValid());
+        WriteFile(m_dir.filePath("walk.ifl"), "walk0001.tga\r\n");
+        FileDialogOptions options;
+        options.strInitialName = "*.ifl";
+        options.bMustExist = true;
+        QStringList filters;
+        QString suffix;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        ModalAnswer answer([&](QWidget* pModal) {
+            auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+            if (!pDialog) {
+                pModal->close();
+                return;
+            }
+            filters = pDialog->nameFilters();
+            suffix = pDialog->defaultSuffix();
+            mode = pDialog->fileMode();
+            pDialog->setDirectory(m_dir.path());
+            pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("walk");
+            static_cast<QDialog*>(pDialog)->accept();  // as the Open or Save button does
+        });
+        const std::optional<ChosenFile> chosen = Dlg().GetPlatform().OpenFileDialog(options);
+        QVERIFY(answer.Answered());
+        QCOMPARE(filters, (QStringList{"IFL Files (*.ifl)", "All Files (*.*)"}));
+        QCOMPARE(suffix, QStringLiteral("ifl"));
+        QCOMPARE(mode, QFileDialog::ExistingFile);
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(chosen->strPathName), m_dir.filePath("walk.ifl"));
+        QCOMPARE(chosen->strFileName, std::string("walk.ifl"));
+
+        ModalAnswer cancel([](QWidget* pModal) { pModal->close(); });
+        QVERIFY(!Dlg().GetPlatform().OpenFileDialog(options));
+    }
+
+    void SaveDialogOffersTheTitleAndConfirmsReplacing() {
+        QVERIFY(m_dir.isValid());
+        WriteFile(m_dir.filePath("old.ifl"), "x.tga\r\n");
+        FileDialogOptions options;
+        options.strInitialName = "Untitled.ifl";
+        options.bOverwritePrompt = true;
+        QString offered, question;
+        ModalAnswer answer([&](QWidget* pModal) {
+            auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+            if (!pDialog) {
+                pModal->close();
+                return;
+            }
+            pDialog->setDirectory(m_dir.path());
+            QLineEdit* pName = pDialog->findChild<QLineEdit*>("fileNameEdit");
+            offered = pName->text();
+            pName->setText("old");
+            // Replacing asks first; the answer comes from a second box.
+            ModalAnswer confirm([&](QWidget* pBox) {
+                if (auto* pMessage = qobject_cast<QMessageBox*>(pBox)) question = pMessage->text();
+                PressMessageButton(pBox, QMessageBox::Yes);
+            });
+            static_cast<QDialog*>(pDialog)->accept();  // as the Open or Save button does
+        });
+        const std::optional<ChosenFile> chosen = Dlg().GetPlatform().SaveFileDialog(options);
+        QVERIFY(answer.Answered());
+        QCOMPARE(offered, QStringLiteral("Untitled.ifl"));
+        QVERIFY2(question.contains("old.ifl"), qPrintable(question));
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(chosen->strPathName), m_dir.filePath("old.ifl"));
+        QCOMPARE(chosen->strFileName, std::string("old.ifl"));
+    }
+
+    void WaitCursorComesAndGoes() {
+        Dlg().GetPlatform().BeginWaitCursor();
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        Dlg().GetPlatform().EndWaitCursor();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void FocusIdNamesTheFocusedControl() {
+        Combo()->lineEdit()->setFocus();
+        QCOMPARE(Dlg().GetPlatform().GetFocusId(), IDC_EXT);
+        Dlg().GetPlatform().SetFocus(IDC_EVERY_NTH);
+        QCOMPARE(QApplication::focusWidget(), Control(IDC_EVERY_NTH));
+        QCOMPARE(Dlg().GetPlatform().GetFocusId(), IDC_EVERY_NTH);
+    }
+
+    void ColumnsFillTheListWidth() {
+        const QHeaderView* pHeader = List()->header();
+        int nTotal = 0;
+        for (int c = 0; c < 4; ++c) {
+            QVERIFY(pHeader->sectionSize(c) > 0);
+            nTotal += pHeader->sectionSize(c);
+        }
+        // The four columns leave 20 border widths of the client width.
+        QCOMPARE(nTotal, List()->maximumViewportSize().width() - 20);
+        const QFontMetrics fm(List()->font());
+        QCOMPARE(pHeader->sectionSize(2), fm.horizontalAdvance("EXTXX"));
+        QCOMPARE(pHeader->sectionSize(3), fm.horizontalAdvance("XXXX"));
+        // They keep their widths whatever is loaded.
+        GiveEntries(200);
+        QCOMPARE(pHeader->sectionSize(2), fm.horizontalAdvance("EXTXX"));
+    }
+
+    void ListModelPassesEachChangeThrough() {
+        EntryTable table;
+        ui::EntryListModel model(table);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        table.InsertRow(0, "End >");
+        std::vector<Entry> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back(Entry::Make(std::to_string(i + 1), "f", "tga"));
+        QCOMPARE(table.InsertRows(0, std::move(rows)), 1000);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(model.rowCount(), 1001);
+
+        // A strided selection over many rows is one change.
+        changed.clear();
+        table.PaintSelection([](int nRow) { return nRow % 3 == 0 && nRow < 900; });
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 0);
+        QCOMPARE(changed[0][1].toModelIndex().row(), 897);
+        QVERIFY(model.index(3, 0).data(Qt::BackgroundRole).isValid());
+        QVERIFY(model.index(3, 2).data(Qt::ForegroundRole).isValid());
+        QVERIFY(!model.index(4, 0).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(model.index(4, 2).data().toString(), QStringLiteral("tga"));
+        QVERIFY(!(model.flags(model.index(3, 0)) & Qt::ItemIsSelectable));
+
+        // Removing the selected rows is one removal, and one change.
+        changed.clear();
+        QCOMPARE(table.RemoveSelectedFrom(0), 300);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(model.rowCount(), 701);
+        table.MoveRows({0, 1, 2}, 10);
+        table.SetCell(5, 1, "g");
+        QCOMPARE(model.index(5, 1).data().toString(), QStringLiteral("g"));
+        table.DeleteAllRows();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void StartsWithTheCommandLineFile() {
+        QVERIFY(m_dir.isValid());
+        const QString path = m_dir.filePath("walk.ifl");
+        WriteFile(path, "walk0001.tga\r\nwalk0002.tga 3\r\n;take two\r\n");
+        m_pWindow.reset();
+        m_pWindow = std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(path).toStdString());
+        Window().show();
+        Window().Start();
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Framewright - walk.ifl"));
+        QCOMPARE(List()->model()->rowCount(), 4);
+        QCOMPARE(Cell(1, 1), QStringLiteral("walk0002"));
+        QCOMPARE(Cell(1, 3), QStringLiteral("3"));
+        QCOMPARE(Cell(2, 1), QStringLiteral(";take two"));
+        QCOMPARE(Cell(3, 0), QStringLiteral("End >"));
+    }
+
+    void SavesAScreenshot() {
+        GiveEntries(12);
+        TypeInto(Edit(IDC_PREFIX), "walk");
+        TypeInto(Combo()->lineEdit(), "tga");
+        const QString folder = QStringLiteral(FW_BUILD_DIR "/screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        const QImage shot = Window().grab().toImage();
+        QCOMPARE(shot.size(), Window().size() * Window().devicePixelRatio());
+        QVERIFY(shot.save(folder + "/main_window.png"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
