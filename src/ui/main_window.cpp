@@ -26,6 +26,7 @@
 #include "ui/entry_list_model.h"
 #include "ui/entry_list_view.h"
 #include "ui/main_window_layout.h"
+#include "ui/preview_window.h"
 #include "ui/qt_controls.h"
 #include "ui/qt_platform.h"
 #include "ui/spin_button.h"
@@ -104,6 +105,9 @@ MainWindow::MainWindow(CIflEditorApp& app, std::string strPathName, QWidget* pPa
 }
 
 MainWindow::~MainWindow() {
+    // The preview watches the document, which goes before Qt deletes the
+    // child windows.
+    DestroyPreview(this);
     if (m_pList) m_pList->setModel(nullptr);
 }
 
@@ -306,9 +310,11 @@ QWidget* MainWindow::BuildList() {
 void MainWindow::BuildWindowMenu() {
     m_pWindowMenu = new QMenu(this);
     m_pWindowMenu->addAction(QStringLiteral("Close"), this, &QWidget::close);
+    m_pWindowMenu->addSeparator();
+    m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
+                             [this]() { ShowPreview(*m_pDlg, this); });
     const QString about = LoadString(IDS_ABOUTBOX);
     if (about.isEmpty()) return;
-    m_pWindowMenu->addSeparator();
     m_pWindowMenu->addAction(about, this, [this]() {
         ActionScope action(*m_pDlg);
         m_pDlg->OnSysCommand(IDM_ABOUTBOX);
@@ -327,6 +333,10 @@ bool MainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
 bool MainWindow::FilterKey(int nKey) {
     if (nKey == Qt::Key_F1) {
         m_pDlg->OnCommand(ID_HELP);
+        return true;
+    }
+    if (nKey == Qt::Key_F5) {
+        ShowPreview(*m_pDlg, this);
         return true;
     }
     if (nKey != Qt::Key_Return && nKey != Qt::Key_Enter && nKey != Qt::Key_Escape) return false;

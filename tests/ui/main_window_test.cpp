@@ -557,10 +557,11 @@ private Q_SLOTS:
         rightClick(&Window(), BackgroundPoint());
         QTRY_COMPARE(QApplication::activePopupWidget(), Window().WindowMenu());
         const QList<QAction*> actions = Window().WindowMenu()->actions();
-        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.size(), 4);
         QCOMPARE(actions[0]->text(), QStringLiteral("Close"));
         QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2]->text(), QStringLiteral("&About Framewright..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("&Preview..."));
+        QCOMPARE(actions[3]->text(), QStringLiteral("&About Framewright..."));
         // Close there is the close request, which lets an unchanged document go.
         Window().WindowMenu()->hide();
         actions[0]->trigger();
@@ -577,10 +578,31 @@ private Q_SLOTS:
             if (nWay == 0)
                 QTest::mouseClick(Button(IDC_ABOUT), Qt::LeftButton);
             else
-                Window().WindowMenu()->actions().at(2)->trigger();
+                Window().WindowMenu()->actions().at(3)->trigger();
             QVERIFY(answer.Answered());
             QCOMPARE(title, QStringLiteral("About Framewright"));
         }
+    }
+
+    void PreviewOpensFromF5AndTheMenuAndChangesNothing() {
+        auto preview = [this]() {
+            for (QWidget* w : Window().findChildren<QWidget*>())
+                if (w->isWindow() && w->windowTitle() == QStringLiteral("Framewright Preview"))
+                    return w;
+            return static_cast<QWidget*>(nullptr);
+        };
+        const std::string strCaption = Window().windowTitle().toStdString();
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_F5);
+        QTRY_VERIFY(preview() && preview()->isVisible());
+        QVERIFY(!preview()->isModal());
+        preview()->close();
+        Window().WindowMenu()->actions().at(2)->trigger();
+        QTRY_VERIFY(preview() && preview()->isVisible());
+        preview()->close();
+        QCOMPARE(Window().windowTitle().toStdString(), strCaption);
+        QCOMPARE(Dlg().m_bModified, 0);
+        QCOMPARE(Dlg().m_bUntitled, 1);
+        QCOMPARE(Edit(IDC_DIGITS)->text(), QStringLiteral("4"));
     }
 
     void HelpOpensFromF1AndTheHelpButton() {

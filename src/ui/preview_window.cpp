@@ -1,0 +1,574 @@
+#include "ui/preview_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStringListModel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+#include "core/ifl_editor_dlg.h"
+#include "ui/preview_canvas.h"
+#include "ui/preview_clock.h"
+#include "ui/qt_controls.h"
+
+namespace fw::ui {
+
+namespace {
+
+constexpr int kMinRate = 1;
+constexpr int kMaxRate = 120;
+constexpr int kDefaultRate = 30;
+// Images decoded ahead of the one on screen.
+constexpr int kAhead = 8;
+constexpr qint64 kSecondNs = 1'000'000'000;
+
+QString Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? pszOne : pszMany);
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock)
+    : QWidget(pParent, Qt::Window), m_dlg(dlg), m_pClock(pClock) {
+    if (!m_pClock) {
+        m_pOwnClock = std::make_unique<SteadyPreviewClock>();
+        m_pClock = m_pOwnClock.get();
+    }
+    setWindowTitle(QStringLiteral("Framewright Preview"));
+    BuildControls();
+    resize(600, 600);
+    connect(m_pClock, &PreviewClock::Tick, this, &PreviewWindow::OnTick);
+    connect(&m_cache, &ImageCache::Decoded, this, &PreviewWindow::OnDecoded);
+    connect(&m_scan, &MissingScan::Done, this, &PreviewWindow::UpdateMissing);
+    // The editor window closing closes the preview; from then on the
+    // document may go at any time, so the table is no longer watched.
+    if (pParent) pParent->installEventFilter(this);
+    Attach(true);
+}
+
+PreviewWindow::~PreviewWindow() {
+    Attach(false);
+    m_pClock->CancelWake();
+}
+
+void PreviewWindow::BuildControls() {
+    auto* pLayout = new QVBoxLayout(this);
+    m_pCanvas = new PreviewCanvas(this);
+    m_pCanvas->setObjectName(QStringLiteral("canvas"));
+    // The picture holds the focus, so that Space and the arrow keys reach
+    // the window's keys rather than a field.
+    m_pCanvas->setFocusPolicy(Qt::StrongFocus);
+    m_pCanvas->setFocus();
+    pLayout->addWidget(m_pCanvas, 1);
+    m_pSlider = new QSlider(Qt::Horizontal, this);
+    m_pSlider->setObjectName(QStringLiteral("slider"));
+    m_pSlider->setAccessibleName(QStringLiteral("Position"));
+    connect(m_pSlider, &QSlider::valueChanged, this, &PreviewWindow::OnSlider);
+    pLayout->addWidget(m_pSlider);
+    pLayout->addWidget(BuildTransport());
+    m_pRateNote =
+        new QLabel(QStringLiteral("The frame rate is a whole number from 1 to 120."), this);
+    m_pRateNote->setObjectName(QStringLiteral("rateNote"));
+    m_pRateNote->hide();
+    pLayout->addWidget(m_pRateNote);
+    pLayout->addWidget(BuildInfo());
+}
+
+QPushButton* PreviewWindow::AddButton(QWidget* pRow, const char* pszName, const QString& strTip,
+                                      int nIcon) {
+    auto* pButton = new QPushButton(pRow);
+    pButton->setObjectName(QLatin1String(pszName));
+    pButton->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(nIcon)));
+    pButton->setToolTip(strTip);
+    pButton->setAccessibleName(strTip);
+    pButton->setAutoDefault(false);
+    pButton->setFocusPolicy(Qt::TabFocus);
+    pRow->layout()->addWidget(pButton);
+    return pButton;
+}
+
+QWidget* PreviewWindow::BuildTransport() {
+    auto* pRow = new QWidget(this);
+    auto* pLayout = new QHBoxLayout(pRow);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    connect(AddButton(pRow, "first", QStringLiteral("Go to the first frame"),
+                      QStyle::SP_MediaSkipBackward),
+            &QPushButton::clicked, this, &PreviewWindow::GoToFirst);
+    connect(AddButton(pRow, "back", QStringLiteral("Step one frame back"),
+                      QStyle::SP_MediaSeekBackward),
+            &QPushButton::clicked, this, [this]() { StepBy(-1); });
+    m_pPlay = AddButton(pRow, "play", QStringLiteral("Play"), QStyle::SP_MediaPlay);
+    connect(m_pPlay, &QPushButton::clicked, this, [this]() { m_bPlaying ? Pause() : Play(); });
+    connect(AddButton(pRow, "forward", QStringLiteral("Step one frame forward"),
+                      QStyle::SP_MediaSeekForward),
+            &QPushButton::clicked, this, [this]() { StepBy(1); });
+    connect(AddButton(pRow, "last", QStringLiteral("Go to the last frame"),
+                      QStyle::SP_MediaSkipForward),
+            &QPushButton::clicked, this, &PreviewWindow::GoToLast);
+
+    auto* pLoop = new QCheckBox(QStringLiteral("&Loop"), pRow);
+    pLoop->setObjectName(QStringLiteral("loop"));
+    pLoop->setChecked(m_bLoop);
+    connect(pLoop, &QCheckBox::toggled, this, [this](bool bOn) {
+        m_bLoop = bOn;
+        Prefetch();
+    });
+    m_pLoop = pLoop;
+    pLayout->addSpacing(12);
+    pLayout->addWidget(pLoop);
+    pLayout->addStretch(1);
+
+    BuildRate(pRow);
+    return pRow;
+}
+
+void PreviewWindow::BuildRate(QWidget* pRow) {
+    auto* pRateLabel = new QLabel(QStringLiteral("&Rate:"), pRow);
+    m_pRate = new QComboBox(pRow);
+    m_pRate->setObjectName(QStringLiteral("rate"));
+    m_pRate->setEditable(true);
+    m_pRate->setInsertPolicy(QComboBox::NoInsert);
+    m_pRate->addItems(
+        {QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("60")});
+    m_pRate->setCurrentIndex(m_pRate->findText(QString::number(kDefaultRate)));
+    // Digits only; the range is checked when the rate is taken, with a note.
+    m_pRate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_pRate));
+    m_pRate->setToolTip(QStringLiteral("Frames per second, 1 to 120"));
+    m_pRate->setAccessibleName(QStringLiteral("Frame rate"));
+    m_pRate->setMinimumContentsLength(4);
+    pRateLabel->setBuddy(m_pRate);
+    connect(m_pRate, &QComboBox::currentTextChanged, this, &PreviewWindow::OnRateText);
+    connect(m_pRate, &QComboBox::currentIndexChanged, this, &PreviewWindow::OnRateEdited);
+    connect(m_pRate->lineEdit(), &QLineEdit::editingFinished, this, &PreviewWindow::OnRateEdited);
+    pRow->layout()->addWidget(pRateLabel);
+    pRow->layout()->addWidget(m_pRate);
+    pRow->layout()->addWidget(new QLabel(QStringLiteral("fps"), pRow));
+}
+
+QWidget* PreviewWindow::BuildInfo() {
+    auto* pInfo = new QWidget(this);
+    auto* pGrid = new QGridLayout(pInfo);
+    pGrid->setContentsMargins(0, 0, 0, 0);
+    auto label = [&](const char* pszName, int nRow, int nColumn) {
+        auto* pLabel = new QLabel(pInfo);
+        pLabel->setObjectName(QLatin1String(pszName));
+        pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        pGrid->addWidget(pLabel, nRow, nColumn);
+        return pLabel;
+    };
+    m_pFrameLabel = label("frameLabel", 0, 0);
+    m_pLengthLabel = label("lengthLabel", 0, 1);
+    m_pEntryLabel = label("entryLabel", 1, 0);
+    m_pBehindLabel = label("behindLabel", 1, 1);
+    m_pMissingLabel = label("missingLabel", 2, 0);
+    m_pEntryLabel->setMinimumWidth(200);
+    m_pBehindLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_pMissingModel = new QStringListModel(this);
+    m_pMissingList = new QListView(pInfo);
+    m_pMissingList->setObjectName(QStringLiteral("missingList"));
+    m_pMissingList->setAccessibleName(QStringLiteral("Missing images"));
+    m_pMissingList->setModel(m_pMissingModel);
+    m_pMissingList->setUniformItemSizes(true);
+    m_pMissingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pMissingList->setFixedHeight(5 * fontMetrics().height() + 8);
+    connect(m_pMissingList, &QListView::activated, this,
+            [this](const QModelIndex& index) { OnMissingClicked(index.row()); });
+    connect(m_pMissingList, &QListView::clicked, this,
+            [this](const QModelIndex& index) { OnMissingClicked(index.row()); });
+    pGrid->addWidget(m_pMissingList, 3, 0, 1, 2);
+    pGrid->setColumnStretch(0, 1);
+    pGrid->setColumnStretch(1, 1);
+    return pInfo;
+}
+
+void PreviewWindow::Attach(bool bOn) {
+    if (bOn == m_bAttached) return;
+    m_bAttached = bOn;
+    if (bOn) {
+        m_dlg.Table().AddObserver(this);
+        ScheduleRebuild();
+    } else {
+        m_dlg.Table().RemoveObserver(this);
+    }
+}
+
+std::string PreviewWindow::DocumentFolder() const {
+    std::string strFolder = m_dlg.m_bUntitled ? std::string() : FolderOfPath(m_dlg.m_strPathName);
+    if (strFolder.empty()) strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
+    return strFolder;
+}
+
+void PreviewWindow::ScheduleRebuild() {
+    // One rebuild for all the notifications of one command.
+    if (m_bRebuildPosted) return;
+    m_bRebuildPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (m_bRebuildPosted) Rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+void PreviewWindow::Rebuild() {
+    m_bRebuildPosted = false;
+    if (!isVisible() || !m_bAttached) {
+        m_bStale = true;
+        return;
+    }
+    m_bStale = false;
+    m_strFolder = DocumentFolder();
+    m_seq = PlaySequence(m_dlg.Table(), m_strFolder);
+    // A missing file may have appeared since.
+    m_cache.ForgetFailures();
+    std::vector<std::string> paths;
+    paths.reserve(m_seq.Items().size());
+    for (const PlayItem& item : m_seq.Items()) paths.push_back(item.strPath);
+    m_scan.Start(std::move(paths));
+    m_missingItems.clear();
+    m_pMissingModel->setStringList({});
+    m_pMissingLabel->setText(QStringLiteral("Missing: checking ") +
+                             Plural(m_seq.GetItemCount(), "image", "images"));
+
+    const std::int64_t nFrames = m_seq.GetFrameCount();
+    const std::int64_t nLast = std::max<std::int64_t>(nFrames - 1, 0);
+    m_nSliderScale = nLast / std::numeric_limits<int>::max() + 1;
+    {
+        const QSignalBlocker block(m_pSlider);
+        m_pSlider->setRange(0, static_cast<int>(nLast / m_nSliderScale));
+    }
+    if (nFrames == 0) Pause();
+    m_bPictureStale = true;
+    ShowFrame(std::min(m_nFrame, nLast));
+    UpdateLength();
+}
+
+void PreviewWindow::Refresh() {
+    if (DocumentFolder() != m_strFolder) ScheduleRebuild();
+}
+
+void PreviewWindow::Settle() {
+    if (m_bRebuildPosted || m_bStale) Rebuild();
+    m_scan.WaitForDone();
+    m_cache.WaitForDecodes();
+}
+
+// --- what is shown ----------------------------------------------------------
+
+void PreviewWindow::ShowFrame(std::int64_t nFrame) {
+    m_nFrame = nFrame;
+    const int nItem = m_seq.ItemAtFrame(nFrame);
+    if (nItem != m_nShownItem || !m_pCanvas->HasImage() || m_bPictureStale) {
+        m_nShownItem = nItem;
+        m_bPictureStale = false;
+        UpdatePicture();
+        Prefetch();
+    }
+    UpdateLabels();
+    const QSignalBlocker block(m_pSlider);
+    m_pSlider->setValue(static_cast<int>(nFrame / m_nSliderScale));
+}
+
+QString PreviewWindow::PathOf(int nItem) const {
+    return QFile::decodeName(QByteArray::fromStdString(m_seq.Item(nItem).strPath));
+}
+
+void PreviewWindow::UpdatePicture() {
+    if (m_nShownItem < 0) {
+        m_pCanvas->ShowNothing(QStringLiteral("No images to play"));
+        return;
+    }
+    const QString strName = ToQString(m_seq.Item(m_nShownItem).strName);
+    QImage image;
+    switch (m_cache.Show(PathOf(m_nShownItem), &image)) {
+        case ImageCache::State::Ready:
+            m_pCanvas->ShowImage(image, strName);
+            break;
+        case ImageCache::State::Missing:
+            m_pCanvas->ShowPlaceholder(strName, QStringLiteral("missing"));
+            break;
+        case ImageCache::State::Unreadable:
+            m_pCanvas->ShowPlaceholder(strName, QStringLiteral("cannot be read"));
+            break;
+        default:
+            m_pCanvas->ShowPlaceholder(strName, QString());
+            break;
+    }
+}
+
+void PreviewWindow::UpdateLabels() {
+    const std::int64_t nFrames = m_seq.GetFrameCount();
+    m_pFrameLabel->setText(
+        QStringLiteral("frame %1 of %2").arg(nFrames ? m_nFrame + 1 : 0).arg(nFrames));
+    if (m_nShownItem < 0) {
+        m_pEntryLabel->setText(QStringLiteral("No entry"));
+    } else {
+        const PlayItem& item = m_seq.Item(m_nShownItem);
+        m_pEntryLabel->setText(
+            QStringLiteral("Entry %1: %2").arg(item.nEntry).arg(ToQString(item.strName)));
+    }
+    m_pBehindLabel->setVisible(m_nLateFrames > 0);
+    m_pBehindLabel->setText(QStringLiteral("Running behind: ") +
+                            Plural(m_nLateFrames, "frame", "frames") +
+                            QStringLiteral(" shown late"));
+}
+
+void PreviewWindow::UpdateLength() {
+    const std::int64_t nFrames = m_seq.GetFrameCount();
+    m_pLengthLabel->setText(QStringLiteral("Length: %1, %2 s at %3 fps")
+                                .arg(Plural(nFrames, "frame", "frames"))
+                                .arg(m_seq.LengthSeconds(m_nRate), 0, 'f', 2)
+                                .arg(m_nRate));
+}
+
+void PreviewWindow::UpdateMissing(const std::vector<bool>& missing) {
+    QStringList lines;
+    m_missingItems.clear();
+    for (size_t i = 0; i < missing.size() && i < m_seq.Items().size(); ++i) {
+        if (!missing[i]) continue;
+        const PlayItem& item = m_seq.Item(static_cast<int>(i));
+        m_missingItems.push_back(static_cast<int>(i));
+        lines.push_back(
+            QStringLiteral("Entry %1: %2").arg(item.nEntry).arg(ToQString(item.strName)));
+    }
+    m_pMissingModel->setStringList(lines);
+    m_pMissingLabel->setText(QStringLiteral("Missing: %1 of ").arg(m_missingItems.size()) +
+                             Plural(m_seq.GetItemCount(), "image", "images"));
+}
+
+void PreviewWindow::UpdatePlayButton() {
+    m_pPlay->setIcon(
+        style()->standardIcon(m_bPlaying ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    const QString strTip = m_bPlaying ? QStringLiteral("Pause") : QStringLiteral("Play");
+    m_pPlay->setToolTip(strTip);
+    m_pPlay->setAccessibleName(strTip);
+}
+
+void PreviewWindow::Prefetch() {
+    const int nCount = m_seq.GetItemCount();
+    if (m_nShownItem < 0 || nCount == 0) return;
+    QStringList paths{PathOf(m_nShownItem)};
+    for (int k = 1; k <= kAhead && k < nCount; ++k) {
+        const int nItem = m_nShownItem + k;
+        if (nItem >= nCount && !m_bLoop) break;
+        paths.push_back(PathOf(nItem % nCount));
+    }
+    // Stepping back is likely while paused.
+    if (!m_bPlaying && m_nShownItem > 0) paths.push_back(PathOf(m_nShownItem - 1));
+    m_cache.Want(paths);
+}
+
+// --- playback -----------------------------------------------------------------
+
+void PreviewWindow::Play() {
+    Refresh();
+    const std::int64_t nFrames = m_seq.GetFrameCount();
+    if (nFrames == 0) return;
+    if (!m_bLoop && m_nFrame >= nFrames - 1) ShowFrame(0);
+    m_bPlaying = true;
+    m_nLateFrames = 0;
+    UpdateLabels();
+    UpdatePlayButton();
+    Prefetch();
+    Anchor(m_pClock->NowNs());
+    m_pClock->WakeAt(DueNs());
+}
+
+void PreviewWindow::Pause() {
+    m_bPlaying = false;
+    m_pClock->CancelWake();
+    UpdatePlayButton();
+}
+
+void PreviewWindow::StepBy(int nFrames) {
+    Pause();
+    GoToFrame(m_nFrame + nFrames);
+}
+
+void PreviewWindow::GoToFrame(std::int64_t nFrame) {
+    const std::int64_t nFrames = m_seq.GetFrameCount();
+    if (nFrames == 0) return;
+    ShowFrame(std::clamp<std::int64_t>(nFrame, 0, nFrames - 1));
+    if (!m_bPlaying) return;
+    Anchor(m_pClock->NowNs());
+    m_pClock->WakeAt(DueNs());
+}
+
+void PreviewWindow::Anchor(qint64 nNowNs) {
+    m_nAnchorNs = nNowNs;
+    m_nNextIndex = 1;
+}
+
+qint64 PreviewWindow::DueNs() const {
+    return m_nAnchorNs + m_nNextIndex * kSecondNs / m_nRate;
+}
+
+std::int64_t PreviewWindow::NextFrame() const {
+    if (m_nFrame + 1 < m_seq.GetFrameCount()) return m_nFrame + 1;
+    return m_bLoop ? 0 : -1;
+}
+
+bool PreviewWindow::IsFrameReady(std::int64_t nFrame) const {
+    const int nItem = m_seq.ItemAtFrame(nFrame);
+    if (nItem == m_nShownItem) return true;
+    const ImageCache::State state = m_cache.Peek(PathOf(nItem));
+    return state != ImageCache::State::Absent && state != ImageCache::State::Decoding;
+}
+
+void PreviewWindow::OnTick() {
+    if (!m_bPlaying) return;
+    const qint64 nNow = m_pClock->NowNs();
+    const qint64 nPeriod = kSecondNs / m_nRate;
+    while (m_bPlaying && nNow >= DueNs()) {
+        const std::int64_t nNext = NextFrame();
+        if (nNext < 0) {
+            Pause();
+            return;
+        }
+        if (!IsFrameReady(nNext)) {
+            // Wait for the decode, which calls back here when it ends.
+            const int nWaitFor = m_seq.ItemAtFrame(nNext);
+            if (m_cache.Peek(PathOf(nWaitFor)) == ImageCache::State::Absent)
+                m_cache.Want({PathOf(nWaitFor)});
+            return;
+        }
+        // A frame shown a whole period after it was due is late: it still
+        // gets its full hold, and the frames after it follow from now.
+        if (nNow - DueNs() >= nPeriod) {
+            ++m_nLateFrames;
+            Anchor(nNow);
+        } else {
+            ++m_nNextIndex;
+        }
+        ShowFrame(nNext);
+    }
+    if (m_bPlaying) m_pClock->WakeAt(DueNs());
+}
+
+void PreviewWindow::OnDecoded(const QString& strPath) {
+    if (m_nShownItem >= 0 && strPath == PathOf(m_nShownItem)) UpdatePicture();
+    OnTick();
+}
+
+// --- controls -------------------------------------------------------------------
+
+namespace {
+
+// The rate a text gives, or 0 when it gives none.
+int RateOf(const QString& strText) {
+    bool bOk = false;
+    const int nRate = strText.toInt(&bOk);
+    return bOk && nRate >= kMinRate && nRate <= kMaxRate ? nRate : 0;
+}
+
+}  // namespace
+
+void PreviewWindow::OnRateText(const QString& strText) {
+    m_pRateNote->setVisible(RateOf(strText) == 0);
+}
+
+void PreviewWindow::OnRateEdited() {
+    const int nRate = RateOf(m_pRate->currentText());
+    m_pRateNote->hide();
+    if (nRate == 0) {
+        // A field left empty or out of range goes back to the rate in use.
+        m_pRate->setEditText(QString::number(m_nRate));
+        return;
+    }
+    if (nRate == m_nRate) return;
+    m_nRate = nRate;
+    UpdateLength();
+    if (!m_bPlaying) return;
+    Anchor(m_pClock->NowNs());
+    m_pClock->WakeAt(DueNs());
+}
+
+void PreviewWindow::OnSlider(int nValue) {
+    GoToFrame(nValue * m_nSliderScale);
+}
+
+void PreviewWindow::OnMissingClicked(int nRow) {
+    if (nRow < 0 || nRow >= static_cast<int>(m_missingItems.size())) return;
+    GoToFrame(m_seq.FirstFrameOf(m_missingItems[nRow]));
+}
+
+// --- window events -------------------------------------------------------------
+
+bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == parent() && !pEvent->spontaneous()) {
+        if (pEvent->type() == QEvent::Hide) {
+            close();
+            Attach(false);
+        } else if (pEvent->type() == QEvent::Show) {
+            Attach(true);
+        }
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void PreviewWindow::showEvent(QShowEvent* pEvent) {
+    QWidget::showEvent(pEvent);
+    if (m_bStale || m_bRebuildPosted) Rebuild();
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* pEvent) {
+    Pause();
+    m_cache.Clear();
+    pEvent->accept();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+        case Qt::Key_Space:
+            m_bPlaying ? Pause() : Play();
+            break;
+        case Qt::Key_Left:
+            StepBy(-1);
+            break;
+        case Qt::Key_Right:
+            StepBy(1);
+            break;
+        case Qt::Key_Home:
+            GoToFirst();
+            break;
+        case Qt::Key_End:
+            GoToLast();
+            break;
+        default:
+            QWidget::keyPressEvent(pEvent);
+            break;
+    }
+}
+
+void DestroyPreview(QWidget* pEditorWindow) {
+    delete pEditorWindow->findChild<PreviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ShowPreview(CIflEditorDlg& dlg, QWidget* pEditorWindow) {
+    auto* pPreview =
+        pEditorWindow->findChild<PreviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!pPreview) pPreview = new PreviewWindow(dlg, pEditorWindow);
+    pPreview->show();
+    pPreview->Refresh();
+    pPreview->raise();
+    pPreview->activateWindow();
+}
+
+}  // namespace fw::ui

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/entry_table.h"
+#include "ifl/play_sequence.h"
+#include "ui/image_cache.h"
+#include "ui/missing_scan.h"
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QListView;
+class QPushButton;
+class QSlider;
+class QStringListModel;
+
+namespace fw {
+class CIflEditorDlg;
+}
+
+namespace fw::ui {
+
+class PreviewCanvas;
+class PreviewClock;
+
+// The document played as a reader of the file plays it: each file entry
+// held for its multiplier at a chosen frame rate, with the images that are
+// missing listed. It only reads the document, and follows every change of
+// the table. Playback never skips a frame: one whose image is not decoded
+// in time is shown late, and the window says that it runs behind.
+class PreviewWindow : public QWidget, private EntryTableObserver {
+    Q_OBJECT
+public:
+    // pClock is not owned; without one the window keeps real time.
+    PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock = nullptr);
+    ~PreviewWindow() override;
+
+    std::int64_t GetFrame() const { return m_nFrame; }
+    const PlaySequence& Sequence() const { return m_seq; }
+    bool IsPlaying() const { return m_bPlaying; }
+    int GetRate() const { return m_nRate; }
+    int GetLateFrames() const { return m_nLateFrames; }
+    ImageCache& Cache() { return m_cache; }
+
+    void Play();
+    void Pause();
+    void StepBy(int nFrames);
+    void GoToFrame(std::int64_t nFrame);
+    void GoToFirst() { GoToFrame(0); }
+    void GoToLast() { GoToFrame(m_seq.GetFrameCount() - 1); }
+    // Takes a document folder that changed without a table change (Save As).
+    void Refresh();
+    // Applies a pending rebuild and waits for the scan and the decodes, so
+    // that a test sees the window as it settles.
+    void Settle();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+private:
+    // The table's changes; the selection plays no part.
+    void RowsAboutToBeInserted(int, int) override {}
+    void RowsInserted(int, int) override { ScheduleRebuild(); }
+    void RowsAboutToBeRemoved(int, int) override {}
+    void RowsRemoved(int, int) override { ScheduleRebuild(); }
+    void AboutToReset() override {}
+    void ResetDone() override { ScheduleRebuild(); }
+    void CellsChanged(int, int) override { ScheduleRebuild(); }
+    void SelectionChanged(int, int) override {}
+
+    void BuildControls();
+    QWidget* BuildTransport();
+    void BuildRate(QWidget* pRow);
+    QWidget* BuildInfo();
+    QPushButton* AddButton(QWidget* pRow, const char* pszName, const QString& strTip, int nIcon);
+    void Attach(bool bOn);
+    std::string DocumentFolder() const;
+    void ScheduleRebuild();
+    void Rebuild();
+
+    void ShowFrame(std::int64_t nFrame);
+    void UpdatePicture();
+    void UpdateLabels();
+    void UpdateLength();
+    void UpdateMissing(const std::vector<bool>& missing);
+    void UpdatePlayButton();
+    void Prefetch();
+    QString PathOf(int nItem) const;
+
+    void OnTick();
+    void OnDecoded(const QString& strPath);
+    void OnRateText(const QString& strText);
+    void OnRateEdited();
+    void OnSlider(int nValue);
+    void OnMissingClicked(int nRow);
+    // Playback times: the frame shown at the anchor time, and the next one
+    // due nNextIndex frame periods later.
+    void Anchor(qint64 nNowNs);
+    qint64 DueNs() const;
+    std::int64_t NextFrame() const;
+    bool IsFrameReady(std::int64_t nFrame) const;
+
+    CIflEditorDlg& m_dlg;
+    std::unique_ptr<PreviewClock> m_pOwnClock;
+    PreviewClock* m_pClock;
+    PlaySequence m_seq;
+    std::string m_strFolder;
+    ImageCache m_cache;
+    MissingScan m_scan;
+    std::vector<int> m_missingItems;
+
+    std::int64_t m_nFrame = 0;
+    int m_nShownItem = -1;
+    int m_nRate = 30;
+    bool m_bPlaying = false;
+    bool m_bLoop = true;
+    bool m_bAttached = false;
+    bool m_bRebuildPosted = false;
+    bool m_bStale = true;          // the table changed while hidden
+    bool m_bPictureStale = false;  // the item under the frame may differ
+    qint64 m_nAnchorNs = 0;
+    qint64 m_nNextIndex = 1;
+    int m_nLateFrames = 0;
+    std::int64_t m_nSliderScale = 1;
+
+    PreviewCanvas* m_pCanvas = nullptr;
+    QSlider* m_pSlider = nullptr;
+    QPushButton* m_pPlay = nullptr;
+    QAbstractButton* m_pLoop = nullptr;
+    QComboBox* m_pRate = nullptr;
+    QLabel* m_pRateNote = nullptr;
+    QLabel* m_pFrameLabel = nullptr;
+    QLabel* m_pEntryLabel = nullptr;
+    QLabel* m_pLengthLabel = nullptr;
+    QLabel* m_pBehindLabel = nullptr;
+    QLabel* m_pMissingLabel = nullptr;
+    QListView* m_pMissingList = nullptr;
+    QStringListModel* m_pMissingModel = nullptr;
+};
+
+// Opens the editor's one preview window, made on first use as a window of
+// its own owned by pEditorWindow (so it closes with it), and raises it.
+void ShowPreview(CIflEditorDlg& dlg, QWidget* pEditorWindow);
+// Deletes that window, if there is one. The editor window calls it before
+// its document goes (first thing in its destructor): the preview watches the
+// document's table until it is deleted or the editor window is closed.
+void DestroyPreview(QWidget* pEditorWindow);
+
+}  // namespace fw::ui

@@ -1,0 +1,163 @@
+// The playing order of a document: which entry and image each frame shows,
+// the holds, the image paths and the length at a rate.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/entry_table.h"
+#include "ifl/play_sequence.h"
+
+namespace fw {
+namespace {
+
+// A table of the given rows followed by the End row.
+void Load(EntryTable& table, std::vector<Entry> rows) {
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].cells[COL_NUMBER] = std::to_string(i + 1);
+    rows.push_back(Entry::Make("End >"));
+    table.ReplaceAll(std::move(rows));
+}
+
+TEST(PlaySequenceTest, FramesFollowHoldsAndSkipCommentsAndTheEndRow) {
+    EntryTable table;
+    Load(table, {Entry::Make("", "a", "tga"), Entry::Make("", "; title card", ""),
+                 Entry::Make("", "b", "tga", "3"), Entry::Make("", "c", "png", "x"),
+                 Entry::Make("", ";", ""), Entry::Make("", "d", "bmp", "2")});
+    const PlaySequence seq(table, "/lists");
+
+    struct Shown {
+        int nEntry;
+        const char* pszPath;
+    };
+    const std::vector<Shown> expected = {
+        {1, "/lists/a.tga"}, {3, "/lists/b.tga"}, {3, "/lists/b.tga"}, {3, "/lists/b.tga"},
+        {4, "/lists/c.png"}, {6, "/lists/d.bmp"}, {6, "/lists/d.bmp"}};
+    ASSERT_EQ(seq.GetFrameCount(), static_cast<std::int64_t>(expected.size()));
+    for (size_t f = 0; f < expected.size(); ++f) {
+        const int nItem = seq.ItemAtFrame(static_cast<std::int64_t>(f));
+        ASSERT_GE(nItem, 0) << "frame " << f;
+        EXPECT_EQ(seq.Item(nItem).nEntry, expected[f].nEntry) << "frame " << f;
+        EXPECT_EQ(seq.Item(nItem).strPath, expected[f].pszPath) << "frame " << f;
+    }
+    EXPECT_EQ(seq.ItemAtFrame(-1), -1);
+    EXPECT_EQ(seq.ItemAtFrame(seq.GetFrameCount()), -1);
+    EXPECT_EQ(seq.GetItemCount(), 4);
+    EXPECT_EQ(seq.FirstFrameOf(3), 5);
+    EXPECT_EQ(seq.Item(2).strName, "c.png");
+}
+
+TEST(PlaySequenceTest, EmptyDocumentPlaysNothing) {
+    EntryTable table;
+    Load(table, {Entry::Make("", "; only a comment", "")});
+    const PlaySequence seq(table, "");
+    EXPECT_EQ(seq.GetItemCount(), 0);
+    EXPECT_EQ(seq.GetFrameCount(), 0);
+    EXPECT_EQ(seq.ItemAtFrame(0), -1);
+    EXPECT_EQ(seq.LengthSeconds(30), 0.0);
+
+    EntryTable none;  // not even an End row
+    EXPECT_EQ(PlaySequence(none, "").GetFrameCount(), 0);
+}
+
+TEST(PlaySequenceTest, HoldOfMultiplierText) {
+    const int nMax = std::numeric_limits<int>::max();
+    const std::vector<std::pair<const char*, int>> cases = {{"", 1},
+                                                            {"1", 1},
+                                                            {"3", 3},
+                                                            {"01", 1},
+                                                            {"250", 250},
+                                                            {"0", 1},
+                                                            {"00", 1},
+                                                            {"-2", 1},
+                                                            {"+2", 1},
+                                                            {" 2", 1},
+                                                            {"2 ", 1},
+                                                            {"x", 1},
+                                                            {"2x", 1},
+                                                            {"1.5", 1},
+                                                            {"999", 999},
+                                                            {"2147483647", nMax},
+                                                            {"99999999999", nMax}};
+    for (const auto& [pszText, nHold] : cases)
+        EXPECT_EQ(HoldOfMultiplier(pszText), nHold) << "M \"" << pszText << "\"";
+}
+
+TEST(PlaySequenceTest, ImagePaths) {
+    struct Case {
+        const char* pszName;
+        const char* pszFolder;
+        const char* pszPath;
+    };
+    const std::vector<Case> cases = {
+        {"f0001.tga", "/work/lists", "/work/lists/f0001.tga"},
+        {"renders\\shot1\\f0001.tga", "/work/lists", "/work/lists/renders/shot1/f0001.tga"},
+        {"renders/f0001.tga", "/work/lists/", "/work/lists/renders/f0001.tga"},
+        {"..\\other\\f.tga", "/work/lists", "/work/lists/../other/f.tga"},
+        {"/srv/frames/f.tga", "/work/lists", "/srv/frames/f.tga"},
+        {"\\srv\\frames\\f.tga", "/work/lists", "/srv/frames/f.tga"},
+        {"\\\\server\\share\\f.tga", "/work/lists", "//server/share/f.tga"},
+        {"C:\\frames\\f.tga", "/work/lists", "C:/frames/f.tga"},
+        {"d:f.tga", "/work/lists", "d:f.tga"},
+        {"f.tga", "", "f.tga"},
+        {"f.tga", "/", "/f.tga"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImagePathOf(c.pszName, c.pszFolder), c.pszPath)
+            << c.pszName << " in " << c.pszFolder;
+}
+
+TEST(PlaySequenceTest, FolderOfDocumentPath) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"/work/lists/walk.ifl", "/work/lists"},
+        {"lists/walk.ifl", "lists"},
+        {"/walk.ifl", "/"},
+        {"walk.ifl", ""},
+        {"", ""},
+    };
+    for (const auto& [pszPathName, pszFolder] : cases)
+        EXPECT_EQ(FolderOfPath(pszPathName), pszFolder) << pszPathName;
+}
+
+TEST(PlaySequenceTest, NameWithoutExtWritesTitleAlone) {
+    EntryTable table;
+    Load(table, {Entry::Make("", "frames.v2/shot", ""), Entry::Make("", "a", "tga", "2")});
+    const PlaySequence seq(table, "/d");
+    EXPECT_EQ(seq.Item(0).strPath, "/d/frames.v2/shot");
+    EXPECT_EQ(seq.Item(1).strPath, "/d/a.tga");
+}
+
+TEST(PlaySequenceTest, LengthAtRates) {
+    EntryTable table;
+    std::vector<Entry> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(Entry::Make("", "f" + std::to_string(i), "tga", "3"));
+    rows.push_back(Entry::Make("", "; end of shot", ""));
+    rows.push_back(Entry::Make("", "last", "tga"));
+    Load(table, std::move(rows));
+    const PlaySequence seq(table, "");
+    ASSERT_EQ(seq.GetFrameCount(), 121);
+    EXPECT_DOUBLE_EQ(seq.LengthSeconds(24), 121.0 / 24.0);
+    EXPECT_DOUBLE_EQ(seq.LengthSeconds(30), 121.0 / 30.0);
+    EXPECT_DOUBLE_EQ(seq.LengthSeconds(60), 121.0 / 60.0);
+}
+
+// The largest document, with holds whose total passes any int.
+TEST(PlaySequenceTest, FullTableWithHugeHolds) {
+    EntryTable table;
+    std::vector<Entry> rows(kMaxRows - 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = Entry::Make("", "f" + std::to_string(i), "tga", i % 2 ? "2147483647" : "");
+    Load(table, std::move(rows));
+    const PlaySequence seq(table, "");
+    const std::int64_t nHuge = std::numeric_limits<int>::max();
+    const std::int64_t nOdd = (kMaxRows - 1) / 2;  // entries 2, 4, ... hold nHuge
+    ASSERT_EQ(seq.GetFrameCount(), (kMaxRows - 1 - nOdd) + nOdd * nHuge);
+    EXPECT_EQ(seq.Item(seq.ItemAtFrame(seq.GetFrameCount() - 1)).nEntry, kMaxRows - 1);
+    EXPECT_EQ(seq.Item(seq.ItemAtFrame(1 + nHuge)).nEntry, 3);
+    EXPECT_EQ(seq.Item(seq.ItemAtFrame(nHuge)).nEntry, 2);
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,612 @@
+// The preview window over a real editor window: which image each frame
+// shows, the placeholders and the missing list, playback against a clock
+// the test moves by hand, following the document, and leaving it alone.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/control_ids.h"
+#include "core/ifl_editor_app.h"
+#include "core/ifl_editor_dlg.h"
+#include "ui/image_cache.h"
+#include "ui/main_window.h"
+#include "ui/modal_helper.h"
+#include "ui/preview_clock.h"
+#include "ui/preview_window.h"
+
+using fw::ui::PreviewWindow;
+
+namespace {
+
+constexpr qint64 kSecondNs = 1'000'000'000;
+constexpr qint64 kMicroNs = 1'000;
+
+// Time that moves only when the test says so.
+class ManualClock : public fw::ui::PreviewClock {
+public:
+    qint64 NowNs() const override { return m_nNow; }
+    void WakeAt(qint64 nAtNs) override { m_nWake = nAtNs; }
+    void CancelWake() override { m_nWake = -1; }
+    void SetTime(qint64 nAtNs) {
+        m_nNow = nAtNs;
+        if (m_nWake >= 0 && m_nNow >= m_nWake) {
+            m_nWake = -1;
+            Q_EMIT Tick();
+        }
+    }
+
+private:
+    qint64 m_nNow = 0;
+    qint64 m_nWake = -1;
+};
+
+// When frame k (0-based, counted from the start of playback) is due.
+qint64 DueAt(qint64 nFrame, int nRate) {
+    return nFrame * kSecondNs / nRate;
+}
+
+struct Snapshot {
+    QStringList controls;  // every field's text and every control's state
+    QStringList rows;
+    QString strCaption;
+    int bModified = 0;
+    std::string strPathName;
+    bool operator==(const Snapshot&) const = default;
+};
+
+}  // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void framesShowEachEntryForItsHold();
+    void missingImagesAreListed();
+    void keysStepAndPlay();
+    void playbackKeepsTheRateAndLoops();
+    void lengthAtTheChosenRate();
+    void lateImageIsShownLateNeverSkipped();
+    void followsTheDocument();
+    void openingAndClosingLeavesTheDocumentAlone();
+    void oneWindowThatClosesWithTheEditor();
+    void cacheKeepsToItsBudget();
+    void screenshot();
+
+private:
+    // Writes the images of the standard list: red, green, sub/blue, and
+    // yellow in another folder, named by its absolute path; bad.png is not
+    // an image and gone.png is not there.
+    void WriteImages();
+    QStringList StandardList() const;
+    void WriteImage(const QString& strPath, const QColor& colour);
+    // Writes walk.ifl into the folder and opens it in a new editor window.
+    void OpenEditor(const QStringList& lines);
+    PreviewWindow* OpenPreview();
+    fw::CIflEditorDlg& Editor() { return m_pWindow->Editor(); }
+
+    QString Text(const char* pszLabel) const;
+    QString Shown() const;
+    QColor CentreColour() const;
+    void Click(const char* pszButton);
+    void TypeInto(QWidget* pField, const QString& strText);
+    QStringList MissingList() const;
+    // Checks frame i of N, the entry label and the picture.
+    void CheckFrame(int nFrame, int nFrames, const QString& strEntry, const QString& strShown,
+                    const QColor& colour);
+    Snapshot TakeSnapshot();
+
+    std::unique_ptr<QTemporaryDir> m_pDir, m_pOtherDir;
+    std::unique_ptr<fw::CIflEditorApp> m_pApp;
+    std::unique_ptr<fw::ui::MainWindow> m_pWindow;
+    std::unique_ptr<ManualClock> m_pClock;
+    QPointer<PreviewWindow> m_pPreview;
+};
+
+void PreviewTest::init() {
+    m_pDir = std::make_unique<QTemporaryDir>();
+    m_pOtherDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid() && m_pOtherDir->isValid());
+    // An absolute path in a list must hold no '.' before its extension.
+    QVERIFY(!m_pOtherDir->path().contains(QLatin1Char('.')));
+    m_pClock = std::make_unique<ManualClock>();
+}
+
+void PreviewTest::cleanup() {
+    // The preview goes before the editor that owns the document.
+    delete m_pPreview;
+    m_pWindow.reset();
+    m_pApp.reset();
+    m_pClock.reset();
+    m_pDir.reset();
+    m_pOtherDir.reset();
+}
+
+void PreviewTest::WriteImage(const QString& strPath, const QColor& colour) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(QDir().mkpath(QFileInfo(strPath).path()));
+    QVERIFY(image.save(strPath, "PNG"));
+}
+
+void PreviewTest::WriteImages() {
+    WriteImage(m_pDir->filePath("red.png"), Qt::red);
+    WriteImage(m_pDir->filePath("green.png"), Qt::green);
+    WriteImage(m_pDir->filePath("sub/blue.png"), Qt::blue);
+    WriteImage(m_pOtherDir->filePath("yellow.png"), Qt::yellow);
+    QFile bad(m_pDir->filePath("bad.png"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not an image at all");
+}
+
+QStringList PreviewTest::StandardList() const {
+    return {"red.png",
+            "; title card",
+            "green.png 3",
+            "sub\\blue.png",
+            m_pOtherDir->filePath("yellow.png") + " 2",
+            "gone.png",
+            "bad.png x"};
+}
+
+void PreviewTest::OpenEditor(const QStringList& lines) {
+    const QString strPath = m_pDir->filePath("walk.ifl");
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const QString& s : lines) file.write(QFile::encodeName(s) + "\r\n");
+    file.close();
+    m_pApp = std::make_unique<fw::CIflEditorApp>();
+    m_pWindow =
+        std::make_unique<fw::ui::MainWindow>(*m_pApp, QFile::encodeName(strPath).toStdString());
+    m_pWindow->show();
+    m_pWindow->Start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+    QCOMPARE(Editor().Table().GetRowCount(), static_cast<int>(lines.size()) + 1);
+}
+
+PreviewWindow* PreviewTest::OpenPreview() {
+    m_pPreview = new PreviewWindow(Editor(), m_pWindow.get(), m_pClock.get());
+    m_pPreview->show();
+    m_pPreview->Settle();
+    return m_pPreview;
+}
+
+QString PreviewTest::Text(const char* pszLabel) const {
+    const auto* pLabel = m_pPreview->findChild<QLabel*>(pszLabel);
+    return pLabel ? pLabel->text() : QStringLiteral("<no label %1>").arg(pszLabel);
+}
+
+QString PreviewTest::Shown() const {
+    return m_pPreview->findChild<QWidget*>("canvas")->accessibleDescription();
+}
+
+QColor PreviewTest::CentreColour() const {
+    QWidget* pCanvas = m_pPreview->findChild<QWidget*>("canvas");
+    const QImage picture = pCanvas->grab().toImage();
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+void PreviewTest::Click(const char* pszButton) {
+    auto* pButton = m_pPreview->findChild<QAbstractButton*>(pszButton);
+    QVERIFY2(pButton, pszButton);
+    pButton->click();
+}
+
+void PreviewTest::TypeInto(QWidget* pField, const QString& strText) {
+    pField->setFocus();
+    QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pField, Qt::Key_Delete);
+    QTest::keyClicks(pField, strText);
+}
+
+QStringList PreviewTest::MissingList() const {
+    const auto* pList = m_pPreview->findChild<QListView*>("missingList");
+    return qobject_cast<QStringListModel*>(pList->model())->stringList();
+}
+
+void PreviewTest::CheckFrame(int nFrame, int nFrames, const QString& strEntry,
+                             const QString& strShown, const QColor& colour) {
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame %1 of %2").arg(nFrame).arg(nFrames));
+    QCOMPARE(Text("entryLabel"), strEntry);
+    QCOMPARE(Shown(), strShown);
+    if (colour.isValid()) QCOMPARE(CentreColour(), colour);
+}
+
+// --- the frames ---------------------------------------------------------------
+
+void PreviewTest::framesShowEachEntryForItsHold() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    const QString strYellow = m_pOtherDir->filePath("yellow.png");
+    struct Frame {
+        QString strEntry, strShown;
+        QColor colour;  // invalid for a placeholder
+    };
+    // Comment rows play nothing; M "x" holds one frame; '\' separates folders.
+    const std::vector<Frame> frames = {
+        {"Entry 1: red.png", "red.png", Qt::red},
+        {"Entry 3: green.png", "green.png", Qt::green},
+        {"Entry 3: green.png", "green.png", Qt::green},
+        {"Entry 3: green.png", "green.png", Qt::green},
+        {"Entry 4: sub\\blue.png", "sub\\blue.png", Qt::blue},
+        {"Entry 5: " + strYellow, strYellow, Qt::yellow},
+        {"Entry 5: " + strYellow, strYellow, Qt::yellow},
+        {"Entry 6: gone.png", "gone.png: missing", QColor()},
+        {"Entry 7: bad.png", "bad.png: cannot be read", QColor()},
+    };
+    const int nFrames = static_cast<int>(frames.size());
+    for (int i = 0; i < nFrames; ++i) {
+        if (i > 0) Click("forward");
+        m_pPreview->Settle();
+        CheckFrame(i + 1, nFrames, frames[i].strEntry, frames[i].strShown, frames[i].colour);
+    }
+    // Stepping stops at both ends; first and last jump there.
+    Click("forward");
+    CheckFrame(9, 9, frames[8].strEntry, frames[8].strShown, QColor());
+    Click("first");
+    m_pPreview->Settle();
+    CheckFrame(1, 9, frames[0].strEntry, frames[0].strShown, Qt::red);
+    Click("back");
+    CheckFrame(1, 9, frames[0].strEntry, frames[0].strShown, Qt::red);
+    Click("last");
+    m_pPreview->Settle();
+    CheckFrame(9, 9, frames[8].strEntry, frames[8].strShown, QColor());
+    // The slider spans the whole length.
+    auto* pSlider = m_pPreview->findChild<QSlider*>("slider");
+    QCOMPARE(pSlider->maximum(), 8);
+    pSlider->setValue(5);
+    m_pPreview->Settle();
+    CheckFrame(6, 9, frames[5].strEntry, frames[5].strShown, Qt::yellow);
+}
+
+void PreviewTest::missingImagesAreListed() {
+    WriteImages();
+    QStringList lines = StandardList();
+    lines << "lost\\frame.tga 4"
+          << "gone.png";
+    OpenEditor(lines);
+    OpenPreview();
+    // A file that is there but cannot be read is not missing.
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 3 of 8 images"));
+    QCOMPARE(MissingList(),
+             QStringList({"Entry 6: gone.png", "Entry 8: lost\\frame.tga", "Entry 9: gone.png"}));
+    // Choosing a missing entry goes to its first frame.
+    auto* pList = m_pPreview->findChild<QListView*>("missingList");
+    Q_EMIT pList->activated(pList->model()->index(1, 0));
+    m_pPreview->Settle();
+    CheckFrame(10, 14, "Entry 8: lost\\frame.tga", "lost\\frame.tga: missing", QColor());
+}
+
+void PreviewTest::keysStepAndPlay() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    QWidget* pCanvas = m_pPreview->findChild<QWidget*>("canvas");
+    const std::vector<std::pair<Qt::Key, int>> keys = {
+        {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_End, 9},  {Qt::Key_Right, 9},
+        {Qt::Key_Left, 8},  {Qt::Key_Home, 1},  {Qt::Key_Left, 1},
+    };
+    for (const auto& [key, nFrame] : keys) {
+        QTest::keyClick(pCanvas, key);
+        QCOMPARE(Text("frameLabel"), QStringLiteral("frame %1 of 9").arg(nFrame));
+    }
+    QTest::keyClick(pCanvas, Qt::Key_Space);
+    QVERIFY(m_pPreview->IsPlaying());
+    QCOMPARE(m_pPreview->findChild<QPushButton*>("play")->toolTip(), QStringLiteral("Pause"));
+    QTest::keyClick(pCanvas, Qt::Key_Space);
+    QVERIFY(!m_pPreview->IsPlaying());
+    QCOMPARE(m_pPreview->findChild<QPushButton*>("play")->toolTip(), QStringLiteral("Play"));
+}
+
+// --- playback -----------------------------------------------------------------
+
+void PreviewTest::playbackKeepsTheRateAndLoops() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    m_pPreview->findChild<QCheckBox*>("loop")->setChecked(false);
+    const std::vector<int> entries = {1, 3, 3, 3, 4, 5, 5, 6, 7};
+    Click("play");
+    QVERIFY(m_pPreview->IsPlaying());
+    for (int k = 1; k < 9; ++k) {
+        // Each frame is held for exactly one period of 30 fps.
+        m_pClock->SetTime(DueAt(k, 30) - kMicroNs);
+        QCOMPARE(m_pPreview->GetFrame(), k - 1);
+        m_pClock->SetTime(DueAt(k, 30) + kMicroNs);
+        QCOMPARE(m_pPreview->GetFrame(), k);
+        QVERIFY(Text("entryLabel").startsWith(QStringLiteral("Entry %1:").arg(entries[k])));
+        m_pPreview->Settle();
+    }
+    // The last frame's hold ends playback there, without a late frame.
+    m_pClock->SetTime(DueAt(9, 30) + kMicroNs);
+    QVERIFY(!m_pPreview->IsPlaying());
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 9 of 9"));
+    QCOMPARE(m_pPreview->GetLateFrames(), 0);
+    QVERIFY(!m_pPreview->findChild<QLabel*>("behindLabel")->isVisible());
+
+    // Play at the end starts over; with Loop on the last frame is followed
+    // by the first.
+    Click("play");
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 9"));
+    Click("last");
+    m_pPreview->findChild<QCheckBox*>("loop")->setChecked(true);
+    const qint64 nStart = m_pClock->NowNs();
+    m_pClock->SetTime(nStart + DueAt(1, 30) + kMicroNs);
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 9"));
+    QVERIFY(m_pPreview->IsPlaying());
+    Click("play");
+    QVERIFY(!m_pPreview->IsPlaying());
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 9"));
+}
+
+void PreviewTest::lengthAtTheChosenRate() {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i) lines << QStringLiteral("f%1.tga 3").arg(i);
+    lines << "; 120 frames";
+    OpenEditor(lines);
+    OpenPreview();
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 120 frames, 4.00 s at 30 fps"));
+    auto* pRate = m_pPreview->findChild<QComboBox*>("rate");
+    QCOMPARE(pRate->currentText(), QStringLiteral("30"));
+    const QStringList offered = {"24", "25", "30", "60"};
+    for (int i = 0; i < offered.size(); ++i) QCOMPARE(pRate->itemText(i), offered[i]);
+    pRate->setCurrentIndex(0);
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 120 frames, 5.00 s at 24 fps"));
+
+    // A typed rate is taken on Return. One out of range, or none, is refused
+    // with a note, and the rate in use comes back.
+    auto* pNote = m_pPreview->findChild<QLabel*>("rateNote");
+    for (const char* pszTyped : {"121", "0", ""}) {
+        TypeInto(pRate->lineEdit(), pszTyped);
+        QVERIFY2(pNote->isVisible(), pszTyped);
+        QTest::keyClick(pRate->lineEdit(), Qt::Key_Return);
+        QCOMPARE(pRate->currentText(), QStringLiteral("24"));
+        QCOMPARE(m_pPreview->GetRate(), 24);
+        QVERIFY(!pNote->isVisible());
+    }
+    const std::vector<std::pair<const char*, const char*>> typed = {
+        {"120", "Length: 120 frames, 1.00 s at 120 fps"},
+        {"1", "Length: 120 frames, 120.00 s at 1 fps"},
+        {"24", "Length: 120 frames, 5.00 s at 24 fps"},
+    };
+    for (const auto& [pszTyped, pszLength] : typed) {
+        TypeInto(pRate->lineEdit(), pszTyped);
+        QTest::keyClick(pRate->lineEdit(), Qt::Key_Return);
+        QCOMPARE(Text("lengthLabel"), QString::fromLatin1(pszLength));
+    }
+
+    // Playback follows the rate: at 24 fps a frame lasts 1/24 s.
+    Click("play");
+    const qint64 nStart = m_pClock->NowNs();
+    m_pClock->SetTime(nStart + DueAt(1, 24) - kMicroNs);
+    QCOMPARE(m_pPreview->GetFrame(), 0);
+    m_pClock->SetTime(nStart + DueAt(1, 24) + kMicroNs);
+    QCOMPARE(m_pPreview->GetFrame(), 1);
+}
+
+void PreviewTest::lateImageIsShownLateNeverSkipped() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    // Nothing decoded yet, and no decode result is taken in until the test
+    // settles: green cannot be ready when its frame is due.
+    m_pPreview->Cache().Clear();
+    const qint64 nPeriod = kSecondNs / 30;
+    Click("play");
+    m_pClock->SetTime(DueAt(1, 30) + kMicroNs);
+    QCOMPARE(m_pPreview->GetFrame(), 0);
+    m_pClock->SetTime(DueAt(3, 30));
+    QCOMPARE(m_pPreview->GetFrame(), 0);
+    QCOMPARE(Text("entryLabel"), QStringLiteral("Entry 1: red.png"));
+
+    // Once decoded, green comes late but whole, and the window says so.
+    m_pPreview->Settle();
+    CheckFrame(2, 9, "Entry 3: green.png", "green.png", Qt::green);
+    QCOMPARE(m_pPreview->GetLateFrames(), 1);
+    QVERIFY(m_pPreview->findChild<QLabel*>("behindLabel")->isVisible());
+    QCOMPARE(Text("behindLabel"), QStringLiteral("Running behind: 1 frame shown late"));
+
+    // The frames after it keep the rate from the late one on.
+    const qint64 nLate = DueAt(3, 30);
+    m_pClock->SetTime(nLate + nPeriod - kMicroNs);
+    QCOMPARE(m_pPreview->GetFrame(), 1);
+    for (int k = 1; k <= 3; ++k) m_pClock->SetTime(nLate + DueAt(k, 30) + kMicroNs);
+    CheckFrame(5, 9, "Entry 4: sub\\blue.png", "sub\\blue.png", Qt::blue);
+    QCOMPARE(m_pPreview->GetLateFrames(), 1);
+}
+
+// --- the document ---------------------------------------------------------------
+
+void PreviewTest::followsTheDocument() {
+    WriteImages();
+    OpenEditor({"red.png", "green.png", "sub/blue.png", m_pOtherDir->filePath("yellow.png")});
+    OpenPreview();
+    m_pPreview->GoToFrame(2);
+    m_pPreview->Settle();
+    CheckFrame(3, 4, "Entry 3: sub/blue.png", "sub/blue.png", Qt::blue);
+
+    // A new multiplier: the frame number stays, the image under it changes.
+    Editor().Table().SetCell(0, fw::COL_MULTIPLIER, "3");
+    m_pPreview->Settle();
+    CheckFrame(3, 6, "Entry 1: red.png", "red.png", Qt::red);
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 6 frames, 0.20 s at 30 fps"));
+
+    // Add two entries at Start 1 with the editor's own command.
+    QCOMPARE(qobject_cast<QLineEdit*>(m_pWindow->Control(fw::IDC_START))->text(),
+             QStringLiteral("1"));
+    TypeInto(m_pWindow->Control(fw::IDC_PREFIX), "f");
+    TypeInto(qobject_cast<QComboBox*>(m_pWindow->Control(fw::IDC_EXT))->lineEdit(), "png");
+    TypeInto(m_pWindow->Control(fw::IDC_NUMBER), "2");
+    qobject_cast<QAbstractButton*>(m_pWindow->Control(fw::IDC_EDIT_ADD))->click();
+    QCOMPARE(Editor().Table().GetRowCount(), 7);
+    m_pPreview->Settle();
+    CheckFrame(3, 8, "Entry 3: red.png", "red.png", Qt::red);
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 2 of 6 images"));
+    QCOMPARE(MissingList(), QStringList({"Entry 1: f0000.png", "Entry 2: f0001.png"}));
+
+    // Where the frame no longer exists, the last one is shown.
+    m_pPreview->GoToLast();
+    Editor().Table().DeleteRow(0);
+    Editor().Renumber(1);
+    m_pPreview->Settle();
+    CheckFrame(7, 7, "Entry 5: " + m_pOtherDir->filePath("yellow.png"),
+               m_pOtherDir->filePath("yellow.png"), Qt::yellow);
+
+    // New (answering No to the save prompt) leaves nothing to play.
+    fw::test::ModalAnswer answer(
+        [](QWidget* w) { fw::test::PressMessageButton(w, QMessageBox::No); });
+    qobject_cast<QAbstractButton*>(m_pWindow->Control(fw::IDC_FILE_NEW))->click();
+    QVERIFY(answer.Answered());
+    m_pPreview->Settle();
+    CheckFrame(0, 0, "No entry", "No images to play", QColor());
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0 of 0 images"));
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 0 frames, 0.00 s at 30 fps"));
+    Click("play");
+    QVERIFY(!m_pPreview->IsPlaying());
+}
+
+Snapshot PreviewTest::TakeSnapshot() {
+    Snapshot s;
+    for (QWidget* w : m_pWindow->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->window() != m_pWindow.get()) continue;
+        QString strState = w->objectName() + (w->isEnabled() ? " on" : " off");
+        if (auto* pEdit = qobject_cast<QLineEdit*>(w)) strState += " " + pEdit->text();
+        if (auto* pCombo = qobject_cast<QComboBox*>(w)) strState += " " + pCombo->currentText();
+        if (auto* pButton = qobject_cast<QAbstractButton*>(w))
+            strState += pButton->isChecked() ? " checked" : "";
+        s.controls << strState;
+    }
+    const fw::EntryTable& table = Editor().Table();
+    for (int r = 0; r < table.GetRowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < fw::kColumnCount; ++c)
+            cells << QString::fromStdString(table.GetCell(r, c));
+        s.rows << cells.join('|') + (table.IsSelected(r) ? " selected" : "");
+    }
+    s.strCaption = m_pWindow->windowTitle();
+    s.bModified = Editor().m_bModified;
+    s.strPathName = Editor().m_strPathName;
+    return s;
+}
+
+void PreviewTest::openingAndClosingLeavesTheDocumentAlone() {
+    WriteImages();
+    OpenEditor(StandardList());
+    const Snapshot before = TakeSnapshot();
+    QVERIFY(!before.controls.isEmpty());
+    fw::ui::ShowPreview(Editor(), m_pWindow.get());
+    m_pPreview = m_pWindow->findChild<PreviewWindow*>();
+    QVERIFY(m_pPreview);
+    m_pPreview->Settle();
+    Click("forward");
+    Click("play");
+    m_pPreview->Settle();
+    m_pPreview->close();
+    QVERIFY(before == TakeSnapshot());
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Framewright - walk.ifl"));
+}
+
+void PreviewTest::oneWindowThatClosesWithTheEditor() {
+    OpenEditor({"a.tga"});
+    fw::ui::ShowPreview(Editor(), m_pWindow.get());
+    fw::ui::ShowPreview(Editor(), m_pWindow.get());
+    const auto previews = m_pWindow->findChildren<PreviewWindow*>();
+    QCOMPARE(previews.size(), 1);
+    PreviewWindow* pPreview = previews.front();
+    QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview"));
+    QVERIFY(pPreview->isWindow());
+    QVERIFY(pPreview->isVisible());
+    QVERIFY(!pPreview->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    // The editor still takes its commands while the preview is open.
+    QVERIFY(m_pWindow->Control(fw::IDC_EDIT_ADD)->isEnabled());
+
+    // Closing it and opening it again shows the same window.
+    pPreview->close();
+    fw::ui::ShowPreview(Editor(), m_pWindow.get());
+    QCOMPARE(m_pWindow->findChildren<PreviewWindow*>().size(), 1);
+    QVERIFY(pPreview->isVisible());
+
+    // It closes with the editor, and the editor can go first.
+    QVERIFY(m_pWindow->close());
+    QVERIFY(!pPreview->isVisible());
+    m_pWindow.reset();
+}
+
+void PreviewTest::cacheKeepsToItsBudget() {
+    using State = fw::ui::ImageCache::State;
+    WriteImages();
+    WriteImage(m_pDir->filePath("white.png"), Qt::white);
+    const QString a = m_pDir->filePath("red.png"), b = m_pDir->filePath("green.png"),
+                  c = m_pDir->filePath("sub/blue.png"), d = m_pDir->filePath("white.png");
+    const qint64 nImage = 8 * 6 * 4;  // one decoded 8 x 6 image
+    fw::ui::ImageCache cache(3 * nImage);
+    cache.Want({a, b, c, m_pDir->filePath("gone.png"), m_pDir->filePath("bad.png")});
+    cache.WaitForDecodes();
+    QCOMPARE(cache.GetBytes(), 3 * nImage);
+    QCOMPARE(cache.Peek(m_pDir->filePath("gone.png")), State::Missing);
+    QCOMPARE(cache.Peek(m_pDir->filePath("bad.png")), State::Unreadable);
+    // b is the one least recently shown when d comes in.
+    QImage shown;
+    for (const QString& s : {b, a, c}) QCOMPARE(cache.Show(s, &shown), State::Ready);
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::blue));
+    cache.Want({d});
+    cache.WaitForDecodes();
+    QCOMPARE(cache.GetImageCount(), 3);
+    QCOMPARE(cache.GetBytes(), 3 * nImage);
+    QCOMPARE(cache.Peek(b), State::Absent);
+    for (const QString& s : {a, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
+
+    cache.ForgetFailures();
+    QCOMPARE(cache.Peek(m_pDir->filePath("gone.png")), State::Absent);
+    QCOMPARE(cache.Peek(a), State::Ready);
+    cache.Clear();
+    QCOMPARE(cache.GetBytes(), 0);
+    QCOMPARE(cache.Peek(a), State::Absent);
+}
+
+void PreviewTest::screenshot() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pPreview));
+    m_pPreview->GoToFrame(1);
+    m_pPreview->Settle();
+    const QString strDir = QStringLiteral(FW_BUILD_DIR "/screenshots");
+    QDir().mkpath(strDir);
+    QVERIFY(m_pPreview->grab().save(strDir + "/preview.png"));
+    // Every text is shown whole inside the window.
+    const QRect client = m_pPreview->rect();
+    for (QWidget* w : m_pPreview->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName().isEmpty()) continue;
+        const QRect placed(w->mapTo(m_pPreview, QPoint(0, 0)), w->size());
+        QVERIFY2(client.contains(placed), qPrintable(w->objectName()));
+        if (auto* pLabel = qobject_cast<QLabel*>(w))
+            QVERIFY2(pLabel->fontMetrics().horizontalAdvance(pLabel->text()) <= pLabel->width(),
+                     qPrintable(pLabel->text()));
+    }
+    m_pPreview->GoToFrame(7);
+    m_pPreview->Settle();
+    QVERIFY(m_pPreview->grab().save(strDir + "/preview_missing.png"));
+}
+
+QTEST_MAIN(PreviewTest)
+#include "preview_test.moc"
