@@ -1,31 +1,30 @@
 #include "core/ifl_editor_dlg.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/ifl_editor_app.h"
 #include "core/small_dialog.h"
 
 namespace fw {
 
-namespace {
-constexpr const char* kUntitled = "Untitled.ifl";
-constexpr const char* kCaptionPrefix = "Framewright - ";
-}  // namespace
-
 CIflEditorDlg::CIflEditorDlg(Platform& platform, std::string strPathName)
     : m_strPathName(std::move(strPathName)), m_platform(platform) {}
 
+std::array<SpinField*, 7> CIflEditorDlg::Spins() {
+    return {&m_spinDigits, &m_spinMultiplier, &m_spinFirstFrame, &m_spinStart,
+            &m_spinEnd,    &m_spinNumber,     &m_spinEveryNth};
+}
+
 SpinField* CIflEditorDlg::GetSpin(int nId) {
-    for (SpinField* p : {&m_spinDigits, &m_spinMultiplier, &m_spinFirstFrame, &m_spinStart,
-                         &m_spinEnd, &m_spinNumber, &m_spinEveryNth})
-        if (p->Id() == nId || p->EditId() == nId) return p;
+    for (SpinField* p : Spins())
+        if (p->Owns(nId)) return p;
     return nullptr;
 }
 
 void CIflEditorDlg::OnInitDialog() {
     ActionScope action(*this);
-    for (SpinField* p : {&m_spinDigits, &m_spinMultiplier, &m_spinFirstFrame, &m_spinStart,
-                         &m_spinEnd, &m_spinNumber, &m_spinEveryNth})
+    for (SpinField* p : Spins())
         p->Bind(Edit(p->EditId()), [this](int nSpinId) { OnVScroll(nSpinId); });
 
     // The construction values go into the fields once; afterwards the
@@ -163,7 +162,7 @@ void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
     bAllRead = false;
     if (m_bIntegerReported) return;
     m_bIntegerReported = true;
-    m_platform.MessageBox("Please enter an integer.", "Framewright", MsgIcon::Error, MsgButtons::Ok);
+    ShowErrorBox(m_platform, "Please enter an integer.", "Framewright");
     m_platform.SetFocus(nId);
 }
 

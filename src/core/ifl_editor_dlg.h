@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,11 @@
 namespace fw {
 
 class CIflEditorApp;
+
+// The title of a document that has no file yet, and what the caption shows
+// before a document's title.
+inline constexpr const char* kUntitled = "Untitled.ifl";
+inline constexpr const char* kCaptionPrefix = "Framewright - ";
 
 // A keyboard or mouse message on its way to a control of the editor window,
 // as the keyboard and list-mouse filter sees it.
@@ -142,6 +148,8 @@ public:
     SpinField m_spinEveryNth{IDC_EVERY_NTH_SPIN, IDC_EVERY_NTH};
 
 private:
+    // Every spin of the window.
+    std::array<SpinField*, 7> Spins();
     // Control ports, bound by id in OnInitDialog.
     TextControl* Edit(int nId) { return m_platform.Controls().Text(nId); }
     CheckControl* Check(int nId) { return m_platform.Controls().Check(nId); }

@@ -97,4 +97,10 @@ public:
     virtual void SetListColumnWidth(int nColumn, int nWidth) = 0;
 };
 
+// An error box with its one OK button.
+inline void ShowErrorBox(Platform& platform, const std::string& strText,
+                         const std::string& strCaption) {
+    platform.MessageBox(strText, strCaption, MsgIcon::Error, MsgButtons::Ok);
+}
+
 }  // namespace fw

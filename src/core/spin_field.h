@@ -28,6 +28,8 @@ public:
     void Bind(TextControl* pEdit, Notify notify);
     int Id() const { return m_nSpinId; }
     int EditId() const { return m_nEditId; }
+    // True for the spin's own id and for its edit's.
+    bool Owns(int nId) const { return nId == m_nSpinId || nId == m_nEditId; }
 
     // Stores the bounds; the position does not move.
     void SetRange(int nLower, int nUpper);

@@ -2,40 +2,22 @@
 #include <climits>
 
 #include "core/ifl_editor_dlg.h"
+#include "core/wait_cursor.h"
 #include "edit/run_generator.h"
 
 namespace fw {
 
 namespace {
 
-// Shows the busy cursor for a scope; a message box hides it while it is open.
-class WaitCursor {
-public:
-    explicit WaitCursor(Platform& platform) : m_platform(platform) { m_platform.BeginWaitCursor(); }
-    ~WaitCursor() { m_platform.EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-    void ShowError(const RunMessage& message) {
-        m_platform.EndWaitCursor();
-        m_platform.MessageBox(message.strText, message.strCaption, MsgIcon::Error, MsgButtons::Ok);
-        m_platform.BeginWaitCursor();
-    }
-
-private:
-    Platform& m_platform;
-};
-
-void ShowError(Platform& platform, const RunMessage& message) {
-    platform.MessageBox(message.strText, message.strCaption, MsgIcon::Error, MsgButtons::Ok);
-}
-
 // Inserts the run at its Start as one block; the rows that do not fit the
 // table are refused and the user is told how many went in. Returns that count.
 int InsertRun(EntryTable& table, const RunSpec& run, WaitCursor& wait) {
     const std::int64_t nRoom = std::max(table.GetCapacity() - table.GetRowCount(), 0);
     const int nAdded = table.InsertRows(run.nStart - 1, GenerateRun(run, 0, nRoom));
-    if (nAdded < run.Count()) wait.ShowError(InsertLimitMessage(nAdded));
+    if (nAdded < run.Count()) {
+        const RunMessage message = InsertLimitMessage(nAdded);
+        wait.ShowError(message.strText, message.strCaption);
+    }
     return nAdded;
 }
 
@@ -92,7 +74,7 @@ void CIflEditorDlg::AddOrReplace(bool bReplace) {
                       .bDecrement = IsChecked(IDC_DECREMENT),
                       .nStart = nStart};
     if (std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {
-        ShowError(m_platform, *message);
+        ShowErrorBox(m_platform, message->strText, message->strCaption);
         return;
     }
     WaitCursor wait(m_platform);

@@ -2,30 +2,11 @@
 #include <vector>
 
 #include "core/ifl_editor_dlg.h"
+#include "core/wait_cursor.h"
+#include "edit/selected_rows.h"
 #include "edit/small_dialogs.h"
 
 namespace fw {
-
-namespace {
-
-// Index of the row that shows entry number nStart, or 0 for a Start of 0 or
-// less: the commands act on the selected rows from there on.
-int FirstRowOf(int nStart) {
-    return nStart > 0 ? nStart - 1 : 0;
-}
-
-// The selected rows from nFromRow on, the End row left out: it must stay last
-// whatever the selection shows.
-std::vector<int> SelectedRowsFrom(const EntryTable& table, int nFromRow) {
-    std::vector<int> rows;
-    const int nEndRow = table.GetRowCount() - 1;
-    for (int i = table.GetNextSelected(nFromRow - 1); i >= 0 && i < nEndRow;
-         i = table.GetNextSelected(i))
-        rows.push_back(i);
-    return rows;
-}
-
-}  // namespace
 
 void CIflEditorDlg::OnEditDelete() {
     if (m_platform.MessageBox("Are you sure you want to delete the selected entries? No undo.",
@@ -35,19 +16,16 @@ void CIflEditorDlg::OnEditDelete() {
     // Read before the wait cursor shows: a field without a number is
     // reported in a message box.
     UpdateData(true);
-    m_platform.BeginWaitCursor();
-    {
-        // The view hears of the renumbering and the repaint once each.
-        EntryTable::Batch batch(m_table);
-        const int nEndRow = m_table.GetRowCount() - 1;
-        if (m_table.IsSelected(nEndRow)) m_table.SetSelected(nEndRow, false);
-        m_table.RemoveSelectedFrom(FirstRowOf(m_nStart));
-        Renumber(m_nStart);
-        m_spinStart.SetRange(1, m_table.GetRowCount());
-        ApplySelection();
-    }
+    WaitCursor wait(m_platform);
+    // The view hears of the renumbering and the repaint once each.
+    EntryTable::Batch batch(m_table);
+    const int nEndRow = m_table.GetRowCount() - 1;
+    if (m_table.IsSelected(nEndRow)) m_table.SetSelected(nEndRow, false);
+    m_table.RemoveSelectedFrom(FirstRowOf(m_nStart));
+    Renumber(m_nStart);
+    m_spinStart.SetRange(1, m_table.GetRowCount());
+    ApplySelection();
     m_bModified = 1;
-    m_platform.EndWaitCursor();
 }
 
 void CIflEditorDlg::OnEditMove() {
@@ -56,21 +34,18 @@ void CIflEditorDlg::OnEditMove() {
     CMoveRangeDlg dlg(m_nStart, m_nEnd, m_table.GetRowCount(), &nDestination);
     if (!m_platform.RunModal(dlg)) return;
 
-    m_platform.BeginWaitCursor();
+    WaitCursor wait(m_platform);
     // The rows come from the painted selection, not from Start and Every Nth
     // as typed, so a value not yet applied cannot move other rows.
     const std::vector<int> rows = SelectedRowsFrom(m_table, FirstRowOf(m_nStart));
-    {
-        EntryTable::Batch batch(m_table);
-        if (!rows.empty()) {
-            const int nDestRow = nDestination - 1;
-            m_table.MoveRows(rows, nDestRow);
-            Renumber(std::min(nDestRow, rows.front()) + 1);
-        }
-        ApplySelection();
+    EntryTable::Batch batch(m_table);
+    if (!rows.empty()) {
+        const int nDestRow = nDestination - 1;
+        m_table.MoveRows(rows, nDestRow);
+        Renumber(std::min(nDestRow, rows.front()) + 1);
     }
+    ApplySelection();
     m_bModified = 1;
-    m_platform.EndWaitCursor();
 }
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/ifl_editor_dlg.h"
+#include "edit/selected_rows.h"
 #include "edit/small_dialogs.h"
 
 namespace fw {
@@ -14,12 +15,9 @@ void CIflEditorDlg::OnEditMultiplier() {
     if (strMultiplier == "1") strMultiplier.clear();
     UpdateData(true);
 
-    const int nEndRow = m_table.GetRowCount() - 1;
     EntryTable::Batch batch(m_table);
-    for (int i = m_table.GetNextSelected(m_nStart > 0 ? m_nStart - 2 : -1); i >= 0 && i < nEndRow;
-         i = m_table.GetNextSelected(i)) {
+    for (int i : SelectedRowsFrom(m_table, FirstRowOf(m_nStart)))
         if (!m_table.Rows()[i].IsComment()) m_table.SetCell(i, COL_MULTIPLIER, strMultiplier);
-    }
     m_bModified = 1;
 }
 
@@ -29,8 +27,7 @@ void CIflEditorDlg::OnEditComment() {
     int nRow = nShown > INT_MIN ? nShown - 1 : INT_MIN;
     const int R = m_table.GetRowCount();
     if (R >= m_table.GetCapacity()) {
-        m_platform.MessageBox("Can not add any more entries.", "Error - Comment", MsgIcon::Error,
-                              MsgButtons::Ok);
+        ShowErrorBox(m_platform, "Can not add any more entries.", "Error - Comment");
         return;
     }
     std::string strComment;

@@ -33,7 +33,7 @@ TextControl* SetUpSpinEdit(ControlSite* pControls, SpinField& spin, int nLimit, 
 }
 
 void ShowErrorBox(Platform* pPlatform, const std::string& strText, const std::string& strCaption) {
-    if (pPlatform) pPlatform->MessageBox(strText, strCaption, MsgIcon::Error, MsgButtons::Ok);
+    if (pPlatform) ShowErrorBox(*pPlatform, strText, strCaption);
 }
 
 }  // namespace
@@ -72,8 +72,7 @@ bool CMoveRangeDlg::OnOK() {
 }
 
 SpinField* CMoveRangeDlg::GetSpin(int nId) {
-    return nId == m_spinDestination.Id() || nId == m_spinDestination.EditId() ? &m_spinDestination
-                                                                              : nullptr;
+    return m_spinDestination.Owns(nId) ? &m_spinDestination : nullptr;
 }
 
 void CMoveRangeDlg::ShowError(const std::string& strText) {
@@ -106,8 +105,7 @@ bool CMultiplierDlg::OnOK() {
 }
 
 SpinField* CMultiplierDlg::GetSpin(int nId) {
-    return nId == m_spinMultiplier.Id() || nId == m_spinMultiplier.EditId() ? &m_spinMultiplier
-                                                                            : nullptr;
+    return m_spinMultiplier.Owns(nId) ? &m_spinMultiplier : nullptr;
 }
 
 void CMultiplierDlg::ShowError(const std::string& strText) {
@@ -147,7 +145,7 @@ bool CAddCommentDlg::OnOK() {
 }
 
 SpinField* CAddCommentDlg::GetSpin(int nId) {
-    return nId == m_spinRow.Id() || nId == m_spinRow.EditId() ? &m_spinRow : nullptr;
+    return m_spinRow.Owns(nId) ? &m_spinRow : nullptr;
 }
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 #include <span>
 
 #include "core/ifl_editor_dlg.h"
+#include "core/wait_cursor.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
 
@@ -9,11 +10,8 @@ namespace fw {
 
 namespace {
 
-constexpr const char* kUntitled = "Untitled.ifl";
-constexpr const char* kCaptionPrefix = "Framewright - ";
-
 void ShowError(CIflEditorDlg& dlg, const std::string& strText, const std::string& strCaption) {
-    dlg.GetPlatform().MessageBox(strText, strCaption, MsgIcon::Error, MsgButtons::Ok);
+    ShowErrorBox(dlg.GetPlatform(), strText, strCaption);
 }
 
 MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
@@ -38,27 +36,28 @@ void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
 }
 
 // What every load that succeeds does after its rows are in.
-void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt) {
+void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait) {
     dlg.m_spinStart.SetRange(1, dlg.Table().GetRowCount());
     dlg.m_spinEnd.SetRange(1, kMaxRows);
     if (!bOpen) dlg.Renumber(nInsertAt);
     dlg.m_bModified = bOpen ? 0 : 1;
     // Repainting reads the form, which may report a field; no message may
     // show under the wait cursor.
-    dlg.GetPlatform().EndWaitCursor();
+    wait.End();
     dlg.ApplySelection();
 }
 
 // Open: the file replaces the document. The whole file is parsed before any
 // row goes in, so a failure is known before the table changes, and the rows
 // arrive in one block.
-void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes) {
+void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes,
+               WaitCursor& wait) {
     dlg.m_strFileTitle = FileNameOf(strPath);
     dlg.ResetDocument();
     dlg.m_bUntitled = 0;
     IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()));
     if (parsed.error != IflError::None) {
-        dlg.GetPlatform().EndWaitCursor();
+        wait.End();
         if (parsed.error == IflError::TooManyLines)
             ShowError(dlg, "File is too big. Resetting", "File error");
         else if (parsed.nErrorLine == 1)
@@ -73,17 +72,17 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
     }
     NumberRows(parsed.rows, 0);
     dlg.Table().InsertRows(0, std::move(parsed.rows));
-    FinishLoad(dlg, true, 0);
+    FinishLoad(dlg, true, 0, wait);
 }
 
 // Merge: all or nothing. A file that does not fit or holds an invalid line
 // leaves the document exactly as it was.
-void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes) {
+void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = dlg.Table();
     const int nAt = std::clamp(nInsertAt, 0, table.GetRowCount() - 1);
     IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table));
     if (parsed.error != IflError::None) {
-        dlg.GetPlatform().EndWaitCursor();
+        wait.End();
         if (parsed.error == IflError::TooManyLines)
             ShowError(dlg, kMsgMergeTooBig, "File error");
         else
@@ -92,7 +91,7 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes) {
     }
     NumberRows(parsed.rows, nAt);
     table.InsertRows(nAt, std::move(parsed.rows));
-    FinishLoad(dlg, false, nAt);
+    FinishLoad(dlg, false, nAt, wait);
 }
 
 }  // namespace
@@ -108,10 +107,10 @@ void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
         strPath = chosen->strPathName;
         if (bOpen) m_strPathName = strPath;
     }
-    m_platform.BeginWaitCursor();
+    WaitCursor wait(m_platform);
     std::string strBytes;
     if (!ReadWholeFile(strPath, strBytes)) {
-        m_platform.EndWaitCursor();
+        wait.End();
         if (bOpen) {
             ShowError(*this, "Could not open file. Resetting.", "Error - Open");
             ResetToUntitled(*this);
@@ -121,9 +120,9 @@ void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
         return;
     }
     if (bOpen)
-        OpenBytes(*this, strPath, strBytes);
+        OpenBytes(*this, strPath, strBytes, wait);
     else
-        MergeBytes(*this, nInsertAt, strBytes);
+        MergeBytes(*this, nInsertAt, strBytes, wait);
 }
 
 int CIflEditorDlg::SaveIflFile() {
@@ -136,12 +135,12 @@ int CIflEditorDlg::SaveIflFile() {
         m_strPathName = chosen->strPathName;
         m_strFileTitle = chosen->strFileName;
     }
-    m_platform.BeginWaitCursor();
+    WaitCursor wait(m_platform);
     // Every row but the End row, which is never written.
     const std::vector<Entry>& rows = m_table.Rows();
     const std::span<const Entry> lines(rows.data(), rows.empty() ? 0 : rows.size() - 1);
     const FileResult result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
-    m_platform.EndWaitCursor();
+    wait.End();
     if (!result) {
         ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
                   "Error - Save");

@@ -13,6 +13,20 @@ namespace {
 // Upper bound of the End spin: the largest entry number a range may reach.
 constexpr int kEndUpper = kMaxRows;
 
+// End follows Number, and Number follows End. The leading field's tracking
+// is off while the other one moves, so that the move does not echo back.
+void EndFollowsNumber(CIflEditorDlg& dlg) {
+    dlg.m_bNumberTracking = 0;
+    dlg.SyncEndFromNumber();
+    dlg.m_bNumberTracking = 1;
+}
+
+void NumberFollowsEnd(CIflEditorDlg& dlg) {
+    dlg.m_bEndTracking = 0;
+    dlg.SyncNumberFromEnd();
+    dlg.m_bEndTracking = 1;
+}
+
 // Enter in one of the four range edits recomputes from what it shows.
 void EnterInRangeField(CIflEditorDlg& dlg, int nFocusId) {
     switch (nFocusId) {
@@ -22,16 +36,12 @@ void EnterInRangeField(CIflEditorDlg& dlg, int nFocusId) {
             dlg.ApplySelection();
             break;
         case IDC_NUMBER:
-            dlg.m_bNumberTracking = 0;
-            dlg.SyncEndFromNumber();
+            EndFollowsNumber(dlg);
             dlg.ApplySelection();
-            dlg.m_bNumberTracking = 1;
             break;
         case IDC_END:
-            dlg.m_bEndTracking = 0;
-            dlg.SyncNumberFromEnd();
+            NumberFollowsEnd(dlg);
             dlg.ApplySelection();
-            dlg.m_bEndTracking = 1;
             break;
         default:
             break;
@@ -56,9 +66,7 @@ void CIflEditorDlg::SyncEndFromNumber() {
 
 void CIflEditorDlg::OnStartChanged() {
     if (IsChecked(IDC_NUMBER_ANCHOR)) {
-        m_bNumberTracking = 0;
-        SyncEndFromNumber();
-        m_bNumberTracking = 1;
+        EndFollowsNumber(*this);
         return;
     }
     // End is held, raised to Start when it lies below, and Number follows.
@@ -82,20 +90,13 @@ void CIflEditorDlg::OnVScroll(int nSpinId) {
         SyncNumberFromEnd();
         m_bEndTracking = 1;
     } else if (nSpinId == IDC_EVERY_NTH_SPIN) {
-        if (IsChecked(IDC_NUMBER_ANCHOR)) {
-            m_bNumberTracking = 0;
-            SyncEndFromNumber();
-            m_bNumberTracking = 1;
-        } else {
-            m_bEndTracking = 0;
-            SyncNumberFromEnd();
-            m_bEndTracking = 1;
-        }
+        if (IsChecked(IDC_NUMBER_ANCHOR))
+            EndFollowsNumber(*this);
+        else
+            NumberFollowsEnd(*this);
     } else if (nSpinId == IDC_NUMBER_SPIN) {
         if (!m_bNumberTracking) return;
-        m_bNumberTracking = 0;
-        SyncEndFromNumber();
-        m_bNumberTracking = 1;
+        EndFollowsNumber(*this);
     } else {
         return;  // Digits, Multiplier and 1st Frame move nothing else
     }

@@ -1,13 +1,10 @@
 #include "ui/dialog_host.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <map>
 #include <memory>
@@ -17,13 +14,10 @@
 #include "core/ports.h"
 #include "core/small_dialog.h"
 #include "core/spin_field.h"
+#include "ui/app_icon.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_controls.h"
 #include "ui/spin_button.h"
-
-// The application icon lives in the picture resources; the library is static,
-// so they are registered by hand before the icon is read.
-static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace fw::ui {
 
@@ -216,25 +210,18 @@ private:
         pEdit->setObjectName(Id(c.nId));
         pEdit->setAccessibleName(AccessibleName(m_strLastLabel));
         pEdit->setGeometry(rect);
-        if (c.kind == Kind::DigitsEdit)
-            pEdit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
+        if (c.kind == Kind::DigitsEdit) SetDigitsOnly(pEdit);
         m_site.AddText(c.nId, std::make_unique<LineEditControl>(pEdit));
         m_pLastEdit = pEdit;
     }
 
-    // The arrows sit at the right end of the edit before them, which gives
-    // up their width, as an up-down control does with its buddy.
+    // The arrows sit at the right end of the edit before them.
     void AddSpin(int nId, const QRect& rect) {
         if (!m_pLastEdit) return;
         auto* pSpin = new SpinButton(&m_window);
         pSpin->setObjectName(Id(nId));
         pSpin->setAccessibleName(m_pLastEdit->accessibleName() + QStringLiteral(" spin"));
-        const QRect edit = m_pLastEdit->geometry();
-        const int nWidth = rect.width();
-        m_pLastEdit->resize(edit.width() - nWidth, edit.height());
-        pSpin->setGeometry(edit.right() - nWidth + 1, edit.y(), nWidth, edit.height());
-        pSpin->SetBuddy(m_pLastEdit);
+        pSpin->AttachToEdit(m_pLastEdit, rect.width());
         QObject::connect(pSpin, &SpinButton::Stepped, &m_window, [this, nId](int nDelta) {
             if (SpinField* pField = m_dialog.GetSpin(nId)) pField->UserStep(nDelta);
         });
@@ -252,11 +239,10 @@ private:
 
     // A picture control takes the size of its icon, not of its rectangle.
     void AddIcon(const QRect& rect) {
-        InitPictureResources();
-        const QString strPath = QStringLiteral(":/icons/framewright.ico");
-        if (!QFile::exists(strPath)) return;
+        const QIcon icon = AppIcon();
+        if (icon.isNull()) return;
         auto* pLabel = new QLabel(&m_window);
-        pLabel->setPixmap(QIcon(strPath).pixmap(32, 32));
+        pLabel->setPixmap(icon.pixmap(32, 32));
         pLabel->setGeometry(rect.x(), rect.y(), 32, 32);
     }
 

@@ -4,23 +4,21 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 #include <vector>
 
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "ui/app_icon.h"
 #include "ui/bitmap_button.h"
 #include "ui/dialog_units.h"
 #include "ui/entry_list_model.h"
@@ -130,8 +128,8 @@ void MainWindow::SetUpWindow(const DialogUnits& units) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(units.X(kMainWindowWidth), units.Y(kMainWindowHeight));
     setWindowTitle(QStringLiteral("Framewright v1.0"));
-    const QString iconPath = QStringLiteral(":/icons/framewright.ico");
-    if (QFile::exists(iconPath)) setWindowIcon(QIcon(iconPath));
+    const QIcon icon = AppIcon();
+    if (!icon.isNull()) setWindowIcon(icon);
 }
 
 void MainWindow::BuildControls(const DialogUnits& units) {
@@ -224,9 +222,7 @@ QWidget* MainWindow::BuildBackground(const LayoutItem& item) {
 
 QWidget* MainWindow::BuildEdit(const LayoutItem& item) {
     auto* pEdit = new QLineEdit(this);
-    if (item.kind == K::DigitsEdit)
-        pEdit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
+    if (item.kind == K::DigitsEdit) SetDigitsOnly(pEdit);
     m_pPlatform->Site().AddText(item.nId, std::make_unique<LineEditControl>(pEdit));
     m_pLastEdit = pEdit;
     return pEdit;
@@ -249,22 +245,18 @@ QWidget* MainWindow::BuildCombo(const LayoutItem& item, const DialogUnits& units
     return pCombo;
 }
 
-// A spin sits at the right edge of the edit before it, which gives up the
-// spin's width, and takes the edit's height.
+// A spin sits at the right end of the edit before it.
 QWidget* MainWindow::BuildSpin(const LayoutItem& item, const DialogUnits& units) {
     auto* pSpin = new SpinButton(this);
     const int nWidth = units.X(item.x + item.w) - units.X(item.x);
     if (m_pLastEdit) {
-        const QRect edit = m_pLastEdit->geometry();
-        m_pLastEdit->resize(edit.width() - nWidth, edit.height());
-        pSpin->setGeometry(edit.right() - nWidth + 1, edit.y(), nWidth, edit.height());
-        pSpin->SetBuddy(m_pLastEdit);
+        pSpin->AttachToEdit(m_pLastEdit, nWidth);
     } else {
         pSpin->setGeometry(units.Rect(item.x, item.y, item.w, item.h));
     }
     const int nId = item.nId;
+    // The step's notification is an action of its own in the editor.
     connect(pSpin, &SpinButton::Stepped, this, [this, nId](int nDelta) {
-        ActionScope action(*m_pDlg);
         if (SpinField* pField = m_pDlg->GetSpin(nId)) pField->UserStep(nDelta);
     });
     return pSpin;
@@ -299,10 +291,8 @@ QWidget* MainWindow::BuildList() {
     m_pList = new EntryListView(this);
     m_pModel = std::make_unique<EntryListModel>(m_pDlg->Table());
     m_pList->setModel(m_pModel.get());
-    m_pList->SetMessageFilter([this](const WindowMessage& message) {
-        ActionScope action(*m_pDlg);
-        return m_pDlg->PreTranslateMessage(message);
-    });
+    m_pList->SetMessageFilter(
+        [this](const WindowMessage& message) { return m_pDlg->PreTranslateMessage(message); });
     m_pPlatform->SetList(m_pList);
     return m_pList;
 }
@@ -344,7 +334,6 @@ bool MainWindow::FilterKey(int nKey) {
     message.kind = WindowMessage::KeyDown;
     message.nKey = nKey == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN;
     message.nTargetId = m_pPlatform->GetFocusId();
-    ActionScope action(*m_pDlg);
     m_pDlg->PreTranslateMessage(message);
     // Enter never presses a button or closes the window; Escape does nothing.
     return true;

@@ -10,7 +10,7 @@ namespace fw::ui {
 
 namespace {
 
-// The flags of a scan, or nothing when a newer scan took its place. A path
+// Fills the flags of a scan; false when a newer scan took its place. A path
 // listed many times is looked up once.
 bool ScanPaths(const std::vector<std::string>& paths, const std::atomic<int>& generation,
                int nGeneration, std::vector<bool>& missing) {

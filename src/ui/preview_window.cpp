@@ -387,8 +387,7 @@ void PreviewWindow::Play() {
     UpdateLabels();
     UpdatePlayButton();
     Prefetch();
-    Anchor(m_pClock->NowNs());
-    m_pClock->WakeAt(DueNs());
+    AnchorNow();
 }
 
 void PreviewWindow::Pause() {
@@ -406,14 +405,17 @@ void PreviewWindow::GoToFrame(std::int64_t nFrame) {
     const std::int64_t nFrames = m_seq.GetFrameCount();
     if (nFrames == 0) return;
     ShowFrame(std::clamp<std::int64_t>(nFrame, 0, nFrames - 1));
-    if (!m_bPlaying) return;
-    Anchor(m_pClock->NowNs());
-    m_pClock->WakeAt(DueNs());
+    if (m_bPlaying) AnchorNow();
 }
 
 void PreviewWindow::Anchor(qint64 nNowNs) {
     m_nAnchorNs = nNowNs;
     m_nNextIndex = 1;
+}
+
+void PreviewWindow::AnchorNow() {
+    Anchor(m_pClock->NowNs());
+    m_pClock->WakeAt(DueNs());
 }
 
 qint64 PreviewWindow::DueNs() const {
@@ -495,9 +497,7 @@ void PreviewWindow::OnRateEdited() {
     if (nRate == m_nRate) return;
     m_nRate = nRate;
     UpdateLength();
-    if (!m_bPlaying) return;
-    Anchor(m_pClock->NowNs());
-    m_pClock->WakeAt(DueNs());
+    if (m_bPlaying) AnchorNow();
 }
 
 void PreviewWindow::OnSlider(int nValue) {

@@ -105,6 +105,8 @@ private:
     // Playback times: the frame shown at the anchor time, and the next one
     // due nNextIndex frame periods later.
     void Anchor(qint64 nNowNs);
+    // Anchors at the clock's present time and waits for the next frame.
+    void AnchorNow();
     qint64 DueNs() const;
     std::int64_t NextFrame() const;
     bool IsFrameReady(std::int64_t nFrame) const;

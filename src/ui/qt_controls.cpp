@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QString>
 
 namespace fw::ui {
@@ -28,19 +29,24 @@ std::string FromQString(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-bool WidgetControl::IsEnabled() const {
-    return m_pWidget->isEnabled();
-}
-void WidgetControl::SetEnabled(bool bEnabled) {
-    m_pWidget->setEnabled(bEnabled);
+void SetDigitsOnly(QLineEdit* pEdit) {
+    pEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
 }
 
-bool LineEditControl::IsEnabled() const {
-    return m_pEdit->isEnabled();
+template <class Port>
+bool WidgetEnabled<Port>::IsEnabled() const {
+    return m_pWidget->isEnabled();
 }
-void LineEditControl::SetEnabled(bool bEnabled) {
-    m_pEdit->setEnabled(bEnabled);
+template <class Port>
+void WidgetEnabled<Port>::SetEnabled(bool bEnabled) {
+    m_pWidget->setEnabled(bEnabled);
 }
+template class WidgetEnabled<WindowControl>;
+template class WidgetEnabled<TextControl>;
+template class WidgetEnabled<CheckControl>;
+
+LineEditControl::LineEditControl(QLineEdit* pEdit) : WidgetEnabled(pEdit), m_pEdit(pEdit) {}
 std::string LineEditControl::GetText() const {
     return FromQString(m_pEdit->text());
 }
@@ -51,12 +57,7 @@ void LineEditControl::SetLimitText(int nMaxChars) {
     m_pEdit->setMaxLength(nMaxChars > 0 ? nMaxChars : kNoLimit);
 }
 
-bool ComboEditControl::IsEnabled() const {
-    return m_pCombo->isEnabled();
-}
-void ComboEditControl::SetEnabled(bool bEnabled) {
-    m_pCombo->setEnabled(bEnabled);
-}
+ComboEditControl::ComboEditControl(QComboBox* pCombo) : WidgetEnabled(pCombo), m_pCombo(pCombo) {}
 std::string ComboEditControl::GetText() const {
     return FromQString(m_pCombo->currentText());
 }
@@ -72,12 +73,8 @@ void ComboEditControl::SetLimitText(int nMaxChars) {
         pEdit->setMaxLength(nMaxChars > 0 ? nMaxChars : kNoLimit);
 }
 
-bool ButtonCheckControl::IsEnabled() const {
-    return m_pButton->isEnabled();
-}
-void ButtonCheckControl::SetEnabled(bool bEnabled) {
-    m_pButton->setEnabled(bEnabled);
-}
+ButtonCheckControl::ButtonCheckControl(QAbstractButton* pButton)
+    : WidgetEnabled(pButton), m_pButton(pButton) {}
 bool ButtonCheckControl::GetCheck() const {
     return m_pButton->isChecked();
 }

@@ -19,10 +19,14 @@ namespace fw::ui {
 QString ToQString(const std::string& strText);
 std::string FromQString(const QString& text);
 
-// Enabled state of any widget.
-class WidgetControl : public WindowControl {
+// Lets an edit take digits only, as the number fields do.
+void SetDigitsOnly(QLineEdit* pEdit);
+
+// A port whose enabled state is that of its widget; Port is the port class.
+template <class Port>
+class WidgetEnabled : public Port {
 public:
-    explicit WidgetControl(QWidget* pWidget) : m_pWidget(pWidget) {}
+    explicit WidgetEnabled(QWidget* pWidget) : m_pWidget(pWidget) {}
     bool IsEnabled() const override;
     void SetEnabled(bool bEnabled) override;
 
@@ -30,11 +34,12 @@ private:
     QWidget* m_pWidget;
 };
 
-class LineEditControl : public TextControl {
+// Enabled state of any widget.
+using WidgetControl = WidgetEnabled<WindowControl>;
+
+class LineEditControl : public WidgetEnabled<TextControl> {
 public:
-    explicit LineEditControl(QLineEdit* pEdit) : m_pEdit(pEdit) {}
-    bool IsEnabled() const override;
-    void SetEnabled(bool bEnabled) override;
+    explicit LineEditControl(QLineEdit* pEdit);
     std::string GetText() const override;
     void SetText(const std::string& strText) override;
     void SetLimitText(int nMaxChars) override;
@@ -44,11 +49,9 @@ private:
 };
 
 // The edit part of an editable combo box.
-class ComboEditControl : public TextControl {
+class ComboEditControl : public WidgetEnabled<TextControl> {
 public:
-    explicit ComboEditControl(QComboBox* pCombo) : m_pCombo(pCombo) {}
-    bool IsEnabled() const override;
-    void SetEnabled(bool bEnabled) override;
+    explicit ComboEditControl(QComboBox* pCombo);
     std::string GetText() const override;
     // An item's text selects that item; any other text leaves no item
     // selected, so that an empty text also clears the selection.
@@ -60,11 +63,9 @@ private:
 };
 
 // A check box, or a push button that toggles.
-class ButtonCheckControl : public CheckControl {
+class ButtonCheckControl : public WidgetEnabled<CheckControl> {
 public:
-    explicit ButtonCheckControl(QAbstractButton* pButton) : m_pButton(pButton) {}
-    bool IsEnabled() const override;
-    void SetEnabled(bool bEnabled) override;
+    explicit ButtonCheckControl(QAbstractButton* pButton);
     bool GetCheck() const override;
     void SetCheck(bool bChecked) override;
 

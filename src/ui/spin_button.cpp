@@ -30,6 +30,13 @@ void SpinButton::SetBuddy(QLineEdit* pEdit) {
     if (m_pBuddy) m_pBuddy->installEventFilter(this);
 }
 
+void SpinButton::AttachToEdit(QLineEdit* pEdit, int nWidth) {
+    const QRect edit = pEdit->geometry();
+    pEdit->resize(edit.width() - nWidth, edit.height());
+    setGeometry(edit.right() - nWidth + 1, edit.y(), nWidth, edit.height());
+    SetBuddy(pEdit);
+}
+
 bool SpinButton::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == m_pBuddy && pEvent->type() == QEvent::KeyPress) {
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();

@@ -17,6 +17,10 @@ public:
     explicit SpinButton(QWidget* pParent = nullptr);
     // The edit whose Up and Down keys step this spin.
     void SetBuddy(QLineEdit* pEdit);
+    // Takes its place at the right end of pEdit, which gives up nWidth for
+    // it, at the edit's height, and makes pEdit its buddy: the up-down
+    // control's place beside its edit.
+    void AttachToEdit(QLineEdit* pEdit, int nWidth);
 
 Q_SIGNALS:
     // +1 for up, -1 for down.

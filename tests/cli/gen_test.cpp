@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, GenMatchesAdd,
     ::testing::Values(
         GenCase{"the window's defaults", {}, {}},
-        GenCase{"worked example", {{"--digits", "3"}, {"--number", "3"}}, {}},
+        GenCase{"three entries of three digits", {{"--digits", "3"}, {"--number", "3"}}, {}},
         GenCase{"decrement", {{"--digits", "3"}, {"--number", "3"}, {"--decrement", ""}}, {}},
         GenCase{"first, step and multiplier",
                 {{"--first", "5"}, {"--step", "3"}, {"--number", "4"}, {"--multiplier", "2"}},

@@ -9,6 +9,7 @@
 
 #include "edit/run_generator.h"
 #include "support/editor_fixture.h"
+#include "support/notification_log.h"
 
 namespace fw::test {
 namespace {
@@ -20,27 +21,9 @@ const char* const kReplaceQuestion = "Replace selected entries? No undo.";
 
 using Fields = std::vector<std::pair<int, std::string>>;
 
-// Counts what the view is told.
-class RecordingObserver : public EntryTableObserver {
-public:
-    void RowsAboutToBeInserted(int nFirst, int nCount) override {
-        inserts.emplace_back(nFirst, nCount);
-    }
-    void RowsInserted(int, int) override {}
-    void RowsAboutToBeRemoved(int, int) override { ++nRemoves; }
-    void RowsRemoved(int, int) override {}
-    void AboutToReset() override {}
-    void ResetDone() override {}
-    void CellsChanged(int nFirst, int nLast) override { cells.emplace_back(nFirst, nLast); }
-    void SelectionChanged(int, int) override {}
-
-    std::vector<std::pair<int, int>> inserts, cells;
-    int nRemoves = 0;
-};
-
 class AddReplace : public EditorFixture {
 protected:
-    // The fields of the worked examples: prefix walk, extension tga, Digits 3.
+    // The fields most cases share: prefix walk, extension tga, Digits 3.
     void TypeRun(const Fields& fields) {
         Type(IDC_PREFIX, "walk");
         Type(IDC_EXT, "tga");
@@ -147,7 +130,7 @@ TEST_F(AddReplace, AddInsertsTheRunAtStart) {
 
 TEST_F(AddReplace, AddIsOneInsertionAndRepaintsTheSelection) {
     Fill(4);
-    RecordingObserver observer;
+    NotificationLog observer;
     dlg.Table().SetObserver(&observer);
     TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "3"}, {IDC_END, "4"}});
     Click(IDC_EDIT_ADD);
@@ -325,7 +308,7 @@ TEST_F(AddReplace, ReplaceWritesEveryNthRowOfTheRange) {
                  {IDC_EVERY_NTH, "2"},
                  {IDC_END, "6"}});
         Decrement(bDecrement);
-        RecordingObserver observer;
+        NotificationLog observer;
         dlg.Table().SetObserver(&observer);
         platform.ExpectMessage(kReplaceQuestion, "Warning", MsgResult::Yes);
         Click(IDC_EDIT_REPLACE);

@@ -5,40 +5,15 @@
 
 #include "edit/small_dialogs.h"
 #include "support/editor_fixture.h"
+#include "support/notification_log.h"
 
 namespace fw::test {
 namespace {
 
 using Titles = std::vector<std::string>;
 
-// Counts what the list view is told, by kind.
-struct CountingObserver : EntryTableObserver {
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { ++nInserts; }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override { ++nRemovals; }
-    void AboutToReset() override {}
-    void ResetDone() override { ++nResets; }
-    void CellsChanged(int, int) override { ++nCells; }
-    void SelectionChanged(int, int) override { ++nSelections; }
-    int nInserts = 0, nRemovals = 0, nResets = 0, nCells = 0, nSelections = 0;
-};
-
 class DeleteMove : public EditorFixture {
 protected:
-    // Types the range and paints it, as Enter in a range field would.
-    void Range(int nStart, int nEnd, int nEveryNth) {
-        Type(IDC_START, std::to_string(nStart));
-        Type(IDC_END, std::to_string(nEnd));
-        Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
-        dlg.ApplySelection();
-    }
-    // Every entry is numbered 1, 2, 3, ... and the End row is still last.
-    void ExpectNumberedWithEndRowLast() {
-        const std::vector<std::string> numbers = Column(COL_NUMBER);
-        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1));
-        EXPECT_EQ(dlg.Table().GetCell(Rows() - 1, COL_NUMBER), "End >");
-    }
     void ExpectDestination(const std::string& strTyped) {
         platform.ExpectDialog(IDD_MOVE_RANGE, [strTyped](DialogDriver& d) {
             d.Type(IDC_DLG_EDIT, strTyped);
@@ -197,23 +172,26 @@ TEST_F(DeleteMove, MoveDialogOpensEmptyWithTheRowCountAsItsBound) {
 TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     Fill(8);
     Range(2, 6, 2);
-    CountingObserver deleted;
+    NotificationLog deleted;
     dlg.Table().SetObserver(&deleted);
     platform.ExpectMessage(kConfirm, "Confirm Delete", MsgResult::Yes);
     dlg.OnCommand(IDC_EDIT_DELETE);
-    EXPECT_EQ(deleted.nRemovals, 1);
-    EXPECT_EQ(deleted.nInserts + deleted.nResets, 0);
-    EXPECT_EQ(deleted.nCells, 1);
-    EXPECT_EQ(deleted.nSelections, 1);
+    EXPECT_EQ(deleted.removals.size(), 1u);
+    EXPECT_TRUE(deleted.inserts.empty());
+    EXPECT_EQ(deleted.nResets, 0);
+    EXPECT_EQ(deleted.cells.size(), 1u);
+    EXPECT_EQ(deleted.selections.size(), 1u);
 
     Range(2, 3, 1);
-    CountingObserver moved;
+    NotificationLog moved;
     dlg.Table().SetObserver(&moved);
     ExpectDestination("1");
     dlg.OnCommand(IDC_EDIT_MOVE);
-    EXPECT_EQ(moved.nInserts + moved.nRemovals + moved.nResets, 0);
-    EXPECT_EQ(moved.nCells, 1);
-    EXPECT_EQ(moved.nSelections, 1);
+    EXPECT_TRUE(moved.inserts.empty());
+    EXPECT_TRUE(moved.removals.empty());
+    EXPECT_EQ(moved.nResets, 0);
+    EXPECT_EQ(moved.cells.size(), 1u);
+    EXPECT_EQ(moved.selections.size(), 1u);
     dlg.Table().SetObserver(nullptr);
 }
 

@@ -5,43 +5,20 @@
 
 #include "edit/small_dialogs.h"
 #include "support/editor_fixture.h"
+#include "support/notification_log.h"
 
 namespace fw::test {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-// Counts the cell and row changes the list view is told of.
-struct CountingObserver : EntryTableObserver {
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { ++nInserts; }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override {}
-    void AboutToReset() override {}
-    void ResetDone() override {}
-    void CellsChanged(int, int) override { ++nCells; }
-    void SelectionChanged(int, int) override {}
-    int nInserts = 0, nCells = 0;
-};
-
 class MultiplierComment : public EditorFixture {
 protected:
-    void Range(int nStart, int nEnd, int nEveryNth) {
-        Type(IDC_START, std::to_string(nStart));
-        Type(IDC_END, std::to_string(nEnd));
-        Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
-        dlg.ApplySelection();
-    }
     // Entries a, ;note, c, d, e, f; every file entry held 7 frames.
     void FillWithMultipliers() {
         Fill({"a", ";note", "c", "d", "e", "f"});
         for (int i = 0; i + 1 < Rows(); ++i)
             if (!dlg.Table().Rows()[i].IsComment()) dlg.Table().SetCell(i, COL_MULTIPLIER, "7");
-    }
-    void ExpectNumberedWithEndRowLast() {
-        const Texts numbers = Column(COL_NUMBER);
-        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1));
-        EXPECT_EQ(dlg.Table().GetCell(Rows() - 1, COL_NUMBER), "End >");
     }
 };
 
@@ -101,25 +78,25 @@ TEST_F(MultiplierComment, MultiplierDialogRefusesEmptyAndZero) {
 TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     FillWithMultipliers();
     Range(1, 6, 1);
-    CountingObserver multiplied;
+    NotificationLog multiplied;
     dlg.Table().SetObserver(&multiplied);
     platform.ExpectDialog(IDD_MULTIPLIER, [](DialogDriver& d) {
         d.Type(IDC_DLG_EDIT, "3");
         return d.PressOK();
     });
     dlg.OnCommand(IDC_EDIT_MULTIPLIER);
-    EXPECT_EQ(multiplied.nCells, 1);
-    EXPECT_EQ(multiplied.nInserts, 0);
+    EXPECT_EQ(multiplied.cells.size(), 1u);
+    EXPECT_TRUE(multiplied.inserts.empty());
 
-    CountingObserver commented;
+    NotificationLog commented;
     dlg.Table().SetObserver(&commented);
     platform.ExpectDialog(IDD_ADD_COMMENT, [](DialogDriver& d) {
         d.Type(IDC_DLG_EDIT, "x");
         return d.PressOK();
     });
     dlg.OnCommand(IDC_EDIT_COMMENT);
-    EXPECT_EQ(commented.nInserts, 1);
-    EXPECT_EQ(commented.nCells, 1);
+    EXPECT_EQ(commented.inserts.size(), 1u);
+    EXPECT_EQ(commented.cells.size(), 1u);
     dlg.Table().SetObserver(nullptr);
 }
 

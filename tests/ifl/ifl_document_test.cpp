@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/editor_fixture.h"
+#include "support/notification_log.h"
 #include "temp_folder.h"
 
 namespace fw::test {
@@ -48,12 +49,6 @@ protected:
         Fill(titles);
         dlg.m_bModified = 1;
     }
-    // Every row before the End row reads its entry number; the End row is last.
-    void ExpectNumbered() {
-        for (int i = 0; i + 1 < Rows(); ++i)
-            ASSERT_EQ(dlg.Table().GetCell(i, COL_NUMBER), std::to_string(i + 1)) << "row " << i;
-        EXPECT_EQ(dlg.Table().GetCell(Rows() - 1, COL_NUMBER), "End >");
-    }
     void ExpectEmptyUntitled() {
         EXPECT_EQ(Rows(), 1);
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
@@ -74,7 +69,7 @@ TEST_F(IflDocument, OpenReadsLfCrLfAndMissingLastLineEndAlike) {
         EXPECT_EQ(Column(COL_TITLE), (Strings{"a", ";c", "b"}));
         EXPECT_EQ(Column(COL_EXT), (Strings{"tga", "", "tga"}));
         EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"", "", "3"}));
-        ExpectNumbered();
+        ExpectNumberedWithEndRowLast();
         EXPECT_EQ(platform.m_strCaption, "Framewright - f.ifl");
         EXPECT_EQ(dlg.m_strPathName, folder.Path("f.ifl"));
         EXPECT_EQ(dlg.m_bUntitled, 0);
@@ -141,29 +136,16 @@ TEST_F(IflDocument, OpenOfAFolderIsAFileThatCannotBeOpened) {
     ExpectEmptyUntitled();
 }
 
-class CountingObserver : public EntryTableObserver {
-public:
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int nCount) override { inserts.push_back(nCount); }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override {}
-    void AboutToReset() override {}
-    void ResetDone() override {}
-    void CellsChanged(int, int) override {}
-    void SelectionChanged(int, int) override {}
-    std::vector<int> inserts;
-};
-
 TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     folder.Write("max.ifl", NumberedLines(32765));
-    CountingObserver observer;
+    NotificationLog observer;
     dlg.Table().SetObserver(&observer);
     Open("max.ifl");
     dlg.Table().SetObserver(nullptr);
     ASSERT_EQ(Rows(), 32766);
-    EXPECT_EQ(observer.inserts.back(), 32765);
+    EXPECT_EQ(observer.inserts.back().second, 32765);
     EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "f32765");
-    ExpectNumbered();
+    ExpectNumberedWithEndRowLast();
     EXPECT_EQ(dlg.m_spinStart.Upper(), 32766);
 
     folder.Write("over.ifl", NumberedLines(32766));
@@ -185,7 +167,7 @@ TEST_F(IflDocument, MergeInsertsAtStartClampedIntoTheTable) {
         dlg.m_bModified = 0;
         Merge(start, "m.ifl");
         EXPECT_EQ(Column(COL_TITLE), titles);
-        ExpectNumbered();
+        ExpectNumberedWithEndRowLast();
         EXPECT_EQ(dlg.m_bModified, 1);
         EXPECT_EQ(dlg.m_bUntitled, 1);
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
@@ -242,7 +224,7 @@ TEST_F(IflDocument, MergeFillsTheTableToItsLimitAndNoFurther) {
     Merge("2", "fits.ifl");
     ASSERT_EQ(Rows(), 32766);
     EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "e3");
-    ExpectNumbered();
+    ExpectNumberedWithEndRowLast();
 
     folder.Write("one.ifl", "x.tga\n");
     Merge("1", "one.ifl", "File is too big. Nothing was merged.", "File error");

@@ -15,7 +15,6 @@ void EditorFixture::Click(int nId) {
 void EditorFixture::Step(int nSpinId, int nDelta) {
     SpinField* p = dlg.GetSpin(nSpinId);
     ASSERT_NE(p, nullptr);
-    ActionScope action(dlg);
     p->UserStep(nDelta);
 }
 
@@ -43,6 +42,19 @@ void EditorFixture::Fill(const std::vector<std::string>& titles) {
     dlg.Renumber(1);
     dlg.m_spinStart.SetRange(1, t.GetRowCount());
     dlg.ApplySelection();
+}
+
+void EditorFixture::Range(int nStart, int nEnd, int nEveryNth) {
+    Type(IDC_START, std::to_string(nStart));
+    Type(IDC_END, std::to_string(nEnd));
+    Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
+    dlg.ApplySelection();
+}
+
+void EditorFixture::ExpectNumberedWithEndRowLast() {
+    for (int i = 0; i + 1 < Rows(); ++i)
+        ASSERT_EQ(dlg.Table().GetCell(i, COL_NUMBER), std::to_string(i + 1)) << "row " << i;
+    EXPECT_EQ(dlg.Table().GetCell(Rows() - 1, COL_NUMBER), "End >");
 }
 
 std::vector<int> EditorFixture::SelectedEntries() const {

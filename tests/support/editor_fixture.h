@@ -36,6 +36,11 @@ protected:
     // given), renumbers, and sets the Start range as a load would.
     void Fill(int nEntries);
     void Fill(const std::vector<std::string>& titles);
+    // Types the range into Start, End and Every Nth and paints it, as Enter
+    // in a range field would.
+    void Range(int nStart, int nEnd, int nEveryNth);
+    // Every entry is numbered 1, 2, 3, ... and the End row is still last.
+    void ExpectNumberedWithEndRowLast();
     // The 1-based entry numbers of the selected rows.
     std::vector<int> SelectedEntries() const;
     // Column cells of every row before the End row.
