@@ -91,10 +91,12 @@ std::string FileNameOf(std::string_view strPath) {
 
 FileResult ReadWholeFile(const std::string& strPath, std::string& strBytes) {
     strBytes.clear();
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, and only regular files: a FIFO would wait for a writer,
+    // a device such as /dev/zero would never end.
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Failed("Cannot open the file");
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) errno = EISDIR;
         FileResult r = Failed("Cannot read the file");
         close(fd);
@@ -125,6 +127,10 @@ FileResult ReadWholeFile(const std::string& strPath, std::string& strBytes) {
 FileResult WriteFileSafely(const std::string& strPath, std::string_view bytes) {
     const std::string strTarget = FollowLinks(strPath);
     const std::string strFolder = FolderOf(strTarget);
+    // The rename would replace a file marked read-only; a write in place
+    // would not, and neither does a save.
+    if (access(strTarget.c_str(), F_OK) == 0 && access(strTarget.c_str(), W_OK) != 0)
+        return Failed("Cannot write the file");
     std::string strTemp = strFolder + "/." + FileNameOf(strTarget) + ".XXXXXX";
     const int fd = mkstemp(strTemp.data());
     if (fd < 0) return Failed("Cannot create a file in its folder");
