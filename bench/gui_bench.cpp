@@ -1,0 +1,480 @@
+// The real editor window on the offscreen platform: a spin step, an open
+// and an Add on big documents, each timed until the list has repainted; a
+// walk of the preview through 10000 images; and the notifications the list
+// view gets per command. With --peak-memory it prints the process's peak
+// memory with a document open instead; --write-list writes that document.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench_files.h"
+#include "bench_platform.h"
+#include "bench_timing.h"
+#include "core/ifl_editor_app.h"
+#include "core/ifl_editor_dlg.h"
+#include "ratio_report.h"
+#include "ui/main_window.h"
+#include "ui/preview_canvas.h"
+#include "ui/preview_window.h"
+
+namespace fw::bench {
+namespace {
+
+// Delivers what the command posted until nothing is left: the view's
+// delayed layout, then the list's repaint.
+void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
+// The editor window, shown, with the file (if any) opened at start-up.
+class EditorWindow {
+public:
+    explicit EditorWindow(const std::string& strPath = {}) : m_window(m_app, strPath) {
+        m_window.show();
+        m_window.Start();
+        Settle();
+    }
+    CIflEditorDlg& Dlg() { return m_window.Editor(); }
+    QTreeView* List() { return qobject_cast<QTreeView*>(m_window.Control(IDC_LIST)); }
+    QWidget* Control(int nId) { return m_window.Control(nId); }
+    void Type(int nId, const std::string& strText) {
+        Dlg().GetPlatform().Controls().Text(nId)->SetText(strText);
+    }
+    void Open(const std::string& strPath) {
+        Dlg().m_strPathName = strPath;
+        ActionScope action(Dlg());
+        Dlg().LoadIflFile(true, 0, true);
+    }
+    void SelectRange(int nStart, int nEnd, int nEveryNth) {
+        Type(IDC_START, std::to_string(nStart));
+        Type(IDC_END, std::to_string(nEnd));
+        Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
+        ActionScope action(Dlg());
+        Dlg().ApplySelection();
+    }
+    // Start steps keep End where it is (the End anchor is down).
+    void AnchorEnd() {
+        if (!Dlg().GetPlatform().Controls().Check(IDC_END_ANCHOR)->GetCheck())
+            qobject_cast<QAbstractButton*>(Control(IDC_END_ANCHOR))->click();
+    }
+    int Rows() { return Dlg().Table().GetRowCount(); }
+    QWidget& Window() { return m_window; }
+
+private:
+    CIflEditorApp m_app;
+    ui::MainWindow m_window;
+};
+
+// Counts what the list's model tells its views, the changes of the view's
+// own selection model, and the list's repaints.
+class ViewCounter : public QObject {
+public:
+    explicit ViewCounter(QTreeView* pList) {
+        QAbstractItemModel* pModel = pList->model();
+        Count(pModel, &QAbstractItemModel::dataChanged, m_nDataChanged);
+        Count(pModel, &QAbstractItemModel::rowsInserted, m_nInserts);
+        Count(pModel, &QAbstractItemModel::rowsRemoved, m_nRemoves);
+        Count(pModel, &QAbstractItemModel::rowsMoved, m_nMoves);
+        Count(pModel, &QAbstractItemModel::modelReset, m_nResets);
+        Count(pModel, &QAbstractItemModel::layoutChanged, m_nLayouts);
+        Count(pList->selectionModel(), &QItemSelectionModel::selectionChanged, m_nSelections);
+        pList->viewport()->installEventFilter(this);
+        m_pList = pList;
+    }
+    void Reset() {
+        m_nDataChanged = m_nInserts = m_nRemoves = m_nMoves = m_nResets = m_nLayouts =
+            m_nSelections = m_nPaints = 0;
+    }
+    void Print(const char* pszCommand) const {
+        std::printf("%-34s %11d %7d %7d %5d %6d %7d %9d %9lld %6d\n", pszCommand, m_nDataChanged,
+                    m_nInserts, m_nRemoves, m_nMoves, m_nResets, m_nLayouts, m_nSelections,
+                    static_cast<long long>(m_pList->selectionModel()->selectedIndexes().size()),
+                    m_nPaints);
+    }
+    static void PrintHeader() {
+        std::printf("%-34s %11s %7s %7s %5s %6s %7s %9s %9s %6s\n", "command", "dataChanged",
+                    "insert", "remove", "move", "reset", "layout", "selModel", "selected",
+                    "paints");
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint) ++m_nPaints;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    template <class Sender, class Signal>
+    void Count(Sender* pSender, Signal signal, int& nCount) {
+        QObject::connect(pSender, signal, this, [&nCount] { ++nCount; });
+    }
+
+    QTreeView* m_pList = nullptr;
+    int m_nDataChanged = 0, m_nInserts = 0, m_nRemoves = 0, m_nMoves = 0, m_nResets = 0,
+        m_nLayouts = 0, m_nSelections = 0, m_nPaints = 0;
+};
+
+// Answers the next modal window from inside its event loop.
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+    auto* pTimer = new QTimer();
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, answer] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (!pModal) return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        answer(pModal);
+    });
+    pTimer->start(1);
+}
+
+void PressYes(QWidget* pModal) {
+    if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) pBox->button(QMessageBox::Yes)->click();
+}
+
+// Types the destination into the Move Range dialog and presses OK.
+void MoveTo(QWidget* pModal, int nDestination) {
+    auto* pEdit = pModal->findChild<QLineEdit*>(QString::number(IDC_DLG_EDIT));
+    auto* pOk = pModal->findChild<QAbstractButton*>(QString::number(IDOK));
+    if (!pEdit || !pOk) {
+        pModal->close();
+        return;
+    }
+    pEdit->setText(QString::number(nDestination));
+    pOk->click();
+}
+
+struct Files {
+    TempFolder folder;
+    std::string strFull = folder.File("full.ifl");
+    std::string strSmall = folder.File("small.ifl");
+    std::string strAddBase = folder.File("add-base.ifl");
+    Files() {
+        WriteWholeFile(strFull, MakeIflBytes(kFullEntries));
+        WriteWholeFile(strSmall, MakeIflBytes(10));
+        WriteWholeFile(strAddBase, MakeIflBytes(22000));
+    }
+};
+
+// One Start step up or down, alternately, over a stride of 3 that covers
+// the whole document up to the End row: two thirds of the rows change.
+void RegisterSpinStep(const std::string& strName, const std::string& strPath) {
+    Register(
+        strName,
+        [strPath](benchmark::State& state) {
+            EditorWindow w(strPath);
+            w.AnchorEnd();
+            w.SelectRange(1, w.Rows(), 3);
+            Settle();
+            int nDelta = -1;
+            bool bMoved = true;
+            TimeEach(
+                state, [&] { nDelta = -nDelta; },
+                [&] {
+                    {
+                        ActionScope action(w.Dlg());
+                        bMoved = w.Dlg().GetSpin(IDC_START_SPIN)->UserStep(nDelta);
+                    }
+                    Settle();
+                },
+                [&]() -> const char* { return bMoved ? nullptr : "the Start spin did not move"; });
+        },
+        benchmark::kMicrosecond);
+}
+
+void RegisterOpen(const Files& f) {
+    Register("open 32765 lines/window", [&f](benchmark::State& state) {
+        EditorWindow w;
+        TimeEach(
+            state, [] {},
+            [&] {
+                w.Open(f.strFull);
+                Settle();
+            },
+            [&]() -> const char* { return w.Rows() == kFullEntries + 1 ? nullptr : "not opened"; });
+    });
+    Register("open 32765 lines/core", [&f](benchmark::State& state) {
+        BenchEditor ed;
+        TimeEach(
+            state, [] {}, [&] { ed.Open(f.strFull); },
+            [&]() -> const char* {
+                return ed.Table().GetRowCount() == kFullEntries + 1 ? nullptr : "not opened";
+            });
+    });
+}
+
+template <class Editor>
+void TypeAddFields(Editor& ed) {
+    ed.Type(IDC_PREFIX, "render/sq020/fx_f");
+    ed.Type(IDC_EXT, "tga");
+    ed.Type(IDC_DIGITS, "4");
+    ed.Type(IDC_MULTIPLIER, "1");
+    ed.Type(IDC_FIRST_FRAME, "0");
+    ed.Type(IDC_NUMBER, "9999");
+    ed.SelectRange(1, 1, 1);
+}
+
+void RegisterAdd(const Files& f) {
+    Register("add 9999 at 1 of 22000/window", [&f](benchmark::State& state) {
+        EditorWindow w;
+        TimeEach(
+            state,
+            [&] {
+                w.Open(f.strAddBase);
+                TypeAddFields(w);
+                Settle();
+            },
+            [&] {
+                w.Dlg().OnCommand(IDC_EDIT_ADD);
+                Settle();
+            },
+            [&]() -> const char* {
+                return w.Rows() == 22000 + 9999 + 1 ? nullptr : "Add refused";
+            });
+    });
+    Register("add 9999 at 1 of 22000/core", [&f](benchmark::State& state) {
+        BenchEditor ed;
+        TimeEach(
+            state,
+            [&] {
+                ed.Open(f.strAddBase);
+                TypeAddFields(ed);
+            },
+            [&] { ed.Dlg().OnCommand(IDC_EDIT_ADD); },
+            [&]() -> const char* {
+                return ed.Table().GetRowCount() == 32000 ? nullptr : "Add refused";
+            });
+    });
+}
+
+// A list of nImages small pictures, each a file of its own beside the list.
+struct PreviewFiles {
+    static constexpr int nImages = 10000;
+    TempFolder folder;
+    std::string strList = folder.File("preview.ifl");
+    PreviewFiles() {
+        QDir(QString::fromStdString(folder.Path())).mkdir(QStringLiteral("frames"));
+        std::string strLines;
+        QImage image(64, 36, QImage::Format_RGB32);
+        char szName[32];
+        for (int i = 0; i < nImages; ++i) {
+            std::snprintf(szName, sizeof szName, "frames/f%05d", i);
+            image.fill(QColor::fromHsv(i % 360, 160, 40 + i % 200));
+            if (!image.save(QString::fromStdString(folder.File(std::string(szName) + ".png"))))
+                throw std::runtime_error("cannot write the preview's images");
+            (strLines += szName) += ".png\r\n";
+        }
+        WriteWholeFile(strList, strLines);
+    }
+    std::string Image(int i) const {
+        char szName[32];
+        std::snprintf(szName, sizeof szName, "frames/f%05d.png", i);
+        return folder.File(szName);
+    }
+};
+
+// Steps the preview from the first entry to the last, one frame (one entry)
+// at a time, from an empty cache; bWaitForImage waits after each step until
+// the image is decoded and shown, otherwise only the window's own work (the
+// decodes run on the cache's threads) is timed. A walk takes seconds, so it
+// runs once.
+void RegisterPreviewWalk(const PreviewFiles& f, const std::string& strName, bool bWaitForImage) {
+    Register(strName,
+             [&f, bWaitForImage](benchmark::State& state) {
+                 EditorWindow w(f.strList);
+                 ui::ShowPreview(w.Dlg(), &w.Window());
+                 auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
+                 pPreview->Settle();
+                 Settle();
+                 auto restart = [&] {
+                     pPreview->GoToFirst();
+                     pPreview->Settle();
+                     pPreview->Cache().Clear();
+                     Settle();
+                 };
+                 auto walk = [&] {
+                     for (int i = 1; i < PreviewFiles::nImages; ++i) {
+                         pPreview->StepBy(1);
+                         if (bWaitForImage) pPreview->Settle();
+                         QCoreApplication::processEvents();
+                     }
+                 };
+                 TimeEach(state, restart, walk, [&]() -> const char* {
+                     if (pPreview->GetFrame() != PreviewFiles::nImages - 1)
+                         return "the walk stopped short";
+                     pPreview->Settle();
+                     Settle();
+                     return pPreview->findChild<ui::PreviewCanvas*>()->HasImage()
+                                ? nullptr
+                                : "no image shown";
+                 });
+             })
+        ->Iterations(1)
+        ->Repetitions(1);
+}
+
+void RegisterPreview(const PreviewFiles& f) {
+    RegisterPreviewWalk(f, "preview walk of 10000 entries/window thread", false);
+    RegisterPreviewWalk(f, "preview walk of 10000 entries/each image shown", true);
+    Register("preview walk of 10000 entries/plain decode", [&f](benchmark::State& state) {
+        TimeEach(
+            state, [] {},
+            [&] {
+                for (int i = 0; i < PreviewFiles::nImages; ++i)
+                    benchmark::DoNotOptimize(QImage(QString::fromStdString(f.Image(i))).width());
+            });
+    });
+}
+
+// Each command once on a big document, counting what the view was told.
+void PrintNotifications(const Files& f) {
+    EditorWindow w(f.strFull);
+    ViewCounter counter(w.List());
+    std::printf("\nview notifications per command (32766-row document)\n");
+    ViewCounter::PrintHeader();
+    auto run = [&](const char* pszCommand, const std::function<void()>& setup,
+                   const std::function<void()>& command) {
+        setup();
+        Settle();
+        counter.Reset();
+        command();
+        Settle();
+        counter.Print(pszCommand);
+    };
+    run(
+        "Start spin step, every 3 to End",
+        [&] {
+            w.AnchorEnd();
+            w.SelectRange(1, w.Rows(), 3);
+        },
+        [&] {
+            ActionScope action(w.Dlg());
+            w.Dlg().GetSpin(IDC_START_SPIN)->UserStep(1);
+        });
+    run(
+        "open 32765 lines", [] {}, [&] { w.Open(f.strFull); });
+    run(
+        "add 9999 at 1 of 22000",
+        [&] {
+            w.Open(f.strAddBase);
+            TypeAddFields(w);
+        },
+        [&] { w.Dlg().OnCommand(IDC_EDIT_ADD); });
+    run(
+        "delete every 2nd of 32765",
+        [&] {
+            w.Open(f.strFull);
+            w.SelectRange(1, kFullEntries, 2);
+        },
+        [&] {
+            AnswerNextModal(PressYes);
+            w.Dlg().OnCommand(IDC_EDIT_DELETE);
+        });
+    run(
+        "move 10000 to 2000",
+        [&] {
+            w.Open(f.strFull);
+            w.SelectRange(10001, 29999, 2);
+        },
+        [&] {
+            AnswerNextModal([](QWidget* pModal) { MoveTo(pModal, 2000); });
+            w.Dlg().OnCommand(IDC_EDIT_MOVE);
+        });
+}
+
+// --peak-memory [FILE]: the editor with FILE (or nothing) open, its list
+// painted; prints the process's peak resident size.
+int PrintPeakMemory(const char* pszPath) {
+    EditorWindow w(pszPath ? pszPath : "");
+    w.List()->scrollToBottom();
+    Settle();
+    std::ifstream status("/proc/self/status");
+    for (std::string strLine; std::getline(status, strLine);) {
+        if (strLine.starts_with("VmHWM:")) {
+            std::printf("%s (rows %d)\n", strLine.c_str(), w.Rows());
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "no VmHWM in /proc/self/status\n");
+    return 1;
+}
+
+// The offscreen platform says, for every window shown, which window-manager
+// requests it ignores; that says nothing about the editor.
+void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
+    if (strText.startsWith(QLatin1String("This plugin does not support"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
+}
+
+std::vector<RatioCase> Ratios() {
+    using K = RatioCase::Kind;
+    return {
+        {K::Target, "Start spin step: 32766 rows / 11 rows", "spin step/32766 rows",
+         "spin step/11 rows", 2},
+        {K::Info, "open 32765 lines: window / core", "open 32765 lines/window",
+         "open 32765 lines/core", 0},
+        {K::Info, "add 9999 at 1 of 22000: window / core", "add 9999 at 1 of 22000/window",
+         "add 9999 at 1 of 22000/core", 0},
+        {K::Info, "preview walk of 10000: window thread / plain decode",
+         "preview walk of 10000 entries/window thread",
+         "preview walk of 10000 entries/plain decode", 0},
+        {K::Info, "preview walk of 10000: each image shown / plain decode",
+         "preview walk of 10000 entries/each image shown",
+         "preview walk of 10000 entries/plain decode", 0},
+    };
+}
+
+}  // namespace
+}  // namespace fw::bench
+
+int main(int argc, char** argv) {
+    using namespace fw::bench;
+    // --write-list FILE: the generated 32765-line list that --peak-memory
+    // opens, written by a process of its own.
+    if (argc == 3 && std::strcmp(argv[1], "--write-list") == 0) {
+        WriteWholeFile(argv[2], MakeIflBytes(kFullEntries));
+        return 0;
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietPlatformNotes);
+    QApplication application(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--peak-memory") == 0)
+        return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Files files;
+    RegisterSpinStep("spin step/32766 rows", files.strFull);
+    RegisterSpinStep("spin step/11 rows", files.strSmall);
+    RegisterOpen(files);
+    RegisterAdd(files);
+    const PreviewFiles previewFiles;
+    RegisterPreview(previewFiles);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool bAllMet = reporter.PrintRatios(std::cout, Ratios());
+    std::cout << (bAllMet ? "\nthe window's target met\n" : "\nthe window's target MISSED\n");
+    std::cout.flush();
+    PrintNotifications(files);
+    benchmark::Shutdown();
+    return 0;
+}
