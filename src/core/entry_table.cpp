@@ -83,8 +83,7 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
                               [](const Entry& e) { return e.bSelected; });
     if (first == m_rows.end()) return 0;
     const int nFirst = static_cast<int>(first - m_rows.begin());
-    auto kept = std::stable_partition(first, m_rows.end(),
-                                      [](const Entry& e) { return !e.bSelected; });
+    auto kept = std::remove_if(first, m_rows.end(), [](const Entry& e) { return e.bSelected; });
     const int nRemoved = static_cast<int>(m_rows.end() - kept);
     const int nOld = GetRowCount();
     // Whatever rows went, the view sees the last nRemoved rows removed and the
@@ -104,29 +103,36 @@ void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
     for (int r : rows)
         if (ValidRow(r)) moving[r] = 1;
     const int nDest = std::clamp(nDestination, 0, GetRowCount());
-    std::vector<Entry> block, before, after;
-    block.reserve(rows.size());
     const int nLo = std::min(rows.front(), nDest);
-    const int nHi = std::max(rows.back(), nDest - 1);
-    // Rows in [nLo, nHi] are rearranged: the unmoved ones before nDest, then
-    // the block, then the unmoved ones from nDest on.
-    for (int i = nLo; i <= nHi && i < GetRowCount(); ++i) {
-        Entry& e = m_rows[i];
-        if (moving[i]) {
-            m_nSelectedCount -= e.bSelected;
-            e.bSelected = false;
-            block.push_back(std::move(e));
-        } else if (i < nDest) {
-            before.push_back(std::move(e));
-        } else {
-            after.push_back(std::move(e));
-        }
+    const int nHi = std::min(std::max(rows.back(), nDest - 1), GetRowCount() - 1);
+    // Rows in [nLo, nHi] end up as: the unmoved ones before nDest, the moved
+    // ones in their order, the unmoved ones from nDest on. The unmoved rows
+    // close up in place towards either end; only the moved rows are set aside.
+    std::vector<Entry> above, below;  // moved rows before nDest; from nDest on, last first
+    above.reserve(rows.size());
+    int nWrite = nLo;
+    for (int i = nLo; i < nDest; ++i) {
+        if (moving[i])
+            above.push_back(std::move(m_rows[i]));
+        else if (nWrite++ != i)
+            m_rows[nWrite - 1] = std::move(m_rows[i]);
     }
-    int i = nLo;
-    for (auto* part : {&before, &block, &after})
-        for (Entry& e : *part) m_rows[i++] = std::move(e);
-    NoteCells(nLo, i - 1);
-    NoteSelection(nLo, i - 1);
+    int nBack = nHi;
+    for (int i = nHi; i >= nDest; --i) {
+        if (moving[i])
+            below.push_back(std::move(m_rows[i]));
+        else if (nBack-- != i)
+            m_rows[nBack + 1] = std::move(m_rows[i]);
+    }
+    auto place = [&](Entry& e) {
+        m_nSelectedCount -= e.bSelected;
+        e.bSelected = false;
+        m_rows[nWrite++] = std::move(e);
+    };
+    for (Entry& e : above) place(e);
+    for (auto it = below.rbegin(); it != below.rend(); ++it) place(*it);
+    NoteCells(nLo, nHi);
+    NoteSelection(nLo, nHi);
 }
 
 void EntryTable::ReplaceAll(std::vector<Entry> rows) {

@@ -92,9 +92,12 @@ bool CIflEditorDlg::OnCommand(int nId) {
 }
 
 void CIflEditorDlg::ResetDocument() {
-    m_table.DeleteAllRows();
+    // The table is emptied and given its End row in one go, which the view
+    // sees as one reset.
     SizeListColumns();
-    m_table.InsertRow(1, "End >");
+    std::vector<Entry> endRow;
+    endRow.push_back(Entry::Make("End >"));
+    m_table.ReplaceAll(std::move(endRow));
     if (TextControl* p = Edit(IDC_PREFIX)) p->SetText("");
     if (TextControl* p = Edit(IDC_EXT)) p->SetText("");
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);

@@ -1,6 +1,7 @@
 #include "edit/run_generator.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/spin_field.h"
 
@@ -80,10 +81,18 @@ std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int
     if (kFirst >= kEnd || CheckRun(run) != RunCheck::Ok) return rows;
     const std::string strM = MultiplierCellText(run.strMultiplier);
     rows.reserve(static_cast<std::size_t>(kEnd - kFirst));
+    const std::size_t nDigits = static_cast<std::size_t>(run.nDigits);
     for (std::int64_t k = kFirst; k < kEnd; ++k) {
-        rows.push_back(Entry::Make(
-            std::to_string(run.nStart + k),
-            run.strPrefix + *PadFrameNumber(FrameNumber(run, k), run.nDigits), run.strExt, strM));
+        // The title is built in place: the prefix, then the frame number
+        // right-aligned in its Digits characters (CheckRun made sure it fits).
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, FrameNumber(run, k));
+        const std::size_t nLength = static_cast<std::size_t>(end - digits);
+        std::string strTitle;
+        strTitle.reserve(run.strPrefix.size() + nDigits);
+        strTitle.append(run.strPrefix).append(nDigits - nLength, '0').append(digits, nLength);
+        rows.push_back(
+            Entry::Make(std::to_string(run.nStart + k), std::move(strTitle), run.strExt, strM));
     }
     return rows;
 }

@@ -71,7 +71,9 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
         return;
     }
     NumberRows(parsed.rows, 0);
-    dlg.Table().InsertRows(0, std::move(parsed.rows));
+    // The parsed rows and the End row become the table as they are: no copy.
+    parsed.rows.push_back(dlg.Table().Rows().back());
+    dlg.Table().ReplaceAll(std::move(parsed.rows));
     FinishLoad(dlg, true, 0, wait);
 }
 

@@ -117,10 +117,11 @@ std::vector<std::string_view> SplitIflLines(std::string_view bytes) {
 
 IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
     IflParseResult result;
-    // Room for every line at once, so that the rows are never copied again.
+    // Room for every line and the End row at once, so that the rows are never
+    // copied again on their way into the table.
     const std::ptrdiff_t nLines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
     result.rows.reserve(
-        static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))));
+        static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))) + 1);
     IflLineReader reader(bytes);
     int nLine = 0;
     for (std::string_view line; reader.Next(line);) {

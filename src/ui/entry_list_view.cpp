@@ -1,5 +1,7 @@
 #include "ui/entry_list_view.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
@@ -45,6 +47,22 @@ bool EntryListView::viewportEvent(QEvent* pEvent) {
         }
     }
     return QTreeView::viewportEvent(pEvent);
+}
+
+void EntryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid() || !isVisible()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int nLastOnScreen = bottom.isValid() ? bottom.row() : model()->rowCount() - 1;
+    const int nFirst = std::max(topLeft.row(), top.row());
+    const int nLast = std::min(bottomRight.row(), nLastOnScreen);
+    if (nFirst > nLast) return;  // nothing on screen changed
+    QTreeView::dataChanged(model()->index(nFirst, topLeft.column()),
+                           model()->index(nLast, bottomRight.column()), roles);
 }
 
 }  // namespace fw::ui

@@ -21,6 +21,12 @@ public:
     explicit EntryListView(QWidget* pParent = nullptr);
     void SetMessageFilter(MessageFilter filter) { m_filter = std::move(filter); }
 
+    // Repaints only the changed rows that are on screen: Qt's own handling
+    // measures every row of the range, which for a repaint of the whole
+    // selection on each spin step costs more than the painting.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
 protected:
     bool viewportEvent(QEvent* pEvent) override;
 

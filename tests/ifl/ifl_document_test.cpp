@@ -143,7 +143,10 @@ TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     Open("max.ifl");
     dlg.Table().SetObserver(nullptr);
     ASSERT_EQ(Rows(), 32766);
-    EXPECT_EQ(observer.inserts.back().second, 32765);
+    // The reset of the open, then the file's rows as the new document at once.
+    EXPECT_EQ(observer.nResets, 2);
+    EXPECT_TRUE(observer.inserts.empty());
+    EXPECT_TRUE(observer.removals.empty());
     EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "f32765");
     ExpectNumberedWithEndRowLast();
     EXPECT_EQ(dlg.m_spinStart.Upper(), 32766);
