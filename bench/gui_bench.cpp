@@ -167,10 +167,12 @@ struct Files {
     TempFolder folder;
     std::string strFull = folder.File("full.ifl");
     std::string strSmall = folder.File("small.ifl");
+    std::string strScreenful = folder.File("screenful.ifl");
     std::string strAddBase = folder.File("add-base.ifl");
     Files() {
         WriteWholeFile(strFull, MakeIflBytes(kFullEntries));
         WriteWholeFile(strSmall, MakeIflBytes(10));
+        WriteWholeFile(strScreenful, MakeIflBytes(60));
         WriteWholeFile(strAddBase, MakeIflBytes(22000));
     }
 };
@@ -430,6 +432,10 @@ std::vector<RatioCase> Ratios() {
     return {
         {K::Target, "Start spin step: 32766 rows / 11 rows", "spin step/32766 rows",
          "spin step/11 rows", 2},
+        // The same rows on screen as the full document: what the size of the
+        // document itself costs a step.
+        {K::Info, "Start spin step: 32766 rows / 61 rows", "spin step/32766 rows",
+         "spin step/61 rows", 0},
         {K::Info, "open 32765 lines: window / core", "open 32765 lines/window",
          "open 32765 lines/core", 0},
         {K::Info, "add 9999 at 1 of 22000: window / core", "add 9999 at 1 of 22000/window",
@@ -465,6 +471,7 @@ int main(int argc, char** argv) {
     Files files;
     RegisterSpinStep("spin step/32766 rows", files.strFull);
     RegisterSpinStep("spin step/11 rows", files.strSmall);
+    RegisterSpinStep("spin step/61 rows", files.strScreenful);
     RegisterOpen(files);
     RegisterAdd(files);
     const PreviewFiles previewFiles;
