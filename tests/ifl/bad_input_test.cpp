@@ -16,16 +16,13 @@
 #include <vector>
 
 #include "support/editor_fixture.h"
+#include "ifl_messages.h"
 #include "temp_folder.h"
 
 namespace fw::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-const char* const kInvalid = "Can not open. This is an invalid IFL file.";
-const char* const kInvalidLater =
-    "This is an invalid IFL file and your data had been changed. Resetting.";
 
 // The first bytes of a PNG picture: its first line has no '.'.
 constexpr char kPngBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";

@@ -11,16 +11,13 @@
 
 #include "support/editor_fixture.h"
 #include "support/notification_log.h"
+#include "ifl_messages.h"
 #include "temp_folder.h"
 
 namespace fw::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-const char* const kInvalid = "Can not open. This is an invalid IFL file.";
-const char* const kInvalidLater =
-    "This is an invalid IFL file and your data had been changed. Resetting.";
 
 class IflDocument : public EditorFixture {
 protected:
