@@ -33,8 +33,8 @@
 #include "core/ifl_editor_dlg.h"
 #include "ratio_report.h"
 #include "ui/main_window.h"
-#include "ui/preview_canvas.h"
-#include "ui/preview_window.h"
+#include "ui/preview/preview_canvas.h"
+#include "ui/preview/preview_window.h"
 
 namespace fw::bench {
 namespace {

@@ -27,7 +27,9 @@ void EntryTable::SetCell(int nRow, int nColumn, std::string strText) {
     NoteCells(nRow, nRow);
 }
 
-std::string EntryTable::GetCell(int nRow, int nColumn) const { return CellRef(nRow, nColumn); }
+std::string EntryTable::GetCell(int nRow, int nColumn) const {
+    return CellRef(nRow, nColumn);
+}
 
 const std::string& EntryTable::CellRef(int nRow, int nColumn) const {
     if (!ValidRow(nRow) || nColumn < 0 || nColumn >= kColumnCount) return kEmpty;
@@ -43,7 +45,9 @@ void EntryTable::DeleteRow(int nRow) {
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nRow, 1); });
 }
 
-void EntryTable::DeleteAllRows() { ReplaceAll({}); }
+void EntryTable::DeleteAllRows() {
+    ReplaceAll({});
+}
 
 int EntryTable::GetNextSelected(int nAfter) const {
     for (int i = std::max(nAfter + 1, 0); i < GetRowCount(); ++i)
@@ -58,7 +62,9 @@ void EntryTable::SetSelected(int nRow, bool bOn) {
     NoteSelection(nRow, nRow);
 }
 
-bool EntryTable::IsSelected(int nRow) const { return ValidRow(nRow) && m_rows[nRow].bSelected; }
+bool EntryTable::IsSelected(int nRow) const {
+    return ValidRow(nRow) && m_rows[nRow].bSelected;
+}
 
 int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
     const int nRoom = std::max(m_nCapacity - GetRowCount(), 0);
@@ -163,7 +169,9 @@ void EntryTable::Flush() {
         const Dirty sent = d;
         d = Dirty{};
         if (sent.nFirst >= 0 && sent.nFirst <= nLastRow)
-            Notify([&](EntryTableObserver& o) { (o.*fn)(sent.nFirst, std::min(sent.nLast, nLastRow)); });
+            Notify([&](EntryTableObserver& o) {
+                (o.*fn)(sent.nFirst, std::min(sent.nLast, nLastRow));
+            });
     };
     send(m_cellsDirty, &EntryTableObserver::CellsChanged);
     send(m_selectionDirty, &EntryTableObserver::SelectionChanged);

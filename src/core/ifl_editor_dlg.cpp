@@ -34,9 +34,9 @@ void CIflEditorDlg::OnInitDialog() {
     for (int nId : {IDC_DIGITS, IDC_FIRST_FRAME, IDC_START, IDC_END, IDC_EVERY_NTH, IDC_NUMBER})
         if (TextControl* p = Edit(nId)) p->SetText("0");
 
-    const std::pair<int, int> limits[] = {{IDC_PREFIX, 42}, {IDC_DIGITS, 1},       {IDC_MULTIPLIER, 3},
-                                          {IDC_START, 5},   {IDC_END, 5},          {IDC_NUMBER, 5},
-                                          {IDC_FIRST_FRAME, 5}, {IDC_EVERY_NTH, 0}, {IDC_EXT, 3}};
+    const std::pair<int, int> limits[] = {
+        {IDC_PREFIX, 42}, {IDC_DIGITS, 1},      {IDC_MULTIPLIER, 3}, {IDC_START, 5}, {IDC_END, 5},
+        {IDC_NUMBER, 5},  {IDC_FIRST_FRAME, 5}, {IDC_EVERY_NTH, 0},  {IDC_EXT, 3}};
     for (auto [nId, nLimit] : limits)
         if (TextControl* p = Edit(nId)) p->SetLimitText(nLimit);
 
@@ -58,32 +58,84 @@ void CIflEditorDlg::OnInitDialog() {
 bool CIflEditorDlg::OnCommand(int nId) {
     ActionScope action(*this);
     switch (nId) {
-        case IDC_FILE_NEW: OnFileNew(); break;
-        case IDC_FILE_OPEN: OnFileOpen(); break;
-        case IDC_FILE_SAVE: OnFileSave(); break;
-        case IDC_FILE_SAVE_AS: OnFileSaveAs(); break;
-        case IDC_FILE_MERGE: OnFileMerge(); break;
-        case IDC_EDIT_ADD: OnEditAdd(); break;
-        case IDC_EDIT_REPLACE: OnEditReplace(); break;
-        case IDC_EDIT_DELETE: OnEditDelete(); break;
-        case IDC_EDIT_MOVE: OnEditMove(); break;
-        case IDC_EDIT_MULTIPLIER: OnEditMultiplier(); break;
-        case IDC_EDIT_COMMENT: OnEditComment(); break;
-        case IDC_EDIT_RESET: OnEditReset(); break;
-        case IDC_CLOSE: OnClose(); break;
-        case IDC_ABOUT: OnAbout(); break;
-        case IDC_FIRST: OnFirst(); break;
-        case IDC_TO_END: OnToEnd(); break;
-        case IDC_TO_START: OnToStart(); break;
-        case IDC_LAST: OnLast(); break;
-        case IDC_NUMBER_DEFAULT: OnNumberDefault(); break;
-        case IDC_REST: OnRest(); break;
-        case IDC_EVERY_NTH_DEFAULT: OnEveryNthDefault(); break;
-        case IDC_NUMBER_ANCHOR: OnNumberAnchor(); break;
-        case IDC_END_ANCHOR: OnEndAnchor(); break;
-        case IDC_DIGITS_DEFAULT: OnDigitsDefault(); break;
-        case IDC_MULTIPLIER_DEFAULT: OnMultiplierDefault(); break;
-        case IDC_FIRST_FRAME_DEFAULT: OnFirstFrameDefault(); break;
+        case IDC_FILE_NEW:
+            OnFileNew();
+            break;
+        case IDC_FILE_OPEN:
+            OnFileOpen();
+            break;
+        case IDC_FILE_SAVE:
+            OnFileSave();
+            break;
+        case IDC_FILE_SAVE_AS:
+            OnFileSaveAs();
+            break;
+        case IDC_FILE_MERGE:
+            OnFileMerge();
+            break;
+        case IDC_EDIT_ADD:
+            OnEditAdd();
+            break;
+        case IDC_EDIT_REPLACE:
+            OnEditReplace();
+            break;
+        case IDC_EDIT_DELETE:
+            OnEditDelete();
+            break;
+        case IDC_EDIT_MOVE:
+            OnEditMove();
+            break;
+        case IDC_EDIT_MULTIPLIER:
+            OnEditMultiplier();
+            break;
+        case IDC_EDIT_COMMENT:
+            OnEditComment();
+            break;
+        case IDC_EDIT_RESET:
+            OnEditReset();
+            break;
+        case IDC_CLOSE:
+            OnClose();
+            break;
+        case IDC_ABOUT:
+            OnAbout();
+            break;
+        case IDC_FIRST:
+            OnFirst();
+            break;
+        case IDC_TO_END:
+            OnToEnd();
+            break;
+        case IDC_TO_START:
+            OnToStart();
+            break;
+        case IDC_LAST:
+            OnLast();
+            break;
+        case IDC_NUMBER_DEFAULT:
+            OnNumberDefault();
+            break;
+        case IDC_REST:
+            OnRest();
+            break;
+        case IDC_EVERY_NTH_DEFAULT:
+            OnEveryNthDefault();
+            break;
+        case IDC_NUMBER_ANCHOR:
+            OnNumberAnchor();
+            break;
+        case IDC_END_ANCHOR:
+            OnEndAnchor();
+            break;
+        case IDC_DIGITS_DEFAULT:
+            OnDigitsDefault();
+            break;
+        case IDC_MULTIPLIER_DEFAULT:
+            OnMultiplierDefault();
+            break;
+        case IDC_FIRST_FRAME_DEFAULT:
+            OnFirstFrameDefault();
+            break;
         default:
             // What the editor leaves alone goes up to the application (HELP).
             return m_pApp && m_pApp->OnCommand(nId, m_platform);
@@ -202,7 +254,9 @@ void CIflEditorDlg::BeginAction() {
     if (m_nActionDepth++ == 0) m_bIntegerReported = false;
 }
 
-void CIflEditorDlg::EndAction() { --m_nActionDepth; }
+void CIflEditorDlg::EndAction() {
+    --m_nActionDepth;
+}
 
 std::string CIflEditorDlg::EditText(int nId) {
     TextControl* p = Edit(nId);

@@ -5,7 +5,9 @@
 
 // The pictures are compiled into a static library, so they are registered by
 // hand; the macro has to be used outside any namespace.
-static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
+static void InitPictureResources() {
+    Q_INIT_RESOURCE(pictures);
+}
 
 namespace fw::ui {
 

@@ -112,7 +112,9 @@ const DialogLayout* FindLayout(int nTemplateId) {
     return nullptr;
 }
 
-QString Id(int nId) { return QString::number(nId); }
+QString Id(int nId) {
+    return QString::number(nId);
+}
 
 QString AccessibleName(const QString& strLabel) {
     QString strName = strLabel;
@@ -147,15 +149,29 @@ private:
         const QRect rect = m_units.Rect(c.x, c.y, c.cx, c.cy);
         const QString strText = QString::fromUtf8(c.pszText);
         switch (c.kind) {
-            case Kind::Label: AddLabel(rect, strText, Qt::AlignLeft); break;
-            case Kind::CentredLabel: AddLabel(rect, strText, Qt::AlignHCenter); break;
+            case Kind::Label:
+                AddLabel(rect, strText, Qt::AlignLeft);
+                break;
+            case Kind::CentredLabel:
+                AddLabel(rect, strText, Qt::AlignHCenter);
+                break;
             case Kind::Edit:
-            case Kind::DigitsEdit: AddEdit(c, rect); break;
-            case Kind::Spin: AddSpin(c.nId, rect); break;
+            case Kind::DigitsEdit:
+                AddEdit(c, rect);
+                break;
+            case Kind::Spin:
+                AddSpin(c.nId, rect);
+                break;
             case Kind::DefaultButton:
-            case Kind::Button: AddButton(c, rect, strText); break;
-            case Kind::Group: (new QGroupBox(strText, &m_window))->setGeometry(rect); break;
-            case Kind::Icon: AddIcon(rect); break;
+            case Kind::Button:
+                AddButton(c, rect, strText);
+                break;
+            case Kind::Group:
+                (new QGroupBox(strText, &m_window))->setGeometry(rect);
+                break;
+            case Kind::Icon:
+                AddIcon(rect);
+                break;
         }
     }
 

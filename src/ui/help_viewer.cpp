@@ -7,7 +7,9 @@
 #include "core/control_ids.h"
 
 // The library is static, so the help page's resources are registered by hand.
-static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+static void InitHelpResources() {
+    Q_INIT_RESOURCE(help);
+}
 
 namespace fw::ui {
 

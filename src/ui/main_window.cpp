@@ -24,7 +24,7 @@
 #include "ui/entry_list_model.h"
 #include "ui/entry_list_view.h"
 #include "ui/main_window_layout.h"
-#include "ui/preview_window.h"
+#include "ui/preview/preview_window.h"
 #include "ui/qt_controls.h"
 #include "ui/qt_platform.h"
 #include "ui/spin_button.h"

@@ -13,9 +13,9 @@ TEST_F(EditorSpine, StartsEmptyUntitledWithEveryDefault) {
     EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "End >");
     EXPECT_EQ(SelectedEntries(), std::vector<int>{1});
     const std::pair<int, const char*> fields[] = {
-        {IDC_PREFIX, ""}, {IDC_EXT, ""},      {IDC_DIGITS, "4"}, {IDC_MULTIPLIER, "1"},
-        {IDC_FIRST_FRAME, "0"}, {IDC_START, "1"}, {IDC_NUMBER, "1"}, {IDC_END, "1"},
-        {IDC_EVERY_NTH, "1"}};
+        {IDC_PREFIX, ""},      {IDC_EXT, ""},          {IDC_DIGITS, "4"},
+        {IDC_MULTIPLIER, "1"}, {IDC_FIRST_FRAME, "0"}, {IDC_START, "1"},
+        {IDC_NUMBER, "1"},     {IDC_END, "1"},         {IDC_EVERY_NTH, "1"}};
     for (auto [nId, text] : fields) EXPECT_EQ(Text(nId), text) << nId;
     EXPECT_TRUE(Checked(IDC_NUMBER_ANCHOR));
     EXPECT_FALSE(Checked(IDC_END_ANCHOR));

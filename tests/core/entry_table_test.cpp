@@ -151,7 +151,7 @@ struct MoveCase {
 TEST(EntryTable, MoveRowsPutsTheBlockBeforeTheDestinationInOrder) {
     const MoveCase cases[] = {
         {{1, 2, 3}, 5, "AEBCDF"}, {{3, 4}, 1, "ADEBCF"}, {{0, 2, 4}, 6, "BDFACE"},
-        {{2, 4}, 0, "CEABDF"},    {{0}, 6, "BCDEFA"},   {{5}, 0, "FABCDE"},
+        {{2, 4}, 0, "CEABDF"},    {{0}, 6, "BCDEFA"},    {{5}, 0, "FABCDE"},
     };
     for (const MoveCase& c : cases) {
         EntryTable t;

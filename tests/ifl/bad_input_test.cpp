@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "support/editor_fixture.h"
 #include "ifl_messages.h"
+#include "support/editor_fixture.h"
 #include "temp_folder.h"
 
 namespace fw::test {

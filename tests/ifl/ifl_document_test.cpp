@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ifl_messages.h"
 #include "support/editor_fixture.h"
 #include "support/notification_log.h"
-#include "ifl_messages.h"
 #include "temp_folder.h"
 
 namespace fw::test {

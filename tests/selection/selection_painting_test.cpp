@@ -41,7 +41,7 @@ TEST_F(SelectionPainting, RangeAndCommandStates) {
         {10, 1, 50, 2, {1, 3, 5, 7, 9, 11}, {1, 0, 0, 0, 0, 1}},
         {10, 0, 10, 3, {3, 6, 9}, {1, 1, 1, 1, 1, 1}},
         {10, 8, 5, 1, {}, {1, 1, 1, 1, 1, 1}},
-        {10, 12, 10, 1, {}, {1, 1, 1, 1, 1, 1}},  // a Start beyond R is not the End row
+        {10, 12, 10, 1, {}, {1, 1, 1, 1, 1, 1}},             // a Start beyond R is not the End row
         {10, 2, 6, 0, {2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1}},  // Every Nth 0 paints as 1
     };
     const int ids[] = {IDC_START,           IDC_EDIT_DELETE,  IDC_EDIT_MOVE,
@@ -49,12 +49,13 @@ TEST_F(SelectionPainting, RangeAndCommandStates) {
     for (const PaintCase& c : cases) {
         dlg.ResetDocument();
         Paint(c);
-        const std::string where = "R=" + std::to_string(c.nEntries + 1) + " S=" +
-                                  std::to_string(c.nStart) + " E=" + std::to_string(c.nEnd) +
-                                  " N=" + std::to_string(c.nEveryNth);
+        const std::string where =
+            "R=" + std::to_string(c.nEntries + 1) + " S=" + std::to_string(c.nStart) +
+            " E=" + std::to_string(c.nEnd) + " N=" + std::to_string(c.nEveryNth);
         EXPECT_EQ(SelectedEntries(), c.selected) << where;
         EXPECT_EQ(dlg.Table().GetSelectedCount(), static_cast<int>(c.selected.size())) << where;
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(Enabled(ids[k]), c.enabled[k]) << where << " id " << ids[k];
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(Enabled(ids[k]), c.enabled[k]) << where << " id " << ids[k];
     }
 }
 

@@ -5,8 +5,8 @@
 namespace fw::test {
 
 FakePlatform::~FakePlatform() {
-    EXPECT_TRUE(m_expected.empty()) << "a message box that was expected did not show: \""
-                                    << m_expected.front().strText << "\"";
+    EXPECT_TRUE(m_expected.empty())
+        << "a message box that was expected did not show: \"" << m_expected.front().strText << "\"";
     EXPECT_TRUE(m_dialogScripts.empty()) << "an expected dialog did not open";
 }
 
@@ -24,7 +24,7 @@ MsgResult FakePlatform::MessageBox(const std::string& strText, const std::string
     EXPECT_EQ(m_nWaitDepth, 0) << "the wait cursor is still shown under \"" << strText << "\"";
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected message box: \"" << strText << "\" (" << strCaption << ")";
-        return buttons == MsgButtons::Ok ? MsgResult::Ok
+        return buttons == MsgButtons::Ok      ? MsgResult::Ok
                : buttons == MsgButtons::YesNo ? MsgResult::No
                                               : MsgResult::Cancel;
     }

@@ -87,7 +87,8 @@ public:
 
     // Queues the answer to the next message box, which must show this text
     // and caption.
-    void ExpectMessage(std::string strText, std::string strCaption, MsgResult answer = MsgResult::Ok);
+    void ExpectMessage(std::string strText, std::string strCaption,
+                       MsgResult answer = MsgResult::Ok);
     void AnswerOpen(std::optional<ChosenFile> file) { m_openAnswers.push_back(std::move(file)); }
     void AnswerSave(std::optional<ChosenFile> file) { m_saveAnswers.push_back(std::move(file)); }
     // Queues the script that runs the next small dialog; it returns true for
@@ -98,7 +99,10 @@ public:
                          MsgButtons buttons) override;
     std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions& options) override;
     std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions& options) override;
-    void BeginWaitCursor() override { ++m_nWaitDepth; ++m_nWaitCursorsShown; }
+    void BeginWaitCursor() override {
+        ++m_nWaitDepth;
+        ++m_nWaitCursorsShown;
+    }
     void EndWaitCursor() override { --m_nWaitDepth; }
     void SetCaption(const std::string& strCaption) override { m_strCaption = strCaption; }
     void ShowHelp(unsigned nContext) override { m_helpTopics.push_back(nContext); }

@@ -304,9 +304,12 @@ void DialogsTest::cancelChangesNothing_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("how");
-    QTest::newRow("Move, Cancel button") << fw::IDC_EDIT_MOVE << "1" << "cancel";
-    QTest::newRow("Multiplier, Escape") << fw::IDC_EDIT_MULTIPLIER << "7" << "escape";
-    QTest::newRow("Comment, close box") << fw::IDC_EDIT_COMMENT << "kept out" << "close";
+    QTest::newRow("Move, Cancel button") << fw::IDC_EDIT_MOVE << "1"
+                                         << "cancel";
+    QTest::newRow("Multiplier, Escape") << fw::IDC_EDIT_MULTIPLIER << "7"
+                                        << "escape";
+    QTest::newRow("Comment, close box") << fw::IDC_EDIT_COMMENT << "kept out"
+                                        << "close";
 }
 
 // Whatever was typed, a dialog that is not ended with OK leaves the

@@ -22,19 +22,29 @@ struct ButtonPictures {
 };
 
 const ButtonPictures kButtons[] = {
-    {"FILE_NEW", "UDF", 20},      {"FILE_OPEN", "UDF", 20},        {"FILE_SAVE", "UDF", 20},
-    {"FILE_SAVE_AS", "UDF", 20},  {"FILE_MERGE", "UDF", 20},       {"HELP", "UDF", 20},
-    {"ABOUT", "UDF", 20},         {"CLOSE", "UDF", 20},            {"EDIT_ADD", "UDF", 30},
-    {"EDIT_MOVE", "UDFX", 30},    {"EDIT_DELETE", "UDFX", 30},     {"EDIT_REPLACE", "UDFX", 30},
-    {"EDIT_MULTIPLIER", "UDFX", 30}, {"EDIT_COMMENT", "UDF", 30}, {"EDIT_RESET", "UDFX", 30},
+    {"FILE_NEW", "UDF", 20},
+    {"FILE_OPEN", "UDF", 20},
+    {"FILE_SAVE", "UDF", 20},
+    {"FILE_SAVE_AS", "UDF", 20},
+    {"FILE_MERGE", "UDF", 20},
+    {"HELP", "UDF", 20},
+    {"ABOUT", "UDF", 20},
+    {"CLOSE", "UDF", 20},
+    {"EDIT_ADD", "UDF", 30},
+    {"EDIT_MOVE", "UDFX", 30},
+    {"EDIT_DELETE", "UDFX", 30},
+    {"EDIT_REPLACE", "UDFX", 30},
+    {"EDIT_MULTIPLIER", "UDFX", 30},
+    {"EDIT_COMMENT", "UDF", 30},
+    {"EDIT_RESET", "UDFX", 30},
 };
 
 // The 16 colours of a 4-bit bitmap, in palette order.
 const std::array<QRgb, 16> kPalette = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255),
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
 
 const QRgb kBlack = kPalette[0];
@@ -42,7 +52,9 @@ const QRgb kFace = kPalette[7];
 const QRgb kGrey = kPalette[8];
 const QRgb kWhite = kPalette[15];
 
-QString BitmapPath(const QString& strName) { return ":/bitmaps/" + strName + ".bmp"; }
+QString BitmapPath(const QString& strName) {
+    return ":/bitmaps/" + strName + ".bmp";
+}
 
 QByteArray ReadResource(const QString& strPath) {
     QFile file(strPath);
@@ -65,7 +77,9 @@ QImage LoadRgb(const QString& strPath) {
 }
 
 // Inset of the dotted focus frame from the button's outer edge.
-int FocusInset(int nSize) { return nSize == 20 ? 3 : 4; }
+int FocusInset(int nSize) {
+    return nSize == 20 ? 3 : 4;
+}
 
 bool OnFocusRing(int x, int y, int nSize) {
     const int nLow = FocusInset(nSize);
@@ -118,12 +132,14 @@ static void AddPictureRows() {
     for (const ButtonPictures& button : kButtons)
         for (const char* p = button.szLetters; *p; ++p) {
             const QString strName = QString("%1%2").arg(button.szCaption).arg(QChar(*p));
-            QTest::newRow(qPrintable(strName)) << QString(button.szCaption) << QChar(*p)
-                                               << button.nSize;
+            QTest::newRow(qPrintable(strName))
+                << QString(button.szCaption) << QChar(*p) << button.nSize;
         }
 }
 
-void PicturesTest::BitmapFormat_data() { AddPictureRows(); }
+void PicturesTest::BitmapFormat_data() {
+    AddPictureRows();
+}
 
 // Reads the file and info headers as the bytes stand, then lets Qt load the
 // picture and compares its colour table with the 16 standard colours.
@@ -156,7 +172,9 @@ void PicturesTest::BitmapFormat() {
     for (int i = 0; i < 16; ++i) QCOMPARE(image.color(i) | 0xff000000u, kPalette[i]);
 }
 
-void PicturesTest::ButtonLooks_data() { AddPictureRows(); }
+void PicturesTest::ButtonLooks_data() {
+    AddPictureRows();
+}
 
 // Raised and sunken edges, a symbol on the face, the focus frame as the only
 // change from the normal picture, and a disabled symbol drawn in greys.

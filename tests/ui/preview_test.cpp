@@ -25,11 +25,11 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
-#include "ui/image_cache.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
-#include "ui/preview_clock.h"
-#include "ui/preview_window.h"
+#include "ui/preview/image_cache.h"
+#include "ui/preview/preview_clock.h"
+#include "ui/preview/preview_window.h"
 
 using fw::ui::PreviewWindow;
 

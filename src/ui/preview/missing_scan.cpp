@@ -1,4 +1,4 @@
-#include "ui/missing_scan.h"
+#include "ui/preview/missing_scan.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

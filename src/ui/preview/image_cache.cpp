@@ -1,4 +1,4 @@
-#include "ui/image_cache.h"
+#include "ui/preview/image_cache.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

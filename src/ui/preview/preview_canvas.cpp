@@ -1,4 +1,4 @@
-#include "ui/preview_canvas.h"
+#include "ui/preview/preview_canvas.h"
 
 #include <QPainter>
 

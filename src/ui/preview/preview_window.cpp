@@ -1,4 +1,4 @@
-#include "ui/preview_window.h"
+#include "ui/preview/preview_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,8 +23,8 @@
 #include <limits>
 
 #include "core/ifl_editor_dlg.h"
-#include "ui/preview_canvas.h"
-#include "ui/preview_clock.h"
+#include "ui/preview/preview_canvas.h"
+#include "ui/preview/preview_clock.h"
 #include "ui/qt_controls.h"
 
 namespace fw::ui {

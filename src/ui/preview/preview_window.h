@@ -9,8 +9,8 @@
 
 #include "core/entry_table.h"
 #include "ifl/play_sequence.h"
-#include "ui/image_cache.h"
-#include "ui/missing_scan.h"
+#include "ui/preview/image_cache.h"
+#include "ui/preview/missing_scan.h"
 
 class QAbstractButton;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "ui/preview_clock.h"
+#include "ui/preview/preview_clock.h"
 
 #include <algorithm>
 
