@@ -1,10 +1,10 @@
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <ostream>
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
+#include "ifl/entry_image.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
 
@@ -16,25 +16,10 @@ constexpr std::string_view kName = "check";
 
 constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--images", false}}};
 
-// A multiplier the hold count can be read from: digits only, not all zeros.
-bool IsWholeMultiplier(const std::string& strM) {
-    return strM.find_first_not_of("0123456789") == std::string::npos &&
-           strM.find_first_not_of('0') != std::string::npos;
-}
-
-// Where the image an entry names lies: folders may be separated by '/' or
-// '\', and a relative name starts in the IFL file's own folder.
-std::filesystem::path ImagePath(const std::filesystem::path& folder, const Entry& entry) {
-    std::string strName = entry.cells[COL_TITLE];
-    if (!entry.cells[COL_EXT].empty()) strName += '.' + entry.cells[COL_EXT];
-    std::replace(strName.begin(), strName.end(), '\\', '/');
-    const std::filesystem::path name(strName);
-    return name.is_absolute() ? name : folder / name;
-}
-
-bool ImageExists(const std::filesystem::path& path) {
+// Only a regular file is an image; a folder or a device is missing.
+bool ImageExists(const std::string& strPath) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(strPath, ec);
 }
 
 // Checks one file, line by line, and reports every problem as
@@ -42,10 +27,7 @@ bool ImageExists(const std::filesystem::path& path) {
 class FileChecker {
 public:
     FileChecker(const std::string& strPath, bool bImages, std::ostream& out)
-        : m_strPath(strPath),
-          m_folder(std::filesystem::path(strPath).parent_path()),
-          m_bImages(bImages),
-          m_out(out) {}
+        : m_strPath(strPath), m_strFolder(FolderOfPath(strPath)), m_bImages(bImages), m_out(out) {}
 
     int Check(std::string_view bytes) {
         IflLineReader reader(bytes);
@@ -70,8 +52,8 @@ private:
                  !strM.empty() && !IsWholeMultiplier(strM))
             Report("multiplier \"" + strM + "\" is not a whole number of 1 or more");
         if (m_bImages) {
-            const std::filesystem::path image = ImagePath(m_folder, entry);
-            if (!ImageExists(image)) Report("image not found: " + image.string());
+            const std::string strImage = ImagePathOf(ImageNameOf(entry), m_strFolder);
+            if (!ImageExists(strImage)) Report("image not found: " + strImage);
         }
     }
 
@@ -81,7 +63,7 @@ private:
     }
 
     const std::string& m_strPath;
-    const std::filesystem::path m_folder;
+    const std::string m_strFolder;
     const bool m_bImages;
     std::ostream& m_out;
     int m_nLine = 0;

@@ -44,18 +44,4 @@ private:
     std::int64_t m_nFrames = 0;
 };
 
-// The hold of an M cell: a whole number of 1 or more written in decimal
-// digits; anything else (empty, signs, blanks, 0) holds for one frame. A
-// number too large for an int holds for the largest int.
-int HoldOfMultiplier(std::string_view strMultiplier);
-
-// The image path of an entry's name: '\' and '/' both separate folders; a
-// name that begins with a separator or a drive ("C:") stands as it is, any
-// other is taken inside strFolder (when not empty).
-std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
-
-// The folder of a document's path name, without its last separator; empty
-// when the name has no folder.
-std::string FolderOfPath(std::string_view strPathName);
-
 }  // namespace fw

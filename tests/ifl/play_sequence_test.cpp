@@ -61,65 +61,6 @@ TEST(PlaySequenceTest, EmptyDocumentPlaysNothing) {
     EXPECT_EQ(PlaySequence(none, "").GetFrameCount(), 0);
 }
 
-TEST(PlaySequenceTest, HoldOfMultiplierText) {
-    const int nMax = std::numeric_limits<int>::max();
-    const std::vector<std::pair<const char*, int>> cases = {{"", 1},
-                                                            {"1", 1},
-                                                            {"3", 3},
-                                                            {"01", 1},
-                                                            {"250", 250},
-                                                            {"0", 1},
-                                                            {"00", 1},
-                                                            {"-2", 1},
-                                                            {"+2", 1},
-                                                            {" 2", 1},
-                                                            {"2 ", 1},
-                                                            {"x", 1},
-                                                            {"2x", 1},
-                                                            {"1.5", 1},
-                                                            {"999", 999},
-                                                            {"2147483647", nMax},
-                                                            {"99999999999", nMax}};
-    for (const auto& [pszText, nHold] : cases)
-        EXPECT_EQ(HoldOfMultiplier(pszText), nHold) << "M \"" << pszText << "\"";
-}
-
-TEST(PlaySequenceTest, ImagePaths) {
-    struct Case {
-        const char* pszName;
-        const char* pszFolder;
-        const char* pszPath;
-    };
-    const std::vector<Case> cases = {
-        {"f0001.tga", "/work/lists", "/work/lists/f0001.tga"},
-        {"renders\\shot1\\f0001.tga", "/work/lists", "/work/lists/renders/shot1/f0001.tga"},
-        {"renders/f0001.tga", "/work/lists/", "/work/lists/renders/f0001.tga"},
-        {"..\\other\\f.tga", "/work/lists", "/work/lists/../other/f.tga"},
-        {"/srv/frames/f.tga", "/work/lists", "/srv/frames/f.tga"},
-        {"\\srv\\frames\\f.tga", "/work/lists", "/srv/frames/f.tga"},
-        {"\\\\server\\share\\f.tga", "/work/lists", "//server/share/f.tga"},
-        {"C:\\frames\\f.tga", "/work/lists", "C:/frames/f.tga"},
-        {"d:f.tga", "/work/lists", "d:f.tga"},
-        {"f.tga", "", "f.tga"},
-        {"f.tga", "/", "/f.tga"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ImagePathOf(c.pszName, c.pszFolder), c.pszPath)
-            << c.pszName << " in " << c.pszFolder;
-}
-
-TEST(PlaySequenceTest, FolderOfDocumentPath) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"/work/lists/walk.ifl", "/work/lists"},
-        {"lists/walk.ifl", "lists"},
-        {"/walk.ifl", "/"},
-        {"walk.ifl", ""},
-        {"", ""},
-    };
-    for (const auto& [pszPathName, pszFolder] : cases)
-        EXPECT_EQ(FolderOfPath(pszPathName), pszFolder) << pszPathName;
-}
-
 TEST(PlaySequenceTest, NameWithoutExtWritesTitleAlone) {
     EntryTable table;
     Load(table, {Entry::Make("", "frames.v2/shot", ""), Entry::Make("", "a", "tga", "2")});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entry_table.h"
+#include "ifl/entry_image.h"
 #include "ifl/play_sequence.h"
 #include "ui/preview/image_cache.h"
 #include "ui/preview/missing_scan.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+// What an entry means beyond its text: the image file it names and the
+// number of frames it is held. One home for these rules, used by the
+// preview, the list's checks and framewright-cli alike.
+
+#include <string>
+#include <string_view>
+
+#include "core/entry.h"
+
+namespace fw {
+
+// The name the file holds for a row: the title, and '.' Ext when there is one.
+std::string ImageNameOf(const Entry& entry);
+
+// The hold of an M cell: a whole number of 1 or more written in decimal
+// digits; anything else (empty, signs, blanks, 0) holds for one frame. A
+// number too large for an int holds for the largest int.
+int HoldOfMultiplier(std::string_view strMultiplier);
+
+// Whether an M cell is a hold a reader of the file takes as written: digits
+// only, not all zeros. An empty cell is no hold at all (held once).
+bool IsWholeMultiplier(std::string_view strMultiplier);
+
+// The image path of an entry's name: '\' and '/' both separate folders; a
+// name that begins with a separator or a drive ("C:") stands as it is, any
+// other is taken inside strFolder (when not empty).
+std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
+
+// The folder of a document's path name, without its last separator; empty
+// when the name has no folder.
+std::string FolderOfPath(std::string_view strPathName);
+
+}  // namespace fw
