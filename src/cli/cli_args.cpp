@@ -62,10 +62,42 @@ std::optional<int> ParseInt(std::string_view strText) {
     return nValue;
 }
 
+std::optional<int> ParseClamped(std::string_view strText, int nLow, int nHigh) {
+    const bool bNegative = strText.starts_with('-');
+    const std::string_view strDigits = strText.substr(bNegative ? 1 : 0);
+    if (strDigits.empty() || strDigits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    // Past the bounds' digits every number lies beyond them.
+    long long nValue = 0;
+    for (const char c : strDigits) {
+        nValue = nValue * 10 + (c - '0');
+        if (nValue > (1LL << 40)) break;
+    }
+    if (bNegative) nValue = -nValue;
+    return static_cast<int>(std::clamp<long long>(nValue, nLow, nHigh));
+}
+
+std::string EscapeControls(std::string_view strText) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string strOut;
+    strOut.reserve(strText.size());
+    for (const char c : strText) {
+        const auto n = static_cast<unsigned char>(c);
+        if (n >= 0x20 && n != 0x7f) {
+            strOut += c;
+            continue;
+        }
+        strOut += "\\x";
+        strOut += kHex[n >> 4];
+        strOut += kHex[n & 15];
+    }
+    return strOut;
+}
+
 void CliStreams::Error(std::string_view strCommand, std::string_view strMessage) {
     err << "framewright-cli";
     if (!strCommand.empty()) err << ' ' << strCommand;
-    err << ": " << strMessage << '\n';
+    err << ": " << EscapeControls(strMessage) << '\n';
 }
 
 int CliStreams::UsageError(std::string_view strCommand, std::string_view strMessage) {

@@ -54,10 +54,14 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.size() < 2) return io.UsageError(kName, "needs OUT and at least one FILE");
     std::optional<int> nAt;
     if (const std::string* pAt = args.Value("--at")) {
-        nAt = ParseInt(*pAt);
+        // Held between the ends for any size of number, as the help says.
+        nAt = ParseClamped(*pAt, -1, kMaxFileLines + 2);
         if (!nAt) return io.UsageError(kName, "--at takes an entry number");
     }
     const std::string& strOut = args.operands[0];
+    // Merges into one OUT run one after another, and the editor's saves
+    // wait for them: no update is lost between the read and the rename.
+    const FileUpdateLock lock(strOut);
     IflDocument target;
     std::vector<Entry> merged;
     if (const std::optional<std::string> strError = ReadAll(args.operands, target, merged)) {

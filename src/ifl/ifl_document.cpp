@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 #include <span>
 
 #include "core/ifl_editor_dlg.h"
@@ -110,21 +111,29 @@ void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
         if (bOpen) m_strPathName = strPath;
     }
     WaitCursor wait(m_platform);
-    std::string strBytes;
-    if (!ReadWholeFile(strPath, strBytes)) {
-        wait.End();
-        if (bOpen) {
-            ShowError(*this, "Could not open file. Resetting.", "Error - Open");
-            ResetToUntitled(*this);
-        } else {
-            ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+    bool bRead = false;
+    try {
+        std::string strBytes;
+        bRead = static_cast<bool>(ReadWholeFile(strPath, strBytes));
+        if (bRead) {
+            if (bOpen)
+                OpenBytes(*this, strPath, strBytes, wait);
+            else
+                MergeBytes(*this, nInsertAt, strBytes, wait);
+            return;
         }
-        return;
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory left is a file that cannot be
+        // read, and says so; the program goes on.
+        bRead = false;
     }
-    if (bOpen)
-        OpenBytes(*this, strPath, strBytes, wait);
-    else
-        MergeBytes(*this, nInsertAt, strBytes, wait);
+    wait.End();
+    if (bOpen) {
+        ShowError(*this, "Could not open file. Resetting.", "Error - Open");
+        ResetToUntitled(*this);
+    } else {
+        ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+    }
 }
 
 int CIflEditorDlg::SaveIflFile() {
@@ -141,7 +150,13 @@ int CIflEditorDlg::SaveIflFile() {
     // Every row but the End row, which is never written.
     const std::vector<Entry>& rows = m_table.Rows();
     const std::span<const Entry> lines(rows.data(), rows.empty() ? 0 : rows.size() - 1);
-    const FileResult result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
+    FileResult result;
+    {
+        // Serialises this save with other programs updating the same file
+        // (framewright-cli merge).
+        const FileUpdateLock lock(m_strPathName);
+        result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
+    }
     wait.End();
     if (!result) {
         ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
