@@ -1,7 +1,6 @@
 #include "cli/cli_args.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace fw::cli {
 
@@ -52,14 +51,6 @@ std::optional<std::string> ParseArgs(std::span<const std::string> words,
         parsed.values.emplace(std::move(strName), std::move(strValue));
     }
     return std::nullopt;
-}
-
-std::optional<int> ParseInt(std::string_view strText) {
-    int nValue = 0;
-    const char* pEnd = strText.data() + strText.size();
-    const auto [p, ec] = std::from_chars(strText.data(), pEnd, nValue);
-    if (strText.empty() || ec != std::errc() || p != pEnd) return std::nullopt;
-    return nValue;
 }
 
 void CliStreams::Error(std::string_view strCommand, std::string_view strMessage) {

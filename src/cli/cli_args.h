@@ -35,10 +35,6 @@ struct ParsedArgs {
 std::optional<std::string> ParseArgs(std::span<const std::string> words,
                                      std::span<const CliOption> known, ParsedArgs& parsed);
 
-// A whole decimal number that fits an int, with an optional '-'; nothing
-// for any other text.
-std::optional<int> ParseInt(std::string_view strText);
-
 // Where a command writes: its output and its one-line errors.
 struct CliStreams {
     std::ostream& out;

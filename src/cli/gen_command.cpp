@@ -2,6 +2,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
+#include "core/whole_number.h"
 #include "edit/run_generator.h"
 #include "ifl/ifl_format.h"
 
@@ -28,7 +29,7 @@ constexpr std::array<CliOption, 9> kOptions{{
 std::optional<int> ParseCount(std::string_view strText) {
     if (strText.empty() || strText.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
-    return ParseInt(strText);
+    return ParseExactInt(strText);
 }
 
 // Reads a numeric option; the field's default stays when it is absent.

@@ -4,6 +4,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
+#include "core/whole_number.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
 
@@ -54,7 +55,7 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.size() < 2) return io.UsageError(kName, "needs OUT and at least one FILE");
     std::optional<int> nAt;
     if (const std::string* pAt = args.Value("--at")) {
-        nAt = ParseInt(*pAt);
+        nAt = ParseExactInt(*pAt);
         if (!nAt) return io.UsageError(kName, "--at takes an entry number");
     }
     const std::string& strOut = args.operands[0];
