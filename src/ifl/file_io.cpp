@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "ifl/entry_image.h"
+
 namespace fw {
 
 namespace {
@@ -18,9 +20,8 @@ FileResult Failed(const char* pszStep) {
 }
 
 std::string FolderOf(const std::string& strPath) {
-    const size_t nSlash = strPath.rfind('/');
-    if (nSlash == std::string::npos) return ".";
-    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+    std::string strFolder = FolderOfPath(strPath);
+    return strFolder.empty() ? "." : strFolder;
 }
 
 // The file a path finally names: symbolic links are followed, so that the

@@ -64,6 +64,7 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"lists/walk.ifl", "lists"},
         {"/walk.ifl", "/"},
         {"walk.ifl", ""},
+        {"/work/odd\\name.ifl", "/work"},
         {"", ""},
     };
     for (const auto& [pszPathName, pszFolder] : cases)
