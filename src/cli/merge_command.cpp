@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -7,6 +6,7 @@
 #include "core/whole_number.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
+#include "ifl/ifl_merge.h"
 
 namespace fw::cli {
 
@@ -47,7 +47,7 @@ std::optional<std::string> ReadAll(std::span<const std::string> operands, IflDoc
     const std::string& strOut = operands[0];
     target = ReadTarget(strOut);
     if (!target.IsRead()) return DescribeFailure(strOut, target, {}, kTooBig);
-    return ReadInputs(operands.subspan(1), kMaxFileLines - static_cast<int>(target.rows.size()),
+    return ReadInputs(operands.subspan(1), RoomForLines(static_cast<int>(target.rows.size())),
                       merged);
 }
 
@@ -65,12 +65,9 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
         io.Error(kName, *strError + ' ' + strOut + " was not changed.");
         return kExitProblem;
     }
-    // The entry number the lines go to, held between the first entry and the
-    // End row as the editor holds a merge position.
-    const int nRows = static_cast<int>(target.rows.size()) + 1;
-    const int nIndex = std::clamp(nAt.value_or(nRows), 1, nRows) - 1;
-    target.rows.insert(target.rows.begin() + nIndex, std::make_move_iterator(merged.begin()),
-                       std::make_move_iterator(merged.end()));
+    // Without --at the lines go after the last entry.
+    const int nEnd = static_cast<int>(target.rows.size()) + 1;
+    MergeLines(target.rows, nAt.value_or(nEnd), std::move(merged));
     if (const FileResult saved = WriteFileSafely(strOut, FormatIflFile(target.rows)); !saved) {
         io.Error(kName, "could not save " + strOut + ": " + saved.strError + '.');
         return kExitProblem;
