@@ -16,9 +16,14 @@ TEST(IflMergeTest, RoomLeftInADocument) {
         int nLines, nCapacity, nRoom;
     };
     const std::vector<Case> cases = {
-        {0, kMaxRows, 32765},     {3, kMaxRows, 32762},    {32765, kMaxRows, 0},
-        {0, 10, 9},               {4, 10, 5},              {9, 10, 0},
-        {0, kMaxRows + 100, 32765}, {100, kMaxRows + 100, 32665},
+        {0, kMaxRows, 32765},
+        {3, kMaxRows, 32762},
+        {32765, kMaxRows, 0},
+        {0, 10, 9},
+        {4, 10, 5},
+        {9, 10, 0},
+        {0, kMaxRows + 100, 32765},
+        {100, kMaxRows + 100, 32665},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoomForLines(c.nLines, c.nCapacity), c.nRoom)
@@ -31,9 +36,8 @@ TEST(IflMergeTest, EntryNumbersHeldBetweenTheFirstEntryAndTheEnd) {
         int nEntry, nLines, nIndex;
     };
     const std::vector<Case> cases = {
-        {1, 3, 0},  {2, 3, 1}, {3, 3, 2},       {4, 3, 3},       {5, 3, 3},
-        {0, 3, 0},  {-7, 3, 0}, {INT_MIN, 3, 0}, {INT_MAX, 3, 3}, {1, 0, 0},
-        {2, 0, 0},
+        {1, 3, 0},  {2, 3, 1},       {3, 3, 2},       {4, 3, 3}, {5, 3, 3}, {0, 3, 0},
+        {-7, 3, 0}, {INT_MIN, 3, 0}, {INT_MAX, 3, 3}, {1, 0, 0}, {2, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MergeIndexOf(c.nEntry, c.nLines), c.nIndex)
