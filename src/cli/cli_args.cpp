@@ -1,7 +1,6 @@
 #include "cli/cli_args.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace fw::cli {
 
@@ -52,29 +51,6 @@ std::optional<std::string> ParseArgs(std::span<const std::string> words,
         parsed.values.emplace(std::move(strName), std::move(strValue));
     }
     return std::nullopt;
-}
-
-std::optional<int> ParseInt(std::string_view strText) {
-    int nValue = 0;
-    const char* pEnd = strText.data() + strText.size();
-    const auto [p, ec] = std::from_chars(strText.data(), pEnd, nValue);
-    if (strText.empty() || ec != std::errc() || p != pEnd) return std::nullopt;
-    return nValue;
-}
-
-std::optional<int> ParseClamped(std::string_view strText, int nLow, int nHigh) {
-    const bool bNegative = strText.starts_with('-');
-    const std::string_view strDigits = strText.substr(bNegative ? 1 : 0);
-    if (strDigits.empty() || strDigits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    // Past the bounds' digits every number lies beyond them.
-    long long nValue = 0;
-    for (const char c : strDigits) {
-        nValue = nValue * 10 + (c - '0');
-        if (nValue > (1LL << 40)) break;
-    }
-    if (bNegative) nValue = -nValue;
-    return static_cast<int>(std::clamp<long long>(nValue, nLow, nHigh));
 }
 
 std::string EscapeControls(std::string_view strText) {

@@ -6,6 +6,7 @@
 #include "core/wait_cursor.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
+#include "ifl/ifl_merge.h"
 
 namespace fw {
 
@@ -27,8 +28,8 @@ void ResetToUntitled(CIflEditorDlg& dlg) {
 }
 
 // How many lines a load may add: the table never passes kMaxRows rows.
-int RoomForLines(const EntryTable& table) {
-    return std::min(table.GetCapacity(), kMaxRows) - table.GetRowCount();
+int RoomInTable(const EntryTable& table) {
+    return RoomForLines(table.GetRowCount() - 1, table.GetCapacity());
 }
 
 void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
@@ -56,7 +57,7 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
     dlg.m_strFileTitle = FileNameOf(strPath);
     dlg.ResetDocument();
     dlg.m_bUntitled = 0;
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()));
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(dlg.Table()));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -82,8 +83,8 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
 // leaves the document exactly as it was.
 void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = dlg.Table();
-    const int nAt = std::clamp(nInsertAt, 0, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table));
+    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -207,8 +208,7 @@ void CIflEditorDlg::OnFileMerge() {
         return;
     UpdateData(true);
     // A typed Start the spin does not hold merges at the nearest end.
-    const int nStart = std::clamp(m_nStart, 1, m_table.GetRowCount());
-    LoadIflFile(false, nStart - 1, false);
+    LoadIflFile(false, MergeIndexOf(m_nStart, m_table.GetRowCount() - 1), false);
     UpdateCommandStates();
 }
 
