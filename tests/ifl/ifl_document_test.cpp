@@ -270,6 +270,23 @@ TEST_F(IflDocument, OpenThenSaveGivesTheFileBackWithCrLf) {
     EXPECT_TRUE(platform.m_saveRequests.empty());
 }
 
+TEST_F(IflDocument, MultiplierShownIsMultiplierSaved) {
+    // Lines kept whole as their File Title have no Ext, and so no place for
+    // a multiplier in the file; the command leaves them as it leaves comments.
+    folder.Write("f.ifl", "a.tga \na.b.c \nb.tga\n;note\nc.tga 2\n");
+    Open("f.ifl");
+    ASSERT_EQ(Column(COL_EXT), (Strings{"", "", "tga", "", "tga"}));
+    Range(1, 5, 1);
+    platform.ExpectDialog(IDD_MULTIPLIER, [](DialogDriver& d) {
+        d.Type(IDC_DLG_EDIT, "4");
+        return d.PressOK();
+    });
+    Click(IDC_EDIT_MULTIPLIER);
+    EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"", "", "4", "", "4"}));
+    Click(IDC_FILE_SAVE);
+    EXPECT_EQ(folder.Read("f.ifl"), "a.tga \r\na.b.c \r\nb.tga 4\r\n;note\r\nc.tga 4\r\n");
+}
+
 TEST_F(IflDocument, SaveAsCancelledWritesNothingAndSaveThenAsks) {
     folder.Write("f.ifl", "a.tga\n");
     Open("f.ifl");
