@@ -25,9 +25,10 @@ void ResetToUntitled(CIflEditorDlg& dlg) {
     dlg.ResetDocument();
 }
 
-// How many lines a load may add: the table never passes kMaxRows rows.
-int RoomForLines(const EntryTable& table) {
-    return std::min(table.GetCapacity(), kMaxRows) - table.GetRowCount();
+// How many lines a load may add to nRowsKept rows of the table: it never
+// passes kMaxRows rows.
+int RoomForLines(const EntryTable& table, int nRowsKept) {
+    return std::min(table.GetCapacity(), kMaxRows) - nRowsKept;
 }
 
 void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
@@ -47,15 +48,13 @@ void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait)
     dlg.ApplySelection();
 }
 
-// Open: the file replaces the document. The whole file is parsed before any
-// row goes in, so a failure is known before the table changes, and the rows
-// arrive in one block.
+// Open: the file replaces the document. The whole file is parsed before the
+// table changes, so a failure is known first, and the document is reset to
+// the file's rows in one go: the view sees one reset, whatever the outcome.
 void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes,
                WaitCursor& wait) {
-    dlg.m_strFileTitle = FileNameOf(strPath);
-    dlg.ResetDocument();
-    dlg.m_bUntitled = 0;
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()));
+    // The file's rows go in beside the End row alone.
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table(), 1));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -71,9 +70,10 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
         return;
     }
     NumberRows(parsed.rows, 0);
-    // The parsed rows and the End row become the table as they are: no copy.
-    parsed.rows.push_back(dlg.Table().Rows().back());
-    dlg.Table().ReplaceAll(std::move(parsed.rows));
+    // The parsed rows become the table as they are: no copy.
+    dlg.m_strFileTitle = FileNameOf(strPath);
+    dlg.ResetDocumentTo(std::move(parsed.rows));
+    dlg.m_bUntitled = 0;
     FinishLoad(dlg, true, 0, wait);
 }
 
@@ -82,7 +82,7 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
 void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = dlg.Table();
     const int nAt = std::clamp(nInsertAt, 0, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table));
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table, table.GetRowCount()));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)

@@ -126,6 +126,56 @@ TEST_F(IflDocument, OpenThatFailsLeavesAnEmptyUntitledDocument) {
     EXPECT_EQ(platform.m_saveRequests.size(), std::size(cases));
 }
 
+TEST_F(IflDocument, OpenNewAndAFailedOpenAreOneResetEach) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // nullptr: New; "": no such file
+        const char* text;   // the message, if any
+        const char* caption;
+        std::vector<bool> selected;
+    };
+    const Case cases[] = {
+        {"open", "a.tga\nb.tga 2\n;c\n", nullptr, nullptr, {true, false, false, false}},
+        {"new", nullptr, nullptr, nullptr, {true}},
+        {"missing", "", "Could not open file. Resetting.", "Error - Open", {true}},
+        {"first line bad", "bad\n", kInvalid, "File Error", {true}},
+        {"later line bad", "a.tga\nbad\n", kInvalidLater, "File Error", {true}},
+        {"too big",
+         "a.tga\nb.tga\nc.tga\nd.tga\n",
+         "File is too big. Resetting",
+         "File error",
+         {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.Path("f.ifl"));
+        if (c.bytes && *c.bytes) folder.Write("f.ifl", c.bytes);
+        Fill(2);
+        Range(2, 2, 1);
+        dlg.m_bModified = 0;
+        dlg.Table().SetCapacity(4);
+        if (c.text) platform.ExpectMessage(c.text, c.caption);
+        NotificationLog observer;
+        dlg.Table().SetObserver(&observer);
+        if (c.bytes)
+            Open("f.ifl");
+        else
+            Click(IDC_FILE_NEW);
+        dlg.Table().SetObserver(nullptr);
+        dlg.Table().SetCapacity(kMaxRows);
+        // The view reads the new rows, their selection painted, once.
+        EXPECT_EQ(observer.nResets, 1);
+        EXPECT_TRUE(observer.inserts.empty());
+        EXPECT_TRUE(observer.removals.empty());
+        EXPECT_TRUE(observer.cells.empty());
+        EXPECT_TRUE(observer.selections.empty());
+        std::vector<bool> selected;
+        for (int i = 0; i < Rows(); ++i) selected.push_back(dlg.Table().IsSelected(i));
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_TRUE(platform.AllExpectationsMet());
+    }
+}
+
 TEST_F(IflDocument, OpenOfAFolderIsAFileThatCannotBeOpened) {
     std::filesystem::create_directory(folder.Path("dir.ifl"));
     platform.ExpectMessage("Could not open file. Resetting.", "Error - Open");
@@ -140,8 +190,8 @@ TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     Open("max.ifl");
     dlg.Table().SetObserver(nullptr);
     ASSERT_EQ(Rows(), 32766);
-    // The reset of the open, then the file's rows as the new document at once.
-    EXPECT_EQ(observer.nResets, 2);
+    // The file's rows become the new document at once: one reset.
+    EXPECT_EQ(observer.nResets, 1);
     EXPECT_TRUE(observer.inserts.empty());
     EXPECT_TRUE(observer.removals.empty());
     EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "f32765");
