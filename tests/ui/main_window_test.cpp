@@ -453,6 +453,33 @@ private Q_SLOTS:
         QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("2"));
     }
 
+    void HeldArrowStopsWhenABoxOpens() {
+        GiveEntries(300);
+        TypeInto(Edit(IDC_EVERY_NTH), "");
+        // Every box that opens is counted and answered OK.
+        QStringList boxes;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&]() {
+            if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << pBox->text();
+                PressMessageButton(pBox, QMessageBox::Ok);
+            }
+        });
+        answerer.start(20);
+        auto* pUp = Control(IDC_NUMBER_SPIN)->findChildren<QToolButton*>().at(0);
+        QTest::mousePress(pUp, Qt::LeftButton);
+        // Held for well over the repeat delay and many repeat intervals.
+        QTest::qWait(1500);
+        QTest::mouseRelease(pUp, Qt::LeftButton);
+        QTest::qWait(300);
+        answerer.stop();
+        QCOMPARE(boxes, QStringList{QStringLiteral("Please enter an integer.")});
+        QVERIFY(!pUp->isDown());
+        const int nNumber = Edit(IDC_NUMBER)->text().toInt();
+        QVERIFY2(nNumber == 1 || nNumber == 2, qPrintable(Edit(IDC_NUMBER)->text()));
+        QCOMPARE(Edit(IDC_END)->text(), Edit(IDC_NUMBER)->text());
+    }
+
     void EnterInStartEditRecomputes() {
         GiveEntries(5);
         TypeInto(Edit(IDC_START), "3");
