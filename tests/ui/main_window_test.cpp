@@ -30,6 +30,7 @@
 #include "core/ifl_editor_dlg.h"
 #include "ui/bitmap_button.h"
 #include "ui/entry_list_model.h"
+#include "ui/layout_check.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -146,6 +147,8 @@ private Q_SLOTS:
         for (QWidget* p : Window().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (!p->objectName().isEmpty() && p->objectName().toInt() > 0) controls.push_back(p);
         QCOMPARE(controls.size(), size_t{45});
+        const QStringList problems = fw::test::LayoutProblems(&Window());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
         for (QWidget* p : controls) {
             QVERIFY2(Window().rect().contains(p->geometry()), qPrintable(p->objectName()));
             for (QWidget* q : controls)
