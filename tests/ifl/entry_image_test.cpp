@@ -79,6 +79,26 @@ TEST(EntryImageTest, WholeMultipliers) {
         EXPECT_EQ(IsWholeMultiplier(pszText), bWhole) << "M \"" << pszText << "\"";
 }
 
+TEST(EntryImageTest, OnlyFileEntriesWithAnExtAreHeldByTheirMultiplier) {
+    struct Case {
+        Entry entry;
+        bool bCell;
+        int nHold;
+    };
+    const std::vector<Case> cases = {
+        {Entry::Make("1", "walk", "tga", "3"), true, 3},
+        {Entry::Make("1", "walk", "tga", ""), true, 1},
+        {Entry::Make("1", "a.tga ", "", "3"), false, 1},
+        {Entry::Make("1", "shot.v2.final", "", "250"), false, 1},
+        {Entry::Make("1", ";note", "", "3"), false, 1},
+        {Entry::Make("1", ";x", "tga", "3"), false, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasMultiplierCell(c.entry), c.bCell) << c.entry.cells[COL_TITLE];
+        EXPECT_EQ(HoldOf(c.entry), c.nHold) << c.entry.cells[COL_TITLE];
+    }
+}
+
 TEST(EntryImageTest, NameOfRow) {
     EXPECT_EQ(ImageNameOf(Entry::Make("1", "walk0001", "tga")), "walk0001.tga");
     EXPECT_EQ(ImageNameOf(Entry::Make("1", "shot.v2.final", "")), "shot.v2.final");
