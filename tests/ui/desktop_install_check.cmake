@@ -18,11 +18,13 @@ set(root "${FW_STAGE_DIR}/usr")
 set(expected
   share/applications/framewright.desktop
   share/mime/packages/framewright-ifl.xml
+  share/metainfo/framewright.metainfo.xml
+  share/man/man1/framewright-cli.1.gz
   share/icons/hicolor/16x16/apps/framewright.png
   share/icons/hicolor/32x32/apps/framewright.png
   share/icons/hicolor/48x48/apps/framewright.png)
 if(FW_EXPECT_PROGRAM)
-  list(APPEND expected bin/framewright)
+  list(APPEND expected bin/framewright share/man/man1/framewright.1.gz)
 endif()
 foreach(path ${expected})
   if(NOT EXISTS "${root}/${path}")
