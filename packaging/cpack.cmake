@@ -1,0 +1,56 @@
+# The Debian package, made by `scripts/package` from a Release build:
+# `cpack -G DEB` writes framewright_<version>_<arch>.deb. Its run-time
+# dependencies are read from the binaries (dpkg-shlibdeps), plus what the
+# editor loads without linking it. The MIME, desktop and icon caches are
+# refreshed by the triggers that shared-mime-info, desktop-file-utils and
+# hicolor-icon-theme hold on their folders, so the package has no maintainer
+# scripts.
+include(GNUInstallDirs)
+
+# Debian wants a mail address for the maintainer. The project has none yet,
+# so the default names a domain that cannot exist (.invalid); whoever
+# publishes the package sets theirs.
+set(FW_PACKAGE_MAINTAINER "The Framewright developers <maintainers@framewright.invalid>"
+  CACHE STRING "Maintainer of the Debian package: Name <address>")
+
+set(FW_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/framewright)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${FW_DOCDIR} RENAME copyright)
+set(FW_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog
+  @ONLY)
+add_custom_command(OUTPUT ${FW_CHANGELOG}
+  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh
+    ${PROJECT_BINARY_DIR}/packaging/changelog ${FW_CHANGELOG}
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog
+  VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${FW_CHANGELOG})
+install(FILES ${FW_CHANGELOG} DESTINATION ${FW_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME framewright)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Framewright developers")
+set(CPACK_PACKAGE_CONTACT "${FW_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for IFL image file lists")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Framewright builds and edits IFL image file lists: the plain text lists that
+name the images of an animated sequence, one per line in playing order, each
+optionally held for several frames. It generates runs of numbered names from
+a prefix, a zero-padded frame number, an extension, a first frame and a step,
+inserts them at any entry or writes them over a range, deletes, moves,
+re-times and annotates ranges of entries, and opens, merges and saves IFL
+files.
+.
+The package also holds framewright-cli, which checks, prints, generates and
+merges lists with the editor's rules for scripts and render-farm jobs.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its window-system plugin (xcb, wayland) at run time, and the
+# window lays itself out in Liberation Sans.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
