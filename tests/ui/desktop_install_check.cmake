@@ -100,3 +100,7 @@ if(update_desktop)
     message(FATAL_ERROR "${cache} does not open application/x-ifl with framewright.desktop")
   endif()
 endif()
+# The command-line package's own copy is installed only for that package.
+if(EXISTS "${FW_PREFIX_DIR}/share/doc/framewright-cli")
+  message(FATAL_ERROR "a plain install put in the framewright-cli package's files")
+endif()
