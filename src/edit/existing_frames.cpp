@@ -85,8 +85,8 @@ FrameFields FieldsOfSequence(const FrameSequence& sequence, const std::string& s
     FrameFields fields;
     const std::string& strName = sequence.names.front();
     const std::string strLine = FrameLineOf(strNameFolder, strName);
-    const std::string strPrefix = strLine.substr(0, strLine.size() - strName.size()) +
-                                  sequence.strPrefix;
+    const std::string strPrefix =
+        strLine.substr(0, strLine.size() - strName.size()) + sequence.strPrefix;
     const Entry first = FrameEntries(sequence, strNameFolder, {}, 1, 1).front();
     // Add makes prefix, number, '.', Ext: the Prefix field regenerates the
     // run only when nothing follows the number but the extension.

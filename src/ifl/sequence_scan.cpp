@@ -116,8 +116,8 @@ std::optional<FrameName> SplitFrameName(std::string_view strName) {
     std::size_t nBegin = nEnd;
     while (nBegin > 0 && IsDigit(stem[nBegin - 1])) --nBegin;
     if (nEnd - nBegin > kMaxFrameDigits) return std::nullopt;
-    return FrameName{stem.substr(0, nBegin), stem.substr(nBegin, nEnd - nBegin),
-                     stem.substr(nEnd), strName.substr(nDot + 1)};
+    return FrameName{stem.substr(0, nBegin), stem.substr(nBegin, nEnd - nBegin), stem.substr(nEnd),
+                     strName.substr(nDot + 1)};
 }
 
 std::int64_t FrameSequence::MissingCount() const {
@@ -144,8 +144,9 @@ std::vector<FrameSequence> ScanSequences(std::span<const std::string> names) {
         records.push_back({it->second, i, NumberOf(frame->digits), nWidth,
                            nWidth > 1 && frame->digits[0] == '0'});
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const FrameRecord& a, const FrameRecord& b) { return a.nGroup < b.nGroup; });
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const FrameRecord& a, const FrameRecord& b) { return a.nGroup < b.nGroup; });
     std::vector<FrameSequence> sequences;
     sequences.reserve(groupOf.size());
     for (auto it = records.begin(); it != records.end();) {
