@@ -120,8 +120,11 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
     if (!sequence.missing.empty())
         strNote += " Missing: " + FormatFrameRanges(sequence.missing, kMaxGapsShown) + '.';
     if (!unfilled.empty())
-        strNote += '\n' + JoinNames(unfilled) + (unfilled.size() == 1 ? " was" : " were") +
-                   " left as it stood: the field cannot hold this sequence's value.";
+        strNote += '\n' + JoinNames(unfilled) +
+                   (unfilled.size() == 1
+                        ? " was left as it stood: the field cannot hold this sequence's value."
+                        : " were left as they stood: the fields cannot hold this sequence's "
+                          "values.");
     if (sequence.bMixedPadding)
         strNote += "\nFrames of the same name with another padding were not inserted.";
     return strNote;
