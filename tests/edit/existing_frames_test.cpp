@@ -36,9 +36,11 @@ protected:
     }
     // Opens a document saved at that path (its folder is created).
     void OpenDocument(const std::string& strRelative, const std::string& strLines) {
-        std::filesystem::create_directories(std::filesystem::path(folder.Path(strRelative)).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(folder.Path(strRelative)).parent_path());
         const std::string strPath = folder.Write(strRelative, strLines);
-        platform.AnswerOpen(ChosenFile{strPath, std::filesystem::path(strPath).filename().string()});
+        platform.AnswerOpen(
+            ChosenFile{strPath, std::filesystem::path(strPath).filename().string()});
         dlg.OnCommand(IDC_FILE_OPEN);
         ASSERT_EQ(Rows(), static_cast<int>(std::count(strLines.begin(), strLines.end(), '\n')) + 1);
     }
@@ -46,9 +48,7 @@ protected:
         platform.AnswerFrames(std::move(paths));
         dlg.OnCommand(ID_ADD_EXISTING_FRAMES);
     }
-    void ExpectNote(const std::string& strText) {
-        platform.ExpectMessage(strText, "Framewright");
-    }
+    void ExpectNote(const std::string& strText) { platform.ExpectMessage(strText, "Framewright"); }
     // Every inserted entry names its frame, through the rule the preview uses.
     void ExpectResolvesTo(int nRow, const std::string& strPath) {
         const std::string strDocFolder = dlg.m_bUntitled ? "" : FolderOfPath(dlg.m_strPathName);
@@ -102,9 +102,9 @@ TEST_F(ExistingFrames, NamesFramesBeneathTheDocumentRelativeToIt) {
 
     EXPECT_EQ(platform.m_framesRequests,
               std::vector<std::string>{FolderOfPath(folder.Path("list.ifl"))});
-    EXPECT_EQ(Column(COL_TITLE), (std::vector<std::string>{"a", "shots/walk/walk.0003",
-                                                           "shots/walk/walk.0004",
-                                                           "shots/walk/walk.0005", "b"}));
+    EXPECT_EQ(Column(COL_TITLE),
+              (std::vector<std::string>{"a", "shots/walk/walk.0003", "shots/walk/walk.0004",
+                                        "shots/walk/walk.0005", "b"}));
     EXPECT_EQ(Column(COL_MULTIPLIER), std::vector<std::string>(5, ""));
     for (int n = 3; n <= 5; ++n) ExpectResolvesTo(n - 2, Frame(strFrames + "/walk.", n, ".tga"));
     ExpectNumberedWithEndRowLast();
@@ -117,8 +117,8 @@ TEST_F(ExistingFrames, NamesFramesOutsideTheDocumentsFolderByTheirWholePath) {
     OpenDocument("docs/list.ifl", "a.tga\n");
     const std::string strFrames = WriteFrames("frames", 1, 2);
     Pick({strFrames + "/walk.0001.tga"});
-    EXPECT_EQ(Column(COL_TITLE), (std::vector<std::string>{strFrames + "/walk.0001",
-                                                           strFrames + "/walk.0002", "a"}));
+    EXPECT_EQ(Column(COL_TITLE),
+              (std::vector<std::string>{strFrames + "/walk.0001", strFrames + "/walk.0002", "a"}));
     ExpectResolvesTo(1, strFrames + "/walk.0002.tga");
 }
 
