@@ -14,7 +14,7 @@ namespace fw::cli {
 struct ScannedPath {
     std::string strFolder;  // the folder that was listed
     std::vector<FrameSequence> sequences;
-    bool bFolder = false;  // the path is a folder: every sequence counts
+    bool bFolder = false;                    // the path is a folder: every sequence counts
     const FrameSequence* pOfFile = nullptr;  // a file: its sequence
 };
 

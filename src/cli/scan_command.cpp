@@ -17,8 +17,8 @@ constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--json", false
 // "walk.[0001-0240].tga 238 frames, missing 7, 13".
 std::string DescribeSequence(const FrameSequence& seq) {
     const std::size_t nFrames = seq.frames.size();
-    std::string str = RangePatternOf(seq) + ' ' + std::to_string(nFrames) +
-                      (nFrames == 1 ? " frame" : " frames");
+    std::string str =
+        RangePatternOf(seq) + ' ' + std::to_string(nFrames) + (nFrames == 1 ? " frame" : " frames");
     if (seq.nStep > 1) str += ", step " + std::to_string(seq.nStep);
     if (!seq.missing.empty()) str += ", missing " + FormatFrameRanges(seq.missing);
     if (seq.bMixedPadding) str += ", mixed padding";

@@ -56,7 +56,8 @@ FrameSequence MakeSequence(const FrameName& name, std::span<const FrameRecord> r
     }
     std::int64_t nStep = 0;
     for (std::int64_t nFrame : seq.frames) nStep = std::gcd(nStep, nFrame - seq.frames.front());
-    seq.nStep = nStep == 0 ? 1 : nStep;
+    // Two frames tell no rhythm: the frames between them are missing.
+    seq.nStep = nStep == 0 || seq.frames.size() < 3 ? 1 : nStep;
     for (std::size_t i = 1; i < seq.frames.size(); ++i)
         if (seq.frames[i] - seq.frames[i - 1] > seq.nStep)
             seq.missing.push_back({seq.frames[i - 1] + seq.nStep, seq.frames[i] - seq.nStep});

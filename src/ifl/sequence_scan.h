@@ -45,7 +45,8 @@ struct FrameSequence {
     bool bMixedPadding = false;
     std::vector<std::int64_t> frames;  // ascending
     std::vector<std::string> names;    // the file names, in frame order
-    // The largest step that every frame lies on from the first (1 for one frame).
+    // The largest step that every frame lies on from the first; 1 for fewer
+    // than three frames.
     std::int64_t nStep = 1;
     // The frames of the step between the first and the last that are absent.
     std::vector<FrameRange> missing;

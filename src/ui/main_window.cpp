@@ -311,6 +311,7 @@ void MainWindow::BuildWindowMenu() {
     pFrames->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     pFrames->setShortcutContext(Qt::WindowShortcut);
     addAction(pFrames);
+    m_pWindowMenu->addSeparator();
     m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
                              [this]() { ShowPreview(*m_pDlg, this); });
     const QString about = LoadString(IDS_ABOUTBOX);
