@@ -22,11 +22,11 @@ std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllo
         strName = nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
     }
     PosixFolderLister lister;
-    const std::optional<std::vector<std::string>> names = lister.ListFolder(scanned.strFolder);
+    std::optional<std::vector<std::string>> names = lister.ListFolder(scanned.strFolder);
     if (!names) return strPath + ": the folder cannot be read";
     if (!scanned.bFolder && std::find(names->begin(), names->end(), strName) == names->end())
         return strPath + ": no such file";
-    scanned.sequences = ScanSequences(*names);
+    scanned.sequences = ScanSequences(std::move(*names));
     if (scanned.bFolder) return std::nullopt;
     scanned.pOfFile = FindSequenceOf(scanned.sequences, strName);
     if (!scanned.pOfFile) return strPath + ": not a frame of a numbered sequence";

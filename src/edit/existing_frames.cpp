@@ -150,12 +150,12 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
     }
     PosixFolderLister systemLister;
     FolderLister& lister = m_pFolderLister ? *m_pFolderLister : systemLister;
-    const std::optional<std::vector<std::string>> names = lister.ListFolder(strFolder);
+    std::optional<std::vector<std::string>> names = lister.ListFolder(strFolder);
     if (!names) {
         ShowErrorBox(m_platform, "The folder " + strFolder + " could not be read.", "Error - Add");
         return;
     }
-    const std::vector<FrameSequence> sequences = ScanSequences(*names);
+    const std::vector<FrameSequence> sequences = ScanSequences(std::move(*names));
     const FrameSequence* pSequence = nullptr;
     for (const std::string& strPath : paths) {
         const FrameSequence* p = FindSequenceOf(sequences, FileNameOf(strPath));

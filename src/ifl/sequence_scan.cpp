@@ -39,20 +39,26 @@ struct StringHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// Builds one sequence from frames of one group, sorted by number.
-FrameSequence MakeSequence(const FrameName& name, std::span<const FrameRecord> records,
-                           std::span<const std::string> names, int nPadding, bool bMixed) {
+// The parts every name of a group shares.
+struct GroupName {
+    std::string strPrefix, strSuffix, strExt;
+};
+
+// Builds one sequence from frames of one group, sorted by number; their
+// names move into it.
+FrameSequence MakeSequence(const GroupName& name, std::span<const FrameRecord> records,
+                           std::span<std::string> names, int nPadding, bool bMixed) {
     FrameSequence seq;
-    seq.strPrefix = name.prefix;
-    seq.strSuffix = name.suffix;
-    seq.strExt = name.ext;
+    seq.strPrefix = name.strPrefix;
+    seq.strSuffix = name.strSuffix;
+    seq.strExt = name.strExt;
     seq.nPadding = nPadding;
     seq.bMixedPadding = bMixed;
     seq.frames.reserve(records.size());
     seq.names.reserve(records.size());
     for (const FrameRecord& r : records) {
         seq.frames.push_back(r.nFrame);
-        seq.names.push_back(names[r.nName]);
+        seq.names.push_back(std::move(names[r.nName]));
     }
     std::int64_t nStep = 0;
     for (std::int64_t nFrame : seq.frames) nStep = std::gcd(nStep, nFrame - seq.frames.front());
@@ -84,12 +90,14 @@ std::optional<int> CommonPadding(std::span<const FrameRecord> records) {
 }
 
 void AddGroup(std::vector<FrameSequence>& out, std::span<FrameRecord> records,
-              std::span<const std::string> names) {
-    const std::optional<FrameName> name = SplitFrameName(names[records.front().nName]);
+              std::span<std::string> names) {
+    const std::optional<FrameName> frame = SplitFrameName(names[records.front().nName]);
+    const GroupName name{std::string(frame->prefix), std::string(frame->suffix),
+                         std::string(frame->ext)};
     if (const std::optional<int> nPadding = CommonPadding(records)) {
         std::sort(records.begin(), records.end(),
                   [](const FrameRecord& a, const FrameRecord& b) { return a.nFrame < b.nFrame; });
-        out.push_back(MakeSequence(*name, records, names, *nPadding, false));
+        out.push_back(MakeSequence(name, records, names, *nPadding, false));
         return;
     }
     // Mixed: each width is a sequence of its own; nothing is guessed.
@@ -99,7 +107,7 @@ void AddGroup(std::vector<FrameSequence>& out, std::span<FrameRecord> records,
     for (auto it = records.begin(); it != records.end();) {
         const auto itEnd = std::find_if(
             it, records.end(), [&](const FrameRecord& r) { return r.nWidth != it->nWidth; });
-        out.push_back(MakeSequence(*name, {it, itEnd}, names, it->nWidth, true));
+        out.push_back(MakeSequence(name, {it, itEnd}, names, it->nWidth, true));
         it = itEnd;
     }
 }
@@ -107,7 +115,8 @@ void AddGroup(std::vector<FrameSequence>& out, std::span<FrameRecord> records,
 }  // namespace
 
 std::optional<FrameName> SplitFrameName(std::string_view strName) {
-    if (strName.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+    for (char c : strName)
+        if (c == '\r' || c == '\n') return std::nullopt;
     const std::size_t nDot = strName.rfind('.');
     if (nDot == std::string_view::npos || nDot + 1 == strName.size()) return std::nullopt;
     const std::string_view stem = strName.substr(0, nDot);
@@ -127,7 +136,7 @@ std::int64_t FrameSequence::MissingCount() const {
     return n;
 }
 
-std::vector<FrameSequence> ScanSequences(std::span<const std::string> names) {
+std::vector<FrameSequence> ScanSequences(std::vector<std::string> names) {
     // One pass: each frame name finds its group by prefix, suffix and
     // extension; the groups are then cut into sequences.
     std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> groupOf;
@@ -145,17 +154,20 @@ std::vector<FrameSequence> ScanSequences(std::span<const std::string> names) {
         records.push_back({it->second, i, NumberOf(frame->digits), nWidth,
                            nWidth > 1 && frame->digits[0] == '0'});
     }
-    std::stable_sort(
-        records.begin(), records.end(),
-        [](const FrameRecord& a, const FrameRecord& b) { return a.nGroup < b.nGroup; });
+    // The records of each group together, in one counting pass.
+    std::vector<std::size_t> groupStart(groupOf.size() + 1, 0);
+    for (const FrameRecord& r : records) ++groupStart[r.nGroup + 1];
+    for (std::size_t g = 1; g < groupStart.size(); ++g) groupStart[g] += groupStart[g - 1];
+    std::vector<FrameRecord> grouped(records.size());
+    std::vector<std::size_t> next(groupStart.begin(), groupStart.end() - 1);
+    for (const FrameRecord& r : records) grouped[next[r.nGroup]++] = r;
     std::vector<FrameSequence> sequences;
     sequences.reserve(groupOf.size());
-    for (auto it = records.begin(); it != records.end();) {
-        const auto itEnd = std::find_if(
-            it, records.end(), [&](const FrameRecord& r) { return r.nGroup != it->nGroup; });
-        AddGroup(sequences, {it, itEnd}, names);
-        it = itEnd;
-    }
+    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g)
+        AddGroup(sequences,
+                 std::span<FrameRecord>(grouped).subspan(groupStart[g],
+                                                         groupStart[g + 1] - groupStart[g]),
+                 names);
     std::sort(sequences.begin(), sequences.end(),
               [](const FrameSequence& a, const FrameSequence& b) {
                   if (a.strPrefix != b.strPrefix) return NaturalLess(a.strPrefix, b.strPrefix);

@@ -59,7 +59,8 @@ struct FrameSequence {
 // Groups the names of one folder into sequences, in the order a user
 // expects (natural order, case aside: shot2 before shot10, a before B).
 // Names are grouped byte for byte, as the file system tells them apart.
-std::vector<FrameSequence> ScanSequences(std::span<const std::string> names);
+// The names of frames move into the sequences.
+std::vector<FrameSequence> ScanSequences(std::vector<std::string> names);
 
 // The sequence that holds that file name, or nullptr.
 const FrameSequence* FindSequenceOf(std::span<const FrameSequence> sequences,

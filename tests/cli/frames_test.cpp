@@ -66,11 +66,13 @@ TEST(CliScan, WritesJson) {
     EXPECT_EQ(r.nExit, 0);
     EXPECT_EQ(r.strOut,
               "[\n"
-              "  {\"folder\": \"" + strFolder +
+              "  {\"folder\": \"" +
+                  strFolder +
                   "\", \"prefix\": \"a\\\"b_\", \"padding\": 1, \"suffix\": \"\", "
                   "\"extension\": \"tif\", \"first\": 1, \"last\": 2, \"step\": 1, \"frames\": 2, "
                   "\"missing\": [], \"mixed_padding\": false},\n"
-                  "  {\"folder\": \"" + strFolder +
+                  "  {\"folder\": \"" +
+                  strFolder +
                   "\", \"prefix\": \"walk.\", \"padding\": 4, \"suffix\": \"\", "
                   "\"extension\": \"tga\", \"first\": 1, \"last\": 4, \"step\": 1, \"frames\": 2, "
                   "\"missing\": [2, 3], \"mixed_padding\": false}\n"
@@ -109,7 +111,8 @@ TEST(CliFrames, ReportProblemsInOneLineAndUsageErrorsWithTwo) {
         {{"from-disk", strShots}, 1, "framewright-cli from-disk: " + strShots + ": no such file"},
         {{"from-disk", strShots + "/thumbs.db"},
          1,
-         "framewright-cli from-disk: " + strShots + "/thumbs.db: not a frame of a numbered sequence"},
+         "framewright-cli from-disk: " + strShots +
+             "/thumbs.db: not a frame of a numbered sequence"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args.back() : c.args[0]);
@@ -193,7 +196,9 @@ TEST_F(FromDiskMatchesTheEditor, RelativeAndAbsolute) {
 TEST(CliFrames, HelpNamesTheCommands) {
     const CliResult program = RunCli({"--help"});
     EXPECT_NE(program.strOut.find("  from-disk  print"), std::string::npos) << program.strOut;
-    EXPECT_EQ(RunCli({"scan", "--help"}).strOut.rfind("usage: framewright-cli scan [--json] PATH...\n", 0), 0u);
+    EXPECT_EQ(RunCli({"scan", "--help"})
+                  .strOut.rfind("usage: framewright-cli scan [--json] PATH...\n", 0),
+              0u);
     EXPECT_EQ(RunCli({"from-disk", "-h"})
                   .strOut.rfind("usage: framewright-cli from-disk [--relative-to LIST] "
                                 "[--multiplier N] FRAME\n",
