@@ -28,7 +28,8 @@ constexpr int kFiles = 100000;
 class FrameFolder {
 public:
     FrameFolder() {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "fw-seq-XXXXXX").string();
+        std::string strTemplate =
+            (std::filesystem::temp_directory_path() / "fw-seq-XXXXXX").string();
         if (!mkdtemp(strTemplate.data())) throw std::runtime_error("no temporary folder");
         m_strPath = strTemplate;
         int nWritten = 0;
@@ -79,7 +80,8 @@ std::vector<std::string> ListAlone(const std::string& strFolder) {
 void RegisterCases(const FrameFolder& folder) {
     const std::string strPath = folder.Path();
     Register("scan 100000 files/baseline", [=](benchmark::State& state) {
-        TimeEach(state, [] {}, [&] { benchmark::DoNotOptimize(ListAlone(strPath)); });
+        TimeEach(
+            state, [] {}, [&] { benchmark::DoNotOptimize(ListAlone(strPath)); });
     });
     Register("scan 100000 files/command", [=](benchmark::State& state) {
         std::size_t nSequences = 0;
@@ -116,11 +118,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     using K = RatioCase::Kind;
     const bool bAllMet = reporter.PrintRatios(
-        std::cout,
-        {{K::Target, "scan 100000 files (list + detect / list)", "scan 100000 files/command",
-          "scan 100000 files/baseline", 2},
-         {K::Info, "scan 100000 files (detect alone / list)", "scan 100000 files/names only",
-          "scan 100000 files/baseline", 0}});
+        std::cout, {{K::Target, "scan 100000 files (list + detect / list)",
+                     "scan 100000 files/command", "scan 100000 files/baseline", 2},
+                    {K::Info, "scan 100000 files (detect alone / list)",
+                     "scan 100000 files/names only", "scan 100000 files/baseline", 0}});
     std::cout << (bAllMet ? "\nevery sequence target met\n" : "\nsome sequence targets MISSED\n");
     benchmark::Shutdown();
     return 0;

@@ -40,9 +40,13 @@ int RunFromDisk(const ParsedArgs& args, CliStreams& io) {
         return kExitProblem;
     }
     const FrameSequence& seq = *scanned.pOfFile;
+    const std::string strNameFolder = NameFolderFor(scanned.strFolder, strDocFolder);
+    if (const std::optional<std::string> strLine = FirstUnnamedFrame(seq, strNameFolder)) {
+        io.Error(kName, "an IFL list cannot name the frame " + *strLine);
+        return kExitProblem;
+    }
     const std::vector<Entry> rows =
-        FrameEntries(seq, NameFolderFor(scanned.strFolder, strDocFolder),
-                     MultiplierCellText(strMultiplier), 1, kMaxFileLines);
+        FrameEntries(seq, strNameFolder, MultiplierCellText(strMultiplier), 1, kMaxFileLines);
     if (!WriteAndFlush(io.out, FormatIflFile(rows))) {
         io.Error(kName, "writing to standard output failed");
         return kExitProblem;

@@ -65,6 +65,18 @@ std::string FrameLineOf(const std::string& strNameFolder, const std::string& str
     return strLine;
 }
 
+std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
+                                             const std::string& strNameFolder) {
+    for (const std::string& strName : sequence.names) {
+        const std::string strLine = FrameLineOf(strNameFolder, strName);
+        Entry entry;
+        if (!ParseIflLine(strLine, entry) || !entry.cells[COL_MULTIPLIER].empty() ||
+            ImageNameOf(entry) != strLine)
+            return strLine;
+    }
+    return std::nullopt;
+}
+
 std::vector<Entry> FrameEntries(const FrameSequence& sequence, const std::string& strNameFolder,
                                 const std::string& strMultiplierCell, int nStart,
                                 std::int64_t nMax) {
@@ -175,6 +187,11 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
     const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);
     const std::string strNameFolder =
         NameFolderFor(strFolder, strDocFolder.empty() && !m_bUntitled ? "." : strDocFolder);
+    if (const std::optional<std::string> strLine = FirstUnnamedFrame(*pSequence, strNameFolder)) {
+        ShowErrorBox(m_platform, "An IFL list cannot name the frame " + *strLine + ".",
+                     "Error - Add");
+        return;
+    }
     WaitCursor wait(m_platform);
     const int R = m_table.GetRowCount();
     // Inserted where Add inserts, so the End row stays last.

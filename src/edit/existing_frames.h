@@ -23,6 +23,12 @@ std::string NameFolderFor(const std::string& strFramesFolder, const std::string&
 // for byte (a name that would read as a comment gets "./" in front).
 std::string FrameLineOf(const std::string& strNameFolder, const std::string& strFileName);
 
+// The line of the first frame that an IFL file cannot name as it stands:
+// the reader would split it into another name and a multiplier ("a.bcd 5.tga",
+// or a folder such as "Proj.Old 2/"). Nothing when every line is fine.
+std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
+                                             const std::string& strNameFolder);
+
 // The entries of the first nMax frames, in frame order, each read from its
 // line as the reader reads a file's line, with the M cell strMultiplierCell
 // and the Entry # the entry gets when inserted at nStart.

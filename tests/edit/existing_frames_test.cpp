@@ -164,8 +164,13 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
         std::vector<std::string> paths;
         std::string strMessage;
     };
+    std::filesystem::create_directories(folder.Path("Proj.Old 2"));
+    folder.Write("Proj.Old 2/walk.0001.tga", "");
     const Case cases[] = {
         {{strFrames + "/notes.txt"}, "notes.txt is not a numbered frame."},
+        // The reader would take "2/walk.0001.tga" for a multiplier.
+        {{folder.Path("Proj.Old 2/walk.0001.tga")},
+         "An IFL list cannot name the frame " + folder.Path("Proj.Old 2/walk.0001.tga") + "."},
         {{strFrames + "/walk.0001.tga", strFrames + "/run.0001.tga"},
          "The chosen files are frames of more than one sequence."},
         {{strFrames + "/walk.0001.tga", folder.Path("g/walk.0001.tga")},
