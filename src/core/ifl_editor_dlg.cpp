@@ -80,6 +80,9 @@ bool CIflEditorDlg::OnCommand(int nId) {
         case IDC_EDIT_REPLACE:
             OnEditReplace();
             break;
+        case ID_ADD_EXISTING_FRAMES:
+            OnAddExistingFrames();
+            break;
         case IDC_EDIT_DELETE:
             OnEditDelete();
             break;

@@ -1,9 +1,11 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -260,6 +262,15 @@ void MainWindow::BuildWindowMenu() {
     m_pWindowMenu = new QMenu(this);
     m_pWindowMenu->addAction(QStringLiteral("Close"), this, &QWidget::close);
     m_pWindowMenu->addSeparator();
+    // The key works wherever the focus is in the window, as the menu shows it.
+    QAction* pFrames =
+        m_pWindowMenu->addAction(QStringLiteral("Add Existing &Frames..."), this,
+                                 [this]() { m_pDlg->OnCommand(ID_ADD_EXISTING_FRAMES); });
+    pFrames->setObjectName(QString::number(ID_ADD_EXISTING_FRAMES));
+    pFrames->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    pFrames->setShortcutContext(Qt::WindowShortcut);
+    addAction(pFrames);
+    m_pWindowMenu->addSeparator();
     m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
                              [this]() { ShowPreview(*m_pDlg, this); });
     const QString about = LoadString(IDS_ABOUTBOX);
@@ -268,6 +279,13 @@ void MainWindow::BuildWindowMenu() {
         ActionScope action(*m_pDlg);
         m_pDlg->OnSysCommand(IDM_ABOUTBOX);
     });
+}
+
+void MainWindow::DropImageFiles(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
+    ActionScope action(*m_pDlg);
+    m_pDlg->AddExistingFrames(files);
 }
 
 bool MainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -587,11 +587,14 @@ private Q_SLOTS:
         rightClick(&Window(), BackgroundPoint());
         QTRY_COMPARE(QApplication::activePopupWidget(), Window().WindowMenu());
         const QList<QAction*> actions = Window().WindowMenu()->actions();
-        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.size(), 6);
         QCOMPARE(actions[0]->text(), QStringLiteral("Close"));
         QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2]->text(), QStringLiteral("&Preview..."));
-        QCOMPARE(actions[3]->text(), QStringLiteral("&About Framewright..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("Add Existing &Frames..."));
+        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+        QVERIFY(actions[3]->isSeparator());
+        QCOMPARE(actions[4]->text(), QStringLiteral("&Preview..."));
+        QCOMPARE(actions[5]->text(), QStringLiteral("&About Framewright..."));
         // Close there is the close request, which lets an unchanged document go.
         Window().WindowMenu()->hide();
         actions[0]->trigger();
@@ -608,7 +611,7 @@ private Q_SLOTS:
             if (nWay == 0)
                 QTest::mouseClick(Button(IDC_ABOUT), Qt::LeftButton);
             else
-                Window().WindowMenu()->actions().at(3)->trigger();
+                Window().WindowMenu()->actions().at(5)->trigger();
             QVERIFY(answer.Answered());
             QCOMPARE(title, QStringLiteral("About Framewright"));
         }
@@ -626,7 +629,7 @@ private Q_SLOTS:
         QTRY_VERIFY(preview() && preview()->isVisible());
         QVERIFY(!preview()->isModal());
         preview()->close();
-        Window().WindowMenu()->actions().at(2)->trigger();
+        Window().WindowMenu()->actions().at(4)->trigger();
         QTRY_VERIFY(preview() && preview()->isVisible());
         preview()->close();
         QCOMPARE(Window().windowTitle().toStdString(), strCaption);
@@ -732,6 +735,61 @@ private Q_SLOTS:
         QVERIFY(answer.Answered());
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(text, QString::fromStdString(strText));
+    }
+
+    void AddExistingFramesRunsFromItsKeyAndFromADrop() {
+        QVERIFY(m_dir.isValid());
+        for (const char* pszName : {"walk.0001.tga", "walk.0002.tga", "walk.0004.tga"})
+            WriteFile(m_dir.filePath(pszName), "");
+        QString title;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QString boxTitle, boxText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::unique_ptr<ModalAnswer> pNote;
+        auto answerNote = [&]() {
+            return std::make_unique<ModalAnswer>([&](QWidget* pModal) {
+                if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+                    boxTitle = pBox->windowTitle();
+                    boxText = pBox->text();
+                    icon = pBox->icon();
+                }
+                PressMessageButton(pModal, QMessageBox::Ok);
+            });
+        };
+        ModalAnswer answer([&](QWidget* pModal) {
+            auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+            if (!pDialog) {
+                pModal->close();
+                return;
+            }
+            title = pDialog->windowTitle();
+            mode = pDialog->fileMode();
+            pDialog->setDirectory(m_dir.path());
+            pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("walk.0002.tga");
+            pNote = answerNote();
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        // The key works while an edit has the focus.
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(answer.Answered());
+        QTRY_VERIFY(pNote && pNote->Answered());
+        QCOMPARE(title, QStringLiteral("Add Existing Frames"));
+        QCOMPARE(mode, QFileDialog::ExistingFiles);
+        QCOMPARE(boxTitle, QStringLiteral("Framewright"));
+        QCOMPARE(boxText, QStringLiteral("Inserted 3 frames of walk.####.tga (1-4). Missing: 3."));
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(List()->model()->rowCount(), 4);
+        QCOMPARE(Cell(2, 1), m_dir.filePath("walk.0004"));
+        QCOMPARE(Edit(IDC_PREFIX)->text(), m_dir.filePath("walk."));
+        QCOMPARE(Dlg().m_bModified, 1);
+
+        // A drop of one of the frames does the same at Start.
+        pNote = answerNote();
+        Window().DropImageFiles({m_dir.filePath("walk.0001.tga")});
+        QVERIFY(pNote->Answered());
+        QCOMPARE(List()->model()->rowCount(), 7);
+        QCOMPARE(Cell(0, 1), m_dir.filePath("walk.0001"));
+        QCOMPARE(Cell(6, 0), QStringLiteral("End >"));
     }
 
     void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {
