@@ -49,8 +49,8 @@ std::optional<std::string> ReadHeld(const ParsedArgs& args, std::string_view str
 }
 
 // Reads a numeric option of digits alone that must lie within 0 .. nMost.
-std::optional<std::string> ReadBounded(const ParsedArgs& args, std::string_view strName,
-                                       int nMost, int& nValue) {
+std::optional<std::string> ReadBounded(const ParsedArgs& args, std::string_view strName, int nMost,
+                                       int& nValue) {
     const std::string* pText = args.Value(strName);
     if (!pText) return std::nullopt;
     const std::optional<int> n = ParseClamped(*pText, 0, nMost + 1);
@@ -77,8 +77,7 @@ std::optional<std::string> ReadRun(const ParsedArgs& args, RunSpec& run) {
     if (auto strError = ReadBounded(args, "--first", kMaxFirstFrame, run.nFirstFrame))
         return strError;
     if (auto strError = ReadHeld(args, "--number", kMaxNumber, run.nNumber)) return strError;
-    if (auto strError =
-            ReadHeld(args, "--step", std::numeric_limits<int>::max(), run.nEveryNth))
+    if (auto strError = ReadHeld(args, "--step", std::numeric_limits<int>::max(), run.nEveryNth))
         return strError;
     if (const std::string* pMultiplier = args.Value("--multiplier")) {
         if (!IsDigits(*pMultiplier) || pMultiplier->size() > kMaxMultiplierLength)
@@ -107,8 +106,7 @@ std::optional<std::string> NameProblem(const RunSpec& run, const Entry& first) {
     const auto multiplier = [](const std::string& strM) {
         return strM == "1" ? std::string() : strM;
     };
-    if (!ParseIflLine(strLine, readBack) ||
-        readBack.cells[COL_TITLE] != first.cells[COL_TITLE] ||
+    if (!ParseIflLine(strLine, readBack) || readBack.cells[COL_TITLE] != first.cells[COL_TITLE] ||
         readBack.cells[COL_EXT] != first.cells[COL_EXT] ||
         multiplier(readBack.cells[COL_MULTIPLIER]) != multiplier(first.cells[COL_MULTIPLIER]))
         return "The prefix and the extension must give names that read back as written; \"" +

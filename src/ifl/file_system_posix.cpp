@@ -166,13 +166,11 @@ FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
     struct stat st {};
     if (fstat(file.Get(), &st) != 0) return Failed("Cannot read the file");
     if (S_ISDIR(st.st_mode)) return Failed("Cannot read the file", EISDIR);
-    if (!S_ISREG(st.st_mode))
-        return FileResult::Failed("Cannot read the file: not a regular file");
+    if (!S_ISREG(st.st_mode)) return FileResult::Failed("Cannot read the file: not a regular file");
     const auto nSize = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
     if (nSize > nMaxBytes)
         return FileResult::Failed("Cannot read the file: it is larger than the " +
-                                  std::to_string(nMaxBytes >> 20) +
-                                  " MB a list file may hold");
+                                  std::to_string(nMaxBytes >> 20) + " MB a list file may hold");
     try {
         // One byte more than the size, so that the read that meets the end
         // needs no second buffer; a file that grows while it is read stops
@@ -187,8 +185,7 @@ FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
                                               " MB a list file may hold");
                 strBuffer.resize(std::min(strBuffer.size() * 2, nMaxBytes + 1));
             }
-            const ssize_t n =
-                read(file.Get(), strBuffer.data() + nRead, strBuffer.size() - nRead);
+            const ssize_t n = read(file.Get(), strBuffer.data() + nRead, strBuffer.size() - nRead);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return Failed("Reading failed");
             if (n == 0) break;

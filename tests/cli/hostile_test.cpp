@@ -42,7 +42,8 @@ Ending RunHostile(const std::vector<std::string>& args, rlim_t nFileLimit, bool 
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        const int nOut = bClosedPipe ? pipeEnds[1] : open(strStdout.c_str(), O_WRONLY | O_CREAT, 0644);
+        const int nOut =
+            bClosedPipe ? pipeEnds[1] : open(strStdout.c_str(), O_WRONLY | O_CREAT, 0644);
         const int nErr = open(strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(nOut, 1);
         dup2(nErr, 2);
@@ -131,22 +132,32 @@ TEST(CliHostile, NumbersOfAnySizeAreHeldToWhatTheEditorMakes) {
     const auto usage = [](const std::string& s) {
         return "framewright-cli gen: " + s + " (see framewright-cli gen --help)\n";
     };
-    const std::string strOnly = "framewright-cli gen: Can not add any more entries. Only32765 "
-                                "entry(s) were added\n";
+    const std::string strOnly =
+        "framewright-cli gen: Can not add any more entries. Only32765 "
+        "entry(s) were added\n";
     const Case cases[] = {
         {"digits 9", {"--digits", "9"}, 0, ""},
         {"digits 10", {"--digits", "10"}, 2, usage("--digits takes a whole number from 0 to 9")},
-        {"digits huge", {"--digits", strHuge}, 2, usage("--digits takes a whole number from 0 to 9")},
+        {"digits huge",
+         {"--digits", strHuge},
+         2,
+         usage("--digits takes a whole number from 0 to 9")},
         {"first 99999", {"--digits", "5", "--first", "99999"}, 0, ""},
-        {"first 100000", {"--first", "100000"}, 2,
+        {"first 100000",
+         {"--first", "100000"},
+         2,
          usage("--first takes a whole number from 0 to 99999")},
         {"multiplier 999", {"--multiplier", "999"}, 0, ""},
-        {"multiplier 1000", {"--multiplier", "1000"}, 2,
+        {"multiplier 1000",
+         {"--multiplier", "1000"},
+         2,
          usage("--multiplier takes a whole number of at most 3 digits")},
         {"number 40000", {"--digits", "5", "--number", "40000"}, 1, strOnly},
         {"number huge", {"--digits", "5", "--number", strHuge}, 1, strOnly},
         {"step huge, one entry", {"--step", strHuge}, 0, ""},
-        {"step huge, two entries", {"--step", strHuge, "--number", "2", "--digits", "9"}, 1,
+        {"step huge, two entries",
+         {"--step", strHuge, "--number", "2", "--digits", "9"},
+         1,
          "framewright-cli gen: The number of digits does not cover the selected range. Increase "
          "it first.\n"},
     };

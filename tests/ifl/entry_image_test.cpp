@@ -65,14 +65,20 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"/walk.ifl", "/"},
         {"walk.ifl", ""},
         {"", ""},
+        // On this system '\' is part of a folder's or a file's name.
+        {"/work/back\\slash/walk.ifl", "/work/back\\slash"},
+        {"/work/lists/walk\\take2.ifl", "/work/lists"},
+        {"take\\walk.ifl", ""},
     };
     for (const auto& [pszPathName, pszFolder] : cases)
         EXPECT_EQ(FolderOfPath(pszPathName), pszFolder) << pszPathName;
+    // Inside the entries '\' still separates folders.
+    EXPECT_EQ(ImagePathOf("sub\\a.tga", FolderOfPath("/w/x\\y/l.ifl")), "/w/x\\y/sub/a.tga");
 }
 
 TEST(EntryImageTest, WholeMultipliers) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"1", true}, {"01", true}, {"250", true}, {"", false}, {"0", false},
+        {"1", true},   {"01", true},  {"250", true}, {"", false},   {"0", false},
         {"00", false}, {"-2", false}, {" 2", false}, {"2x", false}, {"1.5", false}};
     for (const auto& [pszText, bWhole] : cases)
         EXPECT_EQ(IsWholeMultiplier(pszText), bWhole) << "M \"" << pszText << "\"";

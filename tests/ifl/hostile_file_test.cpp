@@ -36,8 +36,9 @@ TEST(ReadWholeFile, RefusesWhatIsNoRegularFileOrTooBigToHold) {
     MakeSparse(folder.Path("huge.ifl"), off_t(100) << 30);  // 100 GB, no blocks
     MakeSparse(folder.Path("over.ifl"), static_cast<off_t>(kMaxListFileBytes) + 1);
     MakeSparse(folder.Path("limit.ifl"), static_cast<off_t>(kMaxListFileBytes));
-    const std::string strTooBig = "Cannot read the file: it is larger than the 64 MB a list file "
-                                  "may hold";
+    const std::string strTooBig =
+        "Cannot read the file: it is larger than the 64 MB a list file "
+        "may hold";
     struct Case {
         std::string path;
         std::string reason;  // empty: read
