@@ -143,7 +143,9 @@ TEST(WriteFileSafely, FollowsALinkInAStickyFolderAsTheSystemDoes) {
     const std::string strLink = folder.Path("shared/link.ifl");
     ASSERT_EQ(symlink(strReal.c_str(), strLink.c_str()), 0);
     const uid_t nOther = geteuid() == 0 ? 65534 : geteuid();
-    if (geteuid() == 0) ASSERT_EQ(lchown(strLink.c_str(), nOther, nOther), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(strLink.c_str(), nOther, nOther), 0);
+    }
     const int fd = open(strLink.c_str(), O_RDONLY);
     const bool bSystemFollows = fd >= 0;
     const int nSystemError = errno;
