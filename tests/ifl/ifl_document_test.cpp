@@ -12,7 +12,7 @@
 #include "ifl_messages.h"
 #include "support/editor_fixture.h"
 #include "support/notification_log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {
