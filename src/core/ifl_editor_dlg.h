@@ -105,9 +105,10 @@ public:
 
     // --- IFL files (src/ifl/ifl_document.cpp) -------------------------------
     void LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath);
-    // 1 when written, 0 when the save dialog was cancelled, -1 when the file
-    // could not be written (the user has been told).
-    int SaveIflFile();
+    // How a save ended: the file written, the save dialog cancelled, or the
+    // file not written (the user has been told why).
+    enum class SaveOutcome { Written, Cancelled, Failed };
+    SaveOutcome SaveIflFile();
     bool ConfirmSaveChanges();
     void OnFileNew();
     void OnFileOpen();

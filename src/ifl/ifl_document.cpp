@@ -128,13 +128,13 @@ void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
         MergeBytes(*this, nInsertAt, strBytes, wait);
 }
 
-int CIflEditorDlg::SaveIflFile() {
+CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
     if (m_bUntitled) {
         FileDialogOptions options;
         options.strInitialName = m_strFileTitle;
         options.bOverwritePrompt = true;
         std::optional<ChosenFile> chosen = m_platform.SaveFileDialog(options);
-        if (!chosen) return 0;
+        if (!chosen) return SaveOutcome::Cancelled;
         m_strPathName = chosen->strPathName;
         m_strFileTitle = chosen->strFileName;
     }
@@ -147,19 +147,19 @@ int CIflEditorDlg::SaveIflFile() {
     if (!result) {
         ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
                   "Error - Save");
-        return -1;
+        return SaveOutcome::Failed;
     }
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
     m_bModified = 0;
     m_bUntitled = 0;
-    return 1;
+    return SaveOutcome::Written;
 }
 
 bool CIflEditorDlg::ConfirmSaveChanges() {
     if (!m_bModified) return true;
     switch (AskSaveChanges(*this)) {
         case MsgResult::Yes:
-            return SaveIflFile() == 1;
+            return SaveIflFile() == SaveOutcome::Written;
         case MsgResult::No:
             return true;
         default:
@@ -177,10 +177,11 @@ void CIflEditorDlg::OnFileOpen() {
         const MsgResult answer = AskSaveChanges(*this);
         if (answer == MsgResult::Cancel) return;
         if (answer == MsgResult::Yes) {
-            const int nSaved = SaveIflFile();
+            const SaveOutcome saved = SaveIflFile();
             // A failed write has told the user already.
-            if (nSaved == 0) ShowError(*this, "Error saving file.", "Error - Save");
-            if (nSaved != 1) return;
+            if (saved == SaveOutcome::Cancelled)
+                ShowError(*this, "Error saving file.", "Error - Save");
+            if (saved != SaveOutcome::Written) return;
         }
     }
     LoadIflFile(true, 0, false);

@@ -359,7 +359,7 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
         strPath, std::string("Cannot create a file in its folder: ") + std::strerror(ENOENT));
     platform.AnswerSave(ChosenFile{strPath, "x.ifl"});
     platform.ExpectMessage(strText, "Error - Save");
-    EXPECT_EQ(dlg.SaveIflFile(), -1);
+    EXPECT_EQ(dlg.SaveIflFile(), CIflEditorDlg::SaveOutcome::Failed);
     EXPECT_EQ(dlg.m_bModified, 1);
     EXPECT_EQ(dlg.m_bUntitled, 1);
     EXPECT_EQ(dlg.m_strFileTitle, "x.ifl");
