@@ -30,9 +30,8 @@ BenchEditor::BenchEditor() : m_dlg(m_platform, std::string()) {
 }
 
 void BenchEditor::Open(const std::string& strPath) {
-    m_dlg.m_strPathName = strPath;
     ActionScope action(m_dlg);
-    m_dlg.LoadIflFile(true, 0, true);
+    m_dlg.OpenIflFile(strPath);
 }
 
 void BenchEditor::SelectRange(int nStart, int nEnd, int nEveryNth) {

@@ -61,9 +61,8 @@ public:
         Dlg().GetPlatform().Controls().Text(nId)->SetText(strText);
     }
     void Open(const std::string& strPath) {
-        Dlg().m_strPathName = strPath;
         ActionScope action(Dlg());
-        Dlg().LoadIflFile(true, 0, true);
+        Dlg().OpenIflFile(strPath);
     }
     void SelectRange(int nStart, int nEnd, int nEveryNth) {
         Type(IDC_START, std::to_string(nStart));

@@ -49,7 +49,7 @@ void CIflEditorDlg::OnInitDialog() {
     m_spinEveryNth.SetRange(1, kMaxRows);
     if (!m_strPathName.empty()) {
         SizeListColumns();
-        LoadIflFile(true, 0, true);
+        OpenIflFile(m_strPathName);
     } else {
         ResetDocument();
     }

@@ -104,7 +104,14 @@ public:
     void OnEditComment();
 
     // --- IFL files (src/ifl/ifl_document.cpp) -------------------------------
-    void LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath);
+    // Opens the file at strPath as the document; a file that cannot be read
+    // or taken leaves an empty untitled document.
+    void OpenIflFile(const std::string& strPath);
+    // Opens the file the user picks; nothing happens when the dialog is
+    // cancelled.
+    void OpenChosenIflFile();
+    // Merges the file the user picks at row index nInsertAt, all or nothing.
+    void MergeChosenIflFile(int nInsertAt);
     // How a save ended: the file written, the save dialog cancelled, or the
     // file not written (the user has been told why).
     enum class SaveOutcome { Written, Cancelled, Failed };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "core/ifl_editor_dlg.h"
@@ -97,35 +98,46 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
     FinishLoad(dlg, false, nAt, wait);
 }
 
+// The file the user picks in the open dialog, or nothing when cancelled.
+std::optional<std::string> ChooseIflFile(Platform& platform) {
+    FileDialogOptions options;
+    options.strInitialName = "*.ifl";
+    options.bMustExist = true;
+    std::optional<ChosenFile> chosen = platform.OpenFileDialog(options);
+    if (!chosen) return std::nullopt;
+    return chosen->strPathName;
+}
+
 }  // namespace
 
-void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
-    std::string strPath = m_strPathName;
-    if (!bStoredPath) {
-        FileDialogOptions options;
-        options.strInitialName = "*.ifl";
-        options.bMustExist = true;
-        std::optional<ChosenFile> chosen = m_platform.OpenFileDialog(options);
-        if (!chosen) return;
-        strPath = chosen->strPathName;
-        if (bOpen) m_strPathName = strPath;
-    }
+void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
+    m_strPathName = strPath;
     WaitCursor wait(m_platform);
     std::string strBytes;
     if (!ReadWholeFile(strPath, strBytes)) {
         wait.End();
-        if (bOpen) {
-            ShowError(*this, "Could not open file. Resetting.", "Error - Open");
-            ResetToUntitled(*this);
-        } else {
-            ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
-        }
+        ShowError(*this, "Could not open file. Resetting.", "Error - Open");
+        ResetToUntitled(*this);
         return;
     }
-    if (bOpen)
-        OpenBytes(*this, strPath, strBytes, wait);
-    else
-        MergeBytes(*this, nInsertAt, strBytes, wait);
+    OpenBytes(*this, strPath, strBytes, wait);
+}
+
+void CIflEditorDlg::OpenChosenIflFile() {
+    if (const std::optional<std::string> strPath = ChooseIflFile(m_platform)) OpenIflFile(*strPath);
+}
+
+void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
+    const std::optional<std::string> strPath = ChooseIflFile(m_platform);
+    if (!strPath) return;
+    WaitCursor wait(m_platform);
+    std::string strBytes;
+    if (!ReadWholeFile(*strPath, strBytes)) {
+        wait.End();
+        ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+        return;
+    }
+    MergeBytes(*this, nInsertAt, strBytes, wait);
 }
 
 CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
@@ -184,7 +196,7 @@ void CIflEditorDlg::OnFileOpen() {
             if (saved != SaveOutcome::Written) return;
         }
     }
-    LoadIflFile(true, 0, false);
+    OpenChosenIflFile();
 }
 
 void CIflEditorDlg::OnFileMerge() {
@@ -194,7 +206,7 @@ void CIflEditorDlg::OnFileMerge() {
         return;
     UpdateData(true);
     // A typed Start the spin does not hold merges at the nearest end.
-    LoadIflFile(false, MergeIndexOf(m_nStart, m_table.GetRowCount() - 1), false);
+    MergeChosenIflFile(MergeIndexOf(m_nStart, m_table.GetRowCount() - 1));
     UpdateCommandStates();
 }
 
