@@ -159,7 +159,7 @@ void NaiveRenumber(EntryTable& table, int nFirst) {
 }
 
 // Add: one InsertRow and three SetCell per generated entry.
-void NaiveAdd(EntryTable& table, const RunSpec& run) {
+void NaiveAdd(EntryTable& table, const RunRequest& run) {
     for (int k = 0; k < run.nNumber; ++k) {
         const int nRow = table.InsertRow(run.nStart - 1 + k, std::to_string(run.nStart + k));
         table.SetCell(nRow, COL_TITLE,
@@ -300,8 +300,8 @@ void RegisterSaveSteps(const Fixture& f) {
         });
 }
 
-RunSpec AddRun(int nNumber) {
-    RunSpec run;
+RunRequest AddRun(int nNumber) {
+    RunRequest run;
     run.strPrefix = kAddPrefix;
     run.strExt = "tga";
     run.nDigits = 4;

@@ -44,7 +44,7 @@ std::optional<std::string> ReadCount(const ParsedArgs& args, std::string_view st
 }
 
 // The run Add makes from these fields at the end of an empty document.
-std::optional<std::string> ReadRun(const ParsedArgs& args, RunSpec& run) {
+std::optional<std::string> ReadRun(const ParsedArgs& args, RunRequest& run) {
     for (std::string_view strName : {"--prefix", "--ext"})
         if (!args.Has(strName)) return std::string(strName) + " is required";
     run.strPrefix = *args.Value("--prefix");
@@ -73,7 +73,7 @@ std::optional<std::string> ReadRun(const ParsedArgs& args, RunSpec& run) {
 
 int RunGen(const ParsedArgs& args, CliStreams& io) {
     if (!args.operands.empty()) return io.UsageError(kName, "unexpected " + args.operands[0]);
-    RunSpec run;
+    RunRequest run;
     if (std::optional<std::string> strError = ReadRun(args, run))
         return io.UsageError(kName, *strError);
     if (const std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {

@@ -431,7 +431,7 @@ TEST(PadFrameNumber, RightAlignsInExactlyTheDigits) {
 }
 
 TEST(GenerateRun, GivesTheEntriesAddInsertsWithoutAnEditor) {
-    RunSpec run;
+    RunRequest run;
     run.strPrefix = "f";
     run.strExt = "png";
     run.nDigits = 2;
