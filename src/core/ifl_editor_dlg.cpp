@@ -172,7 +172,7 @@ void CIflEditorDlg::ResetDocument() {
     SetChecked(IDC_DECREMENT, false);
     ApplySelection();
     UpdateCommandStates();
-    UpdateData(true);
+    UpdateData();
     m_bModified = 0;
 }
 
@@ -222,8 +222,7 @@ void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
     m_platform.SetFocus(nId);
 }
 
-bool CIflEditorDlg::UpdateData(bool bSaveAndValidate) {
-    if (!bSaveAndValidate) return true;
+bool CIflEditorDlg::UpdateData() {
     ActionScope action(*this);  // a refresh outside any action is one of its own
     bool bAllRead = true;
     m_strPrefix = EditText(IDC_PREFIX);

@@ -56,7 +56,7 @@ public:
     // Copies the controls into the form values. A number field that does not
     // hold an integer keeps its old value; the first such field of an action
     // is reported once. Returns false when a field was not read.
-    bool UpdateData(bool bSaveAndValidate = true);
+    bool UpdateData();
     void OnHelp();
     void OnAbout();
     void OnSysCommand(int nId);
@@ -85,7 +85,6 @@ public:
     void OnEndAnchor();
     // True when the message is consumed.
     bool PreTranslateMessage(const WindowMessage& message);
-    void OnListSetFocus();
 
     // --- Add and Replace (src/edit/add_replace.cpp) -------------------------
     void OnEditAdd();

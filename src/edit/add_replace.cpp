@@ -48,7 +48,7 @@ void CIflEditorDlg::OnEditAdd() {
 }
 
 void CIflEditorDlg::OnEditReplace() {
-    UpdateData(true);
+    UpdateData();
     const int R = m_table.GetRowCount();
     // A range that begins or ends at the End row is not replaced.
     if (m_nStart > R - 1 || m_nEnd > R - 1) return;
@@ -60,7 +60,7 @@ void CIflEditorDlg::OnEditReplace() {
 
 void CIflEditorDlg::AddOrReplace(bool bReplace) {
     ActionScope action(*this);
-    UpdateData(true);
+    UpdateData();
     const int R = m_table.GetRowCount();
     // Add inserts at entries 1 .. R only, so the End row stays last.
     const int nStart = bReplace ? m_nStart : std::clamp(m_nStart, 1, R);

@@ -14,7 +14,7 @@ void CIflEditorDlg::OnEditMultiplier() {
     if (!m_platform.RunModal(dlg)) return;
     // A multiplier of exactly "1" is written as no multiplier at all.
     if (strMultiplier == "1") strMultiplier.clear();
-    UpdateData(true);
+    UpdateData();
 
     EntryTable::Batch batch(m_table);
     for (int i : SelectedRowsFrom(m_table, FirstRowOf(m_nStart)))
@@ -45,7 +45,7 @@ void CIflEditorDlg::OnEditComment() {
         EnableControl(IDC_EDIT_MOVE, m_table.GetRowCount() > 2);
         ApplySelection();
     }
-    UpdateData(true);
+    UpdateData();
     UpdateCommandStates();
     m_bModified = 1;
 }

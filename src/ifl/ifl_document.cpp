@@ -204,7 +204,7 @@ void CIflEditorDlg::OnFileMerge() {
     if (m_platform.MessageBox("Continue merging a file at entry number " + strStart + "? No undo.",
                               "Warning", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    UpdateData(true);
+    UpdateData();
     // A typed Start the spin does not hold merges at the nearest end.
     MergeChosenIflFile(MergeIndexOf(m_nStart, m_table.GetRowCount() - 1));
     UpdateCommandStates();

@@ -51,14 +51,14 @@ void EnterInRangeField(CIflEditorDlg& dlg, int nFocusId) {
 }  // namespace
 
 void CIflEditorDlg::SyncNumberFromEnd() {
-    UpdateData(true);
+    UpdateData();
     const std::int64_t nStep = EffectiveEveryNth();
     // Integer division truncates toward zero; the spin turns 0 or less into 1.
     m_spinNumber.SetPos((std::int64_t{m_nEnd} - m_nStart + nStep) / nStep);
 }
 
 void CIflEditorDlg::SyncEndFromNumber() {
-    UpdateData(true);
+    UpdateData();
     // A Start above the upper bound inverts the bounds; the upper one wins.
     m_spinEnd.SetRange(m_nStart, kEndUpper);
     m_spinEnd.SetPos(std::int64_t{m_nStart} + (std::int64_t{m_nNumber} - 1) * EffectiveEveryNth());
@@ -72,7 +72,7 @@ void CIflEditorDlg::OnStartChanged() {
     // End is held, raised to Start when it lies below, and Number follows.
     m_bEndTracking = 0;
     m_spinEnd.SetRange(m_spinStart.GetPos(), kEndUpper);
-    UpdateData(true);
+    UpdateData();
     if (m_nStart > m_nEnd) m_spinEnd.SetPos(m_nStart);
     SyncNumberFromEnd();
     m_bEndTracking = 1;
@@ -85,7 +85,7 @@ void CIflEditorDlg::OnVScroll(int nSpinId) {
     } else if (nSpinId == IDC_END_SPIN) {
         if (!m_bEndTracking) return;
         m_bEndTracking = 0;
-        UpdateData(true);
+        UpdateData();
         m_spinStart.SetRange(1, m_table.GetRowCount());
         SyncNumberFromEnd();
         m_bEndTracking = 1;
@@ -123,7 +123,7 @@ void CIflEditorDlg::OnNumberDefault() {
 }
 
 void CIflEditorDlg::OnRest() {
-    UpdateData(true);
+    UpdateData();
     // Counts to the last real entry whatever Every Nth is.
     m_spinNumber.SetPos(std::int64_t{m_table.GetRowCount()} - m_nStart);
     SyncEndFromNumber();
@@ -178,9 +178,5 @@ bool CIflEditorDlg::PreTranslateMessage(const WindowMessage& message) {
             return false;
     }
 }
-
-// The list never takes the focus in the window, so it has no focused look
-// to drop.
-void CIflEditorDlg::OnListSetFocus() {}
 
 }  // namespace fw

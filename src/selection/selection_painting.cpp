@@ -6,7 +6,7 @@
 namespace fw {
 
 void CIflEditorDlg::ApplySelection() {
-    UpdateData(true);
+    UpdateData();
     const std::int64_t nStart = m_nStart;
     const std::int64_t nStep = EffectiveEveryNth();
     const std::int64_t nLast = std::min<std::int64_t>(m_nEnd, m_table.GetRowCount());
