@@ -11,12 +11,12 @@ namespace {
 
 // Inserts the run at its Start as one block; the rows that do not fit the
 // table are refused and the user is told how many went in. Returns that count.
-int InsertRun(EntryTable& table, const RunRequest& run, WaitCursor& wait) {
+int InsertRun(EntryTable& table, const RunRequest& run, Platform& platform, WaitCursor& wait) {
     const std::int64_t nRoom = std::max(table.GetCapacity() - table.GetRowCount(), 0);
     const int nAdded = table.InsertRows(run.nStart - 1, GenerateRun(run, 0, nRoom));
     if (nAdded < run.Count()) {
         const RunMessage message = InsertLimitMessage(nAdded);
-        wait.ShowError(message.strText, message.strCaption);
+        wait.WhileLifted([&] { ShowErrorBox(platform, message.strText, message.strCaption); });
     }
     return nAdded;
 }
@@ -79,7 +79,7 @@ void CIflEditorDlg::AddOrReplace(bool bReplace) {
     }
     WaitCursor wait(m_platform);
     m_strMultiplier = MultiplierCellText(m_strMultiplier);
-    const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, wait);
+    const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, m_platform, wait);
     if (bReplace) ReplaceRun(m_table, run);
     Renumber(static_cast<int>(std::min<std::int64_t>(nStart + n, INT_MAX)));
     m_spinStart.SetRange(1, m_table.GetRowCount());

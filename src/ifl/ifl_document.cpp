@@ -12,10 +12,6 @@ namespace fw {
 
 namespace {
 
-void ShowError(CIflEditorDlg& dlg, const std::string& strText, const std::string& strCaption) {
-    ShowErrorBox(dlg.GetPlatform(), strText, strCaption);
-}
-
 MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
     return dlg.GetPlatform().MessageBox("Save changes to " + dlg.m_strFileTitle + "?",
                                         "Framewright", MsgIcon::Warning, MsgButtons::YesNoCancel);
@@ -61,12 +57,13 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
-            ShowError(dlg, "File is too big. Resetting", "File error");
+            ShowErrorBox(dlg.GetPlatform(), "File is too big. Resetting", "File error");
         else if (parsed.nErrorLine == 1)
-            ShowError(dlg, kMsgInvalidIflFile, "File Error");
+            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
         else
-            ShowError(dlg, "This is an invalid IFL file and your data had been changed. Resetting.",
-                      "File Error");
+            ShowErrorBox(dlg.GetPlatform(),
+                         "This is an invalid IFL file and your data had been changed. Resetting.",
+                         "File Error");
         // Even a file whose first line is invalid leaves the document
         // untitled, so that Save cannot empty that file.
         ResetToUntitled(dlg);
@@ -88,9 +85,9 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
-            ShowError(dlg, kMsgMergeTooBig, "File error");
+            ShowErrorBox(dlg.GetPlatform(), kMsgMergeTooBig, "File error");
         else
-            ShowError(dlg, kMsgInvalidIflFile, "File Error");
+            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
         return;
     }
     NumberRows(parsed.rows, nAt);
@@ -116,7 +113,7 @@ void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     std::string strBytes;
     if (!ReadWholeFile(strPath, strBytes)) {
         wait.End();
-        ShowError(*this, "Could not open file. Resetting.", "Error - Open");
+        ShowErrorBox(m_platform, "Could not open file. Resetting.", "Error - Open");
         ResetToUntitled(*this);
         return;
     }
@@ -134,7 +131,7 @@ void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
     std::string strBytes;
     if (!ReadWholeFile(*strPath, strBytes)) {
         wait.End();
-        ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+        ShowErrorBox(m_platform, kMsgMergeNotOpened, "Error - Merge");
         return;
     }
     MergeBytes(*this, nInsertAt, strBytes, wait);
@@ -157,8 +154,8 @@ CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
     const FileResult result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
     wait.End();
     if (!result) {
-        ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
-                  "Error - Save");
+        ShowErrorBox(m_platform, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
+                     "Error - Save");
         return SaveOutcome::Failed;
     }
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
@@ -192,7 +189,7 @@ void CIflEditorDlg::OnFileOpen() {
             const SaveOutcome saved = SaveIflFile();
             // A failed write has told the user already.
             if (saved == SaveOutcome::Cancelled)
-                ShowError(*this, "Error saving file.", "Error - Save");
+                ShowErrorBox(m_platform, "Error saving file.", "Error - Save");
             if (saved != SaveOutcome::Written) return;
         }
     }
