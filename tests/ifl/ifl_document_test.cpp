@@ -136,9 +136,9 @@ TEST_F(IflDocument, OpenOfAFolderIsAFileThatCannotBeOpened) {
 TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     folder.Write("max.ifl", NumberedLines(32765));
     NotificationLog observer;
-    dlg.Table().SetObserver(&observer);
+    dlg.Table().AddObserver(&observer);
     Open("max.ifl");
-    dlg.Table().SetObserver(nullptr);
+    dlg.Table().RemoveObserver(&observer);
     ASSERT_EQ(Rows(), 32766);
     // The reset of the open, then the file's rows as the new document at once.
     EXPECT_EQ(observer.nResets, 2);
