@@ -247,6 +247,7 @@ void CIflEditorDlg::OnAbout() {
 }
 
 void CIflEditorDlg::OnSysCommand(int nId) {
+    ActionScope action(*this);
     if ((nId & 0xFFF0) == IDM_ABOUTBOX) OnAbout();
 }
 

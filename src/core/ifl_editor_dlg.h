@@ -178,7 +178,9 @@ private:
 };
 
 // Brackets one user action, so that a field that holds no integer is
-// reported once however often the form is read during it.
+// reported once however often the form is read during it. Every entry point
+// the window calls for a user action (OnCommand, OnVScroll,
+// PreTranslateMessage, OnSysCommand, OnCloseRequest) opens its own.
 class ActionScope {
 public:
     explicit ActionScope(CIflEditorDlg& dlg) : m_dlg(dlg) { m_dlg.BeginAction(); }

@@ -59,7 +59,6 @@ void CIflEditorDlg::OnEditReplace() {
 }
 
 void CIflEditorDlg::AddOrReplace(bool bReplace) {
-    ActionScope action(*this);
     UpdateData();
     const int R = m_table.GetRowCount();
     // Add inserts at entries 1 .. R only, so the End row stays last.

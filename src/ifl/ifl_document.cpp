@@ -221,6 +221,7 @@ void CIflEditorDlg::OnClose() {
 }
 
 bool CIflEditorDlg::OnCloseRequest() {
+    ActionScope action(*this);
     return ConfirmSaveChanges();
 }
 

@@ -297,10 +297,7 @@ void MainWindow::BuildWindowMenu() {
                              [this]() { ShowPreview(*m_pDlg, this); });
     const QString about = LoadString(IDS_ABOUTBOX);
     if (about.isEmpty()) return;
-    m_pWindowMenu->addAction(about, this, [this]() {
-        ActionScope action(*m_pDlg);
-        m_pDlg->OnSysCommand(IDM_ABOUTBOX);
-    });
+    m_pWindowMenu->addAction(about, this, [this]() { m_pDlg->OnSysCommand(IDM_ABOUTBOX); });
 }
 
 bool MainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -332,7 +329,6 @@ bool MainWindow::FilterKey(int nKey) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* pEvent) {
-    ActionScope action(*m_pDlg);
     if (m_pDlg->OnCloseRequest())
         pEvent->accept();
     else
