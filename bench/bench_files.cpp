@@ -7,19 +7,6 @@
 
 namespace fw::bench {
 
-TempFolder::TempFolder() {
-    const char* pszBase = std::getenv("TMPDIR");
-    std::string strTemplate =
-        std::string(pszBase && *pszBase ? pszBase : "/tmp") + "/framewright-bench-XXXXXX";
-    if (!mkdtemp(strTemplate.data())) throw std::runtime_error("cannot create " + strTemplate);
-    m_strPath = strTemplate;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_strPath, ec);
-}
-
 std::string MakeIflBytes(int nLines) {
     std::string strBytes;
     strBytes.reserve(static_cast<size_t>(nLines) * 33);

@@ -2,26 +2,14 @@
 
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace fw::bench {
 
 // The longest document the editor holds: 32765 file entries and the End row.
 inline constexpr int kFullEntries = 32765;
 
-// A folder of its own under $TMPDIR (or /tmp), removed with everything in it
-// when the object goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_strPath; }
-    std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
-
-private:
-    std::string m_strPath;
-};
+using test::TempFolder;
 
 // The bytes of a list as a render writes it: nLines lines of about 30
 // characters and CR LF (32765 lines make about 1 MB), every 10th with a

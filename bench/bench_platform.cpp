@@ -5,12 +5,6 @@
 
 namespace fw::bench {
 
-BenchControl& BenchControlSite::Get(int nId) {
-    auto& p = m_controls[nId];
-    if (!p) p = std::make_unique<BenchControl>();
-    return *p;
-}
-
 MsgResult BenchPlatform::MessageBox(const std::string& strText, const std::string&, MsgIcon,
                                     MsgButtons buttons) {
     if (buttons != MsgButtons::Ok) return MsgResult::Yes;
@@ -19,7 +13,7 @@ MsgResult BenchPlatform::MessageBox(const std::string& strText, const std::strin
 }
 
 bool BenchPlatform::RunModal(CSmallDialog& dialog) {
-    BenchControlSite site;
+    test::FakeControlSite site;
     dialog.Attach(&site, this);
     dialog.OnInitDialog();
     site.Get(IDC_DLG_EDIT).SetText(m_strDialogInput);
@@ -36,9 +30,8 @@ BenchEditor::BenchEditor() : m_dlg(m_platform, std::string()) {
 }
 
 void BenchEditor::Open(const std::string& strPath) {
-    m_dlg.m_strPathName = strPath;
     ActionScope action(m_dlg);
-    m_dlg.LoadIflFile(true, 0, true);
+    m_dlg.OpenIflFile(strPath);
 }
 
 void BenchEditor::SelectRange(int nStart, int nEnd, int nEveryNth) {

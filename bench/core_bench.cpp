@@ -159,7 +159,7 @@ void NaiveRenumber(EntryTable& table, int nFirst) {
 }
 
 // Add: one InsertRow and three SetCell per generated entry.
-void NaiveAdd(EntryTable& table, const RunSpec& run) {
+void NaiveAdd(EntryTable& table, const RunRequest& run) {
     for (int k = 0; k < run.nNumber; ++k) {
         const int nRow = table.InsertRow(run.nStart - 1 + k, std::to_string(run.nStart + k));
         table.SetCell(nRow, COL_TITLE,
@@ -200,7 +200,7 @@ const char* const kAddPrefix = "render/sq020/fx_f";
 struct Fixture {
     TempFolder folder;
     std::string Path(int nEntries) const {
-        return folder.File("list-" + std::to_string(nEntries) + ".ifl");
+        return folder.Path("list-" + std::to_string(nEntries) + ".ifl");
     }
     Fixture() {
         for (int n : {kFullEntries, 22000, 4000, 2200}) WriteWholeFile(Path(n), MakeIflBytes(n));
@@ -256,7 +256,7 @@ void RegisterLoadSave(const Fixture& f) {
             rows = BaselineLoad(strFull);
         });
 
-    const std::string strSaved = f.folder.File("saved.ifl");
+    const std::string strSaved = f.folder.Path("saved.ifl");
     WriteWholeFile(strSaved, MakeIflBytes(kFullEntries));
     RegisterCommand(
         "save/command",
@@ -269,7 +269,7 @@ void RegisterLoadSave(const Fixture& f) {
     auto loadOnce = [strFull](Rows& rows) {
         if (rows.empty()) rows = BaselineLoad(strFull);
     };
-    const std::string strPlain = f.folder.File("plain.ifl"), strFolder = f.folder.Path();
+    const std::string strPlain = f.folder.Path("plain.ifl"), strFolder = f.folder.Path();
     RegisterRows("save/baseline", loadOnce, [strPlain](Rows& rows) {
         PlainWrite(strPlain, BaselineFormat(FileLines(rows)), false);
     });
@@ -286,7 +286,7 @@ void RegisterSaveSteps(const Fixture& f) {
                  [](Rows& rows) { benchmark::DoNotOptimize(FormatIflFile(FileLines(rows))); });
     RegisterRows("save step/format rows, baseline", loadOnce,
                  [](Rows& rows) { benchmark::DoNotOptimize(BaselineFormat(FileLines(rows))); });
-    const std::string strBytes = MakeIflBytes(kFullEntries), strPath = f.folder.File("step.ifl");
+    const std::string strBytes = MakeIflBytes(kFullEntries), strPath = f.folder.Path("step.ifl");
     RegisterRows(
         "save step/one plain write", [](Rows&) {},
         [=](Rows&) { PlainWrite(strPath, strBytes, false); });
@@ -300,8 +300,8 @@ void RegisterSaveSteps(const Fixture& f) {
         });
 }
 
-RunSpec AddRun(int nNumber) {
-    RunSpec run;
+RunRequest AddRun(int nNumber) {
+    RunRequest run;
     run.strPrefix = kAddPrefix;
     run.strExt = "tga";
     run.nDigits = 4;

@@ -61,9 +61,8 @@ public:
         Dlg().GetPlatform().Controls().Text(nId)->SetText(strText);
     }
     void Open(const std::string& strPath) {
-        Dlg().m_strPathName = strPath;
         ActionScope action(Dlg());
-        Dlg().LoadIflFile(true, 0, true);
+        Dlg().OpenIflFile(strPath);
     }
     void SelectRange(int nStart, int nEnd, int nEveryNth) {
         Type(IDC_START, std::to_string(nStart));
@@ -165,10 +164,10 @@ void MoveTo(QWidget* pModal, int nDestination) {
 
 struct Files {
     TempFolder folder;
-    std::string strFull = folder.File("full.ifl");
-    std::string strSmall = folder.File("small.ifl");
-    std::string strScreenful = folder.File("screenful.ifl");
-    std::string strAddBase = folder.File("add-base.ifl");
+    std::string strFull = folder.Path("full.ifl");
+    std::string strSmall = folder.Path("small.ifl");
+    std::string strScreenful = folder.Path("screenful.ifl");
+    std::string strAddBase = folder.Path("add-base.ifl");
     Files() {
         WriteWholeFile(strFull, MakeIflBytes(kFullEntries));
         WriteWholeFile(strSmall, MakeIflBytes(10));
@@ -272,7 +271,7 @@ void RegisterAdd(const Files& f) {
 struct PreviewFiles {
     static constexpr int nImages = 10000;
     TempFolder folder;
-    std::string strList = folder.File("preview.ifl");
+    std::string strList = folder.Path("preview.ifl");
     PreviewFiles() {
         QDir(QString::fromStdString(folder.Path())).mkdir(QStringLiteral("frames"));
         std::string strLines;
@@ -281,7 +280,7 @@ struct PreviewFiles {
         for (int i = 0; i < nImages; ++i) {
             std::snprintf(szName, sizeof szName, "frames/f%05d", i);
             image.fill(QColor::fromHsv(i % 360, 160, 40 + i % 200));
-            if (!image.save(QString::fromStdString(folder.File(std::string(szName) + ".png"))))
+            if (!image.save(QString::fromStdString(folder.Path(std::string(szName) + ".png"))))
                 throw std::runtime_error("cannot write the preview's images");
             (strLines += szName) += ".png\r\n";
         }
@@ -290,7 +289,7 @@ struct PreviewFiles {
     std::string Image(int i) const {
         char szName[32];
         std::snprintf(szName, sizeof szName, "frames/f%05d.png", i);
-        return folder.File(szName);
+        return folder.Path(szName);
     }
 };
 

@@ -30,7 +30,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_dlg.h"
 #include "ifl/ifl_format.h"
-#include "support/fake_platform.h"
+#include "support/null_platform.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ void CheckReader(std::string_view bytes, const Lines& lines, int nMaxLines) {
 
 // The platform of an editor that nobody watches: questions are answered so
 // that each command goes ahead, errors are recorded.
-class FuzzPlatform : public Platform {
+class FuzzPlatform : public test::NullPlatform {
 public:
     MsgResult MessageBox(const std::string& strText, const std::string& strCaption, MsgIcon icon,
                          MsgButtons buttons) override {
@@ -165,25 +165,9 @@ public:
         ++m_nSaveDialogs;
         return std::nullopt;
     }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void SetCaption(const std::string& strCaption) override { m_strCaption = strCaption; }
-    void ShowHelp(unsigned) override {}
-    bool RunModal(CSmallDialog&) override { return false; }
-    void PostCloseRequest() override {}
-    ControlSite& Controls() override { return m_site; }
-    int GetFocusId() override { return 0; }
-    void SetFocus(int) override {}
-    ListMetrics GetListMetrics() override { return {400, 16, 1}; }
-    int GetListTextWidth(const std::string& strText) override {
-        return 6 * static_cast<int>(strText.size());
-    }
-    void SetListColumnWidth(int, int) override {}
 
-    test::FakeControlSite m_site;
     std::optional<ChosenFile> m_open;
     std::vector<test::ShownMessage> m_errors;
-    std::string m_strCaption;
     int m_nSaveDialogs = 0;
 };
 
@@ -307,7 +291,7 @@ void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
     const std::vector<Entry> before = dlg.Table().Rows();
     const int nRows = static_cast<int>(before.size());
     const int nStart = 1 + static_cast<int>(bytes.size() % static_cast<size_t>(nRows));
-    rig.platform.m_site.Get(IDC_START).SetText(std::to_string(nStart));
+    rig.platform.Control(IDC_START).SetText(std::to_string(nStart));
     const int bModified = dlg.m_bModified;
     rig.platform.m_errors.clear();
     dlg.OnCommand(IDC_FILE_MERGE);

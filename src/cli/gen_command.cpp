@@ -62,7 +62,7 @@ std::optional<std::string> ReadBounded(const ParsedArgs& args, std::string_view 
 }
 
 // The run Add makes from these fields at the end of an empty document.
-std::optional<std::string> ReadRun(const ParsedArgs& args, RunSpec& run) {
+std::optional<std::string> ReadRun(const ParsedArgs& args, RunRequest& run) {
     for (std::string_view strName : {"--prefix", "--ext"})
         if (!args.Has(strName)) return std::string(strName) + " is required";
     run.strPrefix = *args.Value("--prefix");
@@ -99,7 +99,7 @@ bool HoldsControl(std::string_view strText) {
 // holds a control character (a line break would split the line), or a line
 // that reads back as other cells (an extension "tga 5" reads as extension
 // "tga" held 5 times). Nothing when every line reads back as written.
-std::optional<std::string> NameProblem(const RunSpec& run, const Entry& first) {
+std::optional<std::string> NameProblem(const RunRequest& run, const Entry& first) {
     if (HoldsControl(run.strPrefix) || HoldsControl(run.strExt))
         return std::string("The prefix and the extension must not hold a control character.");
     Entry readBack;
@@ -117,7 +117,7 @@ std::optional<std::string> NameProblem(const RunSpec& run, const Entry& first) {
 
 int RunGen(const ParsedArgs& args, CliStreams& io) {
     if (!args.operands.empty()) return io.UsageError(kName, "unexpected " + args.operands[0]);
-    RunSpec run;
+    RunRequest run;
     if (std::optional<std::string> strError = ReadRun(args, run))
         return io.UsageError(kName, *strError);
     if (const std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {

@@ -36,12 +36,8 @@ public:
     EntryTable(const EntryTable&) = delete;
     EntryTable& operator=(const EntryTable&) = delete;
 
-    // Observers are not owned. SetObserver makes pObserver the only one
-    // (nullptr detaches all); AddObserver adds another view of the table.
-    void SetObserver(EntryTableObserver* pObserver) {
-        m_observers.clear();
-        if (pObserver) m_observers.push_back(pObserver);
-    }
+    // Observers are not owned: each one removes itself before it goes. They
+    // are told of every change in the order they were added.
     void AddObserver(EntryTableObserver* pObserver) { m_observers.push_back(pObserver); }
     void RemoveObserver(EntryTableObserver* pObserver);
     // Tests lower the capacity to reach a full table quickly.

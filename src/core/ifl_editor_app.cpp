@@ -13,11 +13,11 @@ std::string CIflEditorApp::ParseCommandLine(const std::vector<std::string>& args
 
 bool CIflEditorApp::OnCommand(int nId, Platform& platform) {
     if (nId != ID_HELP) return false;
-    WinHelp(0, 0, platform);
+    WinHelp(platform);
     return true;
 }
 
-void CIflEditorApp::WinHelp(unsigned /*nData*/, unsigned /*nCommand*/, Platform& platform) {
+void CIflEditorApp::WinHelp(Platform& platform) {
     platform.ShowHelp(kHelpContext);
 }
 

@@ -18,7 +18,7 @@ public:
     // Handles a command the editor left alone; true when handled.
     bool OnCommand(int nId, Platform& platform);
     // Every help request opens the same topic.
-    void WinHelp(unsigned nData, unsigned nCommand, Platform& platform);
+    void WinHelp(Platform& platform);
 };
 
 }  // namespace fw

@@ -49,7 +49,7 @@ void CIflEditorDlg::OnInitDialog() {
     m_spinEveryNth.SetRange(1, kMaxRows);
     if (!m_strPathName.empty()) {
         SizeListColumns();
-        LoadIflFile(true, 0, true);
+        OpenIflFile(m_strPathName);
     } else {
         ResetDocument();
     }
@@ -179,7 +179,7 @@ void CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
     m_table.ReplaceAll(std::move(entries));
     ApplySelection();
     UpdateCommandStates();
-    UpdateData(true);
+    UpdateData();
     m_bModified = 0;
 }
 
@@ -229,8 +229,7 @@ void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
     m_platform.SetFocus(nId);
 }
 
-bool CIflEditorDlg::UpdateData(bool bSaveAndValidate) {
-    if (!bSaveAndValidate) return true;
+bool CIflEditorDlg::UpdateData() {
     ActionScope action(*this);  // a refresh outside any action is one of its own
     bool bAllRead = true;
     m_strPrefix = EditText(IDC_PREFIX);
@@ -255,6 +254,7 @@ void CIflEditorDlg::OnAbout() {
 }
 
 void CIflEditorDlg::OnSysCommand(int nId) {
+    ActionScope action(*this);
     if ((nId & 0xFFF0) == IDM_ABOUTBOX) OnAbout();
 }
 

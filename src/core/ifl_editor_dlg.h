@@ -61,7 +61,7 @@ public:
     // Copies the controls into the form values. A number field that does not
     // hold an integer keeps its old value; the first such field of an action
     // is reported once. Returns false when a field was not read.
-    bool UpdateData(bool bSaveAndValidate = true);
+    bool UpdateData();
     void OnHelp();
     void OnAbout();
     void OnSysCommand(int nId);
@@ -93,7 +93,6 @@ public:
     void OnEndAnchor();
     // True when the message is consumed.
     bool PreTranslateMessage(const WindowMessage& message);
-    void OnListSetFocus();
 
     // --- Add and Replace (src/edit/add_replace.cpp) -------------------------
     void OnEditAdd();
@@ -121,10 +120,18 @@ public:
     void OnEditComment();
 
     // --- IFL files (src/ifl/ifl_document.cpp) -------------------------------
-    void LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath);
-    // 1 when written, 0 when the save dialog was cancelled, -1 when the file
-    // could not be written (the user has been told).
-    int SaveIflFile();
+    // Opens the file at strPath as the document; a file that cannot be read
+    // or taken leaves an empty untitled document.
+    void OpenIflFile(const std::string& strPath);
+    // Opens the file the user picks; nothing happens when the dialog is
+    // cancelled.
+    void OpenChosenIflFile();
+    // Merges the file the user picks at row index nInsertAt, all or nothing.
+    void MergeChosenIflFile(int nInsertAt);
+    // How a save ended: the file written, the save dialog cancelled, or the
+    // file not written (the user has been told why).
+    enum class SaveOutcome { Written, Cancelled, Failed };
+    SaveOutcome SaveIflFile();
     bool ConfirmSaveChanges();
     void OnFileNew();
     void OnFileOpen();
@@ -189,7 +196,9 @@ private:
 };
 
 // Brackets one user action, so that a field that holds no integer is
-// reported once however often the form is read during it.
+// reported once however often the form is read during it. Every entry point
+// the window calls for a user action (OnCommand, OnVScroll,
+// PreTranslateMessage, OnSysCommand, OnCloseRequest) opens its own.
 class ActionScope {
 public:
     explicit ActionScope(CIflEditorDlg& dlg) : m_dlg(dlg) { m_dlg.BeginAction(); }

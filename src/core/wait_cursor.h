@@ -7,8 +7,8 @@
 namespace fw {
 
 // Shows the busy cursor from construction until End or the end of the
-// scope. No message box opens under it: ShowError lifts it while the box is
-// open.
+// scope. No message box opens under it: a box shown in the middle of the
+// work goes through WhileLifted.
 class WaitCursor {
 public:
     explicit WaitCursor(Platform& platform) : m_platform(platform) { Show(); }
@@ -21,10 +21,12 @@ public:
         m_bShown = false;
         m_platform.EndWaitCursor();
     }
-    void ShowError(const std::string& strText, const std::string& strCaption) {
+    // Runs fn with the busy cursor lifted, then shows it again.
+    template <class Fn>
+    void WhileLifted(Fn fn) {
         const bool bWasShown = m_bShown;
         End();
-        ShowErrorBox(m_platform, strText, strCaption);
+        fn();
         if (bWasShown) Show();
     }
 

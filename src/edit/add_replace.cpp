@@ -11,12 +11,12 @@ namespace {
 
 // Inserts the run at its Start as one block; the rows that do not fit the
 // table are refused and the user is told how many went in. Returns that count.
-int InsertRun(EntryTable& table, const RunSpec& run, WaitCursor& wait) {
+int InsertRun(EntryTable& table, const RunRequest& run, Platform& platform, WaitCursor& wait) {
     const std::int64_t nRoom = std::max(table.GetCapacity() - table.GetRowCount(), 0);
     const int nAdded = table.InsertRows(run.nStart - 1, GenerateRun(run, 0, nRoom));
     if (nAdded < run.Count()) {
         const RunMessage message = InsertLimitMessage(nAdded);
-        wait.ShowError(message.strText, message.strCaption);
+        wait.WhileLifted([&] { ShowErrorBox(platform, message.strText, message.strCaption); });
     }
     return nAdded;
 }
@@ -24,7 +24,7 @@ int InsertRun(EntryTable& table, const RunSpec& run, WaitCursor& wait) {
 // Writes the run over every Nth row from Start. Rows before the first entry
 // are passed over, as the selection shows them, and the run stops before it
 // would reach the End row.
-void ReplaceRun(EntryTable& table, const RunSpec& run) {
+void ReplaceRun(EntryTable& table, const RunRequest& run) {
     const std::int64_t nStep = run.Step();
     const std::int64_t nStartRow = std::int64_t{run.nStart} - 1;
     const std::int64_t nEndRow = table.GetRowCount() - 1;
@@ -48,7 +48,7 @@ void CIflEditorDlg::OnEditAdd() {
 }
 
 void CIflEditorDlg::OnEditReplace() {
-    UpdateData(true);
+    UpdateData();
     const int R = m_table.GetRowCount();
     // A range that begins or ends at the End row is not replaced.
     if (m_nStart > R - 1 || m_nEnd > R - 1) return;
@@ -59,27 +59,26 @@ void CIflEditorDlg::OnEditReplace() {
 }
 
 void CIflEditorDlg::AddOrReplace(bool bReplace) {
-    ActionScope action(*this);
-    UpdateData(true);
+    UpdateData();
     const int R = m_table.GetRowCount();
     // Add inserts at entries 1 .. R only, so the End row stays last.
     const int nStart = bReplace ? m_nStart : std::clamp(m_nStart, 1, R);
-    const RunSpec run{.strPrefix = m_strPrefix,
-                      .strExt = m_strExt,
-                      .nDigits = m_nDigits,
-                      .strMultiplier = m_strMultiplier,
-                      .nFirstFrame = m_nFirstFrame,
-                      .nNumber = m_nNumber,
-                      .nEveryNth = m_nEveryNth,
-                      .bDecrement = IsChecked(IDC_DECREMENT),
-                      .nStart = nStart};
+    const RunRequest run{.strPrefix = m_strPrefix,
+                         .strExt = m_strExt,
+                         .nDigits = m_nDigits,
+                         .strMultiplier = m_strMultiplier,
+                         .nFirstFrame = m_nFirstFrame,
+                         .nNumber = m_nNumber,
+                         .nEveryNth = m_nEveryNth,
+                         .bDecrement = IsChecked(IDC_DECREMENT),
+                         .nStart = nStart};
     if (std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {
         ShowErrorBox(m_platform, message->strText, message->strCaption);
         return;
     }
     WaitCursor wait(m_platform);
     m_strMultiplier = MultiplierCellText(m_strMultiplier);
-    const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, wait);
+    const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, m_platform, wait);
     if (bReplace) ReplaceRun(m_table, run);
     Renumber(static_cast<int>(std::min<std::int64_t>(nStart + n, INT_MAX)));
     m_spinStart.SetRange(1, m_table.GetRowCount());

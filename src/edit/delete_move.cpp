@@ -15,7 +15,7 @@ void CIflEditorDlg::OnEditDelete() {
         return;
     // Read before the wait cursor shows: a field without a number is
     // reported in a message box.
-    UpdateData(true);
+    UpdateData();
     WaitCursor wait(m_platform);
     // The view hears of the renumbering and the repaint once each.
     EntryTable::Batch batch(m_table);
@@ -29,7 +29,7 @@ void CIflEditorDlg::OnEditDelete() {
 }
 
 void CIflEditorDlg::OnEditMove() {
-    UpdateData(true);
+    UpdateData();
     int nDestination = 0;
     CMoveRangeDlg dlg(m_nStart, m_nEnd, m_table.GetRowCount(), &nDestination);
     if (!m_platform.RunModal(dlg)) return;

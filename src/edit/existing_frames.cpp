@@ -143,14 +143,14 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
 }
 
 void CIflEditorDlg::OnAddExistingFrames() {
-    UpdateData(true);
+    UpdateData();
     const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);
     const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
     if (!paths.empty()) AddExistingFrames(paths);
 }
 
 void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
-    UpdateData(true);
+    UpdateData();
     if (paths.empty()) return;
     const std::string strFolder = FolderOfPath(paths.front());
     for (const std::string& strPath : paths) {
@@ -202,7 +202,7 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
                                  nStart, nRoom));
     if (nAdded < static_cast<std::int64_t>(pSequence->names.size())) {
         const RunMessage message = InsertLimitMessage(nAdded);
-        wait.ShowError(message.strText, message.strCaption);
+        wait.WhileLifted([&] { ShowErrorBox(m_platform, message.strText, message.strCaption); });
     }
     Renumber(static_cast<int>(std::min<std::int64_t>(std::int64_t{nStart} + nAdded, INT_MAX)));
     m_spinStart.SetRange(1, m_table.GetRowCount());

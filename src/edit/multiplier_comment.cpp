@@ -15,7 +15,7 @@ void CIflEditorDlg::OnEditMultiplier() {
     if (!m_platform.RunModal(dlg)) return;
     // A multiplier of exactly "1" is written as no multiplier at all.
     if (strMultiplier == "1") strMultiplier.clear();
-    UpdateData(true);
+    UpdateData();
 
     // Comments and lines kept whole have no multiplier in the file: their M
     // cell stays empty, so the list never shows a hold that is not saved.
@@ -48,7 +48,7 @@ void CIflEditorDlg::OnEditComment() {
         EnableControl(IDC_EDIT_MOVE, m_table.GetRowCount() > 2);
         ApplySelection();
     }
-    UpdateData(true);
+    UpdateData();
     UpdateCommandStates();
     m_bModified = 1;
 }

@@ -26,7 +26,7 @@ bool CountFitsDigits(std::int64_t nNumber, int nDigits) {
 
 }  // namespace
 
-std::int64_t FrameNumber(const RunSpec& run, std::int64_t k) {
+std::int64_t FrameNumber(const RunRequest& run, std::int64_t k) {
     const std::int64_t nStep = run.Step();
     if (!run.bDecrement) return run.nFirstFrame + k * nStep;
     // Counting down from the frame the ascending run would end on, shifted
@@ -44,7 +44,7 @@ std::string MultiplierCellText(const std::string& strMultiplier) {
     return LeadingInt(strMultiplier) == 1 ? std::string() : strMultiplier;
 }
 
-RunCheck CheckRun(const RunSpec& run) {
+RunCheck CheckRun(const RunRequest& run) {
     if (run.strPrefix.empty() || run.strExt.empty()) return RunCheck::MissingPrefixOrExt;
     if (!CountFitsDigits(run.nNumber, run.nDigits)) return RunCheck::DigitsTooFew;
     // The frame numbers are monotonic in k, so the two ends of the run hold
@@ -74,7 +74,7 @@ RunMessage InsertLimitMessage(std::int64_t nAdded) {
             kAddErrorCaption};
 }
 
-std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int64_t kEnd) {
+std::vector<Entry> GenerateRun(const RunRequest& run, std::int64_t kFirst, std::int64_t kEnd) {
     std::vector<Entry> rows;
     kFirst = std::max<std::int64_t>(kFirst, 0);
     kEnd = std::min(kEnd, run.Count());
@@ -97,7 +97,7 @@ std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int
     return rows;
 }
 
-std::vector<Entry> GenerateRun(const RunSpec& run) {
+std::vector<Entry> GenerateRun(const RunRequest& run) {
     return GenerateRun(run, 0, run.Count());
 }
 

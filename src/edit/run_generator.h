@@ -12,7 +12,7 @@ namespace fw {
 // One run of numbered file names, as Add and Replace generate it. The values
 // are the form's, taken as typed; every computation runs in 64 bits, so no
 // combination of 32-bit inputs overflows.
-struct RunSpec {
+struct RunRequest {
     std::string strPrefix;
     std::string strExt;
     int nDigits = 4;
@@ -37,7 +37,7 @@ struct RunMessage {
 };
 
 // The frame number of the run's k-th entry (k from 0).
-std::int64_t FrameNumber(const RunSpec& run, std::int64_t k);
+std::int64_t FrameNumber(const RunRequest& run, std::int64_t k);
 // The decimal text of nFrame right-aligned in exactly nDigits characters,
 // the rest '0'; nothing when the text is longer than the field.
 std::optional<std::string> PadFrameNumber(std::int64_t nFrame, int nDigits);
@@ -49,7 +49,7 @@ std::string MultiplierCellText(const std::string& strMultiplier);
 // digit count. Digits 1 to 4 must cover Number, and every frame number of
 // the run must fit in Digits characters, so Digits 0 refuses any run that
 // holds an entry.
-RunCheck CheckRun(const RunSpec& run);
+RunCheck CheckRun(const RunRequest& run);
 // The message for a failed check (nothing for Ok).
 std::optional<RunMessage> CheckMessage(RunCheck check);
 // The message shown when the table took only nAdded entries of the run.
@@ -59,8 +59,8 @@ RunMessage InsertLimitMessage(std::int64_t nAdded);
 // File Title prefix and padded frame number, Ext, M cell, and the Entry #
 // the entry gets when it is inserted at Start, the decimal text of Start + k.
 // Empty when CheckRun refuses the run.
-std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int64_t kEnd);
+std::vector<Entry> GenerateRun(const RunRequest& run, std::int64_t kFirst, std::int64_t kEnd);
 // The whole run.
-std::vector<Entry> GenerateRun(const RunSpec& run);
+std::vector<Entry> GenerateRun(const RunRequest& run);
 
 }  // namespace fw

@@ -14,6 +14,8 @@ constexpr int kMultiplierDigits = 3;
 constexpr int kMaxMultiplier = 999;
 constexpr int kCommentChars = 49;
 constexpr int kRowDigits = 5;
+constexpr const char* kMoveCaption = "Error - Move";
+constexpr const char* kMultiplierCaption = "Error - Multiplier";
 
 TextControl* Edit(ControlSite* pControls, int nId) {
     return pControls ? pControls->Text(nId) : nullptr;
@@ -31,10 +33,6 @@ TextControl* SetUpSpinEdit(ControlSite* pControls, SpinField& spin, int nLimit, 
     spin.SetRange(1, nUpper);
     if (pEdit) pEdit->SetLimitText(nLimit);
     return pEdit;
-}
-
-void ShowErrorBox(Platform* pPlatform, const std::string& strText, const std::string& strCaption) {
-    if (pPlatform) ShowErrorBox(*pPlatform, strText, strCaption);
 }
 
 }  // namespace
@@ -57,16 +55,17 @@ void CMoveRangeDlg::OnInitDialog() {
 bool CMoveRangeDlg::OnOK() {
     const std::string strText = TextOf(m_pControls, IDC_DLG_EDIT);
     if (strText.empty()) {
-        ShowError("Enter destinatin entry.");
+        ShowErrorBox(*m_pPlatform, "Enter destinatin entry.", kMoveCaption);
         return false;
     }
     const int nDestination = LeadingInt(strText);
     if (m_pnDestination) *m_pnDestination = nDestination;
     const bool bInsideRange = nDestination >= m_nRangeStart && nDestination <= m_nRangeEnd;
     if (nDestination > m_nRowCount || nDestination < 1 || bInsideRange) {
-        ShowError(
-            "Destinatin position must be out of selected range\nand not greater than the end "
-            "entry.");
+        ShowErrorBox(*m_pPlatform,
+                     "Destinatin position must be out of selected range\nand not greater than "
+                     "the end entry.",
+                     kMoveCaption);
         return false;
     }
     return true;
@@ -74,10 +73,6 @@ bool CMoveRangeDlg::OnOK() {
 
 SpinField* CMoveRangeDlg::GetSpin(int nId) {
     return m_spinDestination.Owns(nId) ? &m_spinDestination : nullptr;
-}
-
-void CMoveRangeDlg::ShowError(const std::string& strText) {
-    ShowErrorBox(m_pPlatform, strText, "Error - Move");
 }
 
 // --- Change Entry Multiplier ------------------------------------------------
@@ -95,11 +90,11 @@ bool CMultiplierDlg::OnOK() {
     const std::string strText = TextOf(m_pControls, IDC_DLG_EDIT);
     if (m_pstrMultiplier) *m_pstrMultiplier = strText;
     if (strText.empty()) {
-        ShowError("Enter a multiplier.");
+        ShowErrorBox(*m_pPlatform, "Enter a multiplier.", kMultiplierCaption);
         return false;
     }
     if (LeadingInt(strText) <= 0) {
-        ShowError("Multiplier value must be greater than 0.");
+        ShowErrorBox(*m_pPlatform, "Multiplier value must be greater than 0.", kMultiplierCaption);
         return false;
     }
     return true;
@@ -107,10 +102,6 @@ bool CMultiplierDlg::OnOK() {
 
 SpinField* CMultiplierDlg::GetSpin(int nId) {
     return m_spinMultiplier.Owns(nId) ? &m_spinMultiplier : nullptr;
-}
-
-void CMultiplierDlg::ShowError(const std::string& strText) {
-    ShowErrorBox(m_pPlatform, strText, "Error - Multiplier");
 }
 
 // --- Add Comment ------------------------------------------------------------
@@ -139,7 +130,7 @@ bool CAddCommentDlg::OnOK() {
     const int nRow = LeadingInt(TextOf(m_pControls, IDC_DLG_ROW_EDIT));
     if (m_pnRow) *m_pnRow = nRow > INT_MIN ? nRow - 1 : INT_MIN;
     if (nRow < 1 || nRow > m_nLastRow + 1) {
-        ShowErrorBox(m_pPlatform, "Out of range", "Error");
+        ShowErrorBox(*m_pPlatform, "Out of range", "Error");
         return false;
     }
     return true;

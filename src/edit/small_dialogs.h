@@ -21,8 +21,6 @@ public:
     SpinField* GetSpin(int nId) override;
 
 private:
-    void ShowError(const std::string& strText);
-
     SpinField m_spinDestination{IDC_DLG_SPIN, IDC_DLG_EDIT};
     int m_nRowCount;
     int m_nRangeEnd;
@@ -41,8 +39,6 @@ public:
     SpinField* GetSpin(int nId) override;
 
 private:
-    void ShowError(const std::string& strText);
-
     SpinField m_spinMultiplier{IDC_DLG_SPIN, IDC_DLG_EDIT};
     std::string* m_pstrMultiplier;
 };

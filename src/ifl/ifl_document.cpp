@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "core/ifl_editor_dlg.h"
@@ -11,10 +12,6 @@
 namespace fw {
 
 namespace {
-
-void ShowError(CIflEditorDlg& dlg, const std::string& strText, const std::string& strCaption) {
-    ShowErrorBox(dlg.GetPlatform(), strText, strCaption);
-}
 
 MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
     return dlg.GetPlatform().MessageBox("Save changes to " + dlg.m_strFileTitle + "?",
@@ -59,12 +56,13 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
-            ShowError(dlg, "File is too big. Resetting", "File error");
+            ShowErrorBox(dlg.GetPlatform(), "File is too big. Resetting", "File error");
         else if (parsed.nErrorLine == 1)
-            ShowError(dlg, kMsgInvalidIflFile, "File Error");
+            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
         else
-            ShowError(dlg, "This is an invalid IFL file and your data had been changed. Resetting.",
-                      "File Error");
+            ShowErrorBox(dlg.GetPlatform(),
+                         "This is an invalid IFL file and your data had been changed. Resetting.",
+                         "File Error");
         // Even a file whose first line is invalid leaves the document
         // untitled, so that Save cannot empty that file.
         ResetToUntitled(dlg);
@@ -87,9 +85,9 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
-            ShowError(dlg, kMsgMergeTooBig, "File error");
+            ShowErrorBox(dlg.GetPlatform(), kMsgMergeTooBig, "File error");
         else
-            ShowError(dlg, kMsgInvalidIflFile, "File Error");
+            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
         return;
     }
     NumberRows(parsed.rows, nAt);
@@ -97,52 +95,68 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
     FinishLoad(dlg, false, nAt, wait);
 }
 
-}  // namespace
-
-void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
-    std::string strPath = m_strPathName;
-    if (!bStoredPath) {
-        FileDialogOptions options;
-        options.strInitialName = "*.ifl";
-        options.bMustExist = true;
-        std::optional<ChosenFile> chosen = m_platform.OpenFileDialog(options);
-        if (!chosen) return;
-        strPath = chosen->strPathName;
-        if (bOpen) m_strPathName = strPath;
-    }
-    WaitCursor wait(m_platform);
-    bool bRead = false;
+// Reads the whole file and hands its bytes to load. False when the file
+// cannot be read, also when it is too large for the memory left: that is a
+// file that cannot be read, and the program goes on.
+template <class Load>
+bool ReadAndLoad(const std::string& strPath, Load load) {
     try {
         std::string strBytes;
-        bRead = static_cast<bool>(ReadWholeFile(strPath, strBytes));
-        if (bRead) {
-            if (bOpen)
-                OpenBytes(*this, strPath, strBytes, wait);
-            else
-                MergeBytes(*this, nInsertAt, strBytes, wait);
-            return;
-        }
+        if (!ReadWholeFile(strPath, strBytes)) return false;
+        load(strBytes);
+        return true;
     } catch (const std::bad_alloc&) {
-        // A file too large for the memory left is a file that cannot be
-        // read, and says so; the program goes on.
-        bRead = false;
-    }
-    wait.End();
-    if (bOpen) {
-        ShowError(*this, "Could not open file. Resetting.", "Error - Open");
-        ResetToUntitled(*this);
-    } else {
-        ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+        return false;
     }
 }
 
-int CIflEditorDlg::SaveIflFile() {
+// The file the user picks in the open dialog, or nothing when cancelled.
+std::optional<std::string> ChooseIflFile(Platform& platform) {
+    FileDialogOptions options;
+    options.strInitialName = "*.ifl";
+    options.bMustExist = true;
+    std::optional<ChosenFile> chosen = platform.OpenFileDialog(options);
+    if (!chosen) return std::nullopt;
+    return chosen->strPathName;
+}
+
+}  // namespace
+
+void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
+    m_strPathName = strPath;
+    WaitCursor wait(m_platform);
+    const bool bRead = ReadAndLoad(
+        strPath, [&](std::string_view bytes) { OpenBytes(*this, strPath, bytes, wait); });
+    if (!bRead) {
+        wait.End();
+        ShowErrorBox(m_platform, "Could not open file. Resetting.", "Error - Open");
+        ResetToUntitled(*this);
+    }
+}
+
+void CIflEditorDlg::OpenChosenIflFile() {
+    if (const std::optional<std::string> strPath = ChooseIflFile(m_platform)) OpenIflFile(*strPath);
+}
+
+void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
+    const std::optional<std::string> strPath = ChooseIflFile(m_platform);
+    if (!strPath) return;
+    WaitCursor wait(m_platform);
+    const bool bRead = ReadAndLoad(
+        *strPath, [&](std::string_view bytes) { MergeBytes(*this, nInsertAt, bytes, wait); });
+    if (!bRead) {
+        wait.End();
+        ShowErrorBox(m_platform, kMsgMergeNotOpened, "Error - Merge");
+    }
+}
+
+CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
     if (m_bUntitled) {
         FileDialogOptions options;
         options.strInitialName = m_strFileTitle;
         options.bOverwritePrompt = true;
         std::optional<ChosenFile> chosen = m_platform.SaveFileDialog(options);
-        if (!chosen) return 0;
+        if (!chosen) return SaveOutcome::Cancelled;
         m_strPathName = chosen->strPathName;
         m_strFileTitle = chosen->strFileName;
     }
@@ -159,21 +173,21 @@ int CIflEditorDlg::SaveIflFile() {
     }
     wait.End();
     if (!result) {
-        ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
-                  "Error - Save");
-        return -1;
+        ShowErrorBox(m_platform, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
+                     "Error - Save");
+        return SaveOutcome::Failed;
     }
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
     m_bModified = 0;
     m_bUntitled = 0;
-    return 1;
+    return SaveOutcome::Written;
 }
 
 bool CIflEditorDlg::ConfirmSaveChanges() {
     if (!m_bModified) return true;
     switch (AskSaveChanges(*this)) {
         case MsgResult::Yes:
-            return SaveIflFile() == 1;
+            return SaveIflFile() == SaveOutcome::Written;
         case MsgResult::No:
             return true;
         default:
@@ -191,13 +205,14 @@ void CIflEditorDlg::OnFileOpen() {
         const MsgResult answer = AskSaveChanges(*this);
         if (answer == MsgResult::Cancel) return;
         if (answer == MsgResult::Yes) {
-            const int nSaved = SaveIflFile();
+            const SaveOutcome saved = SaveIflFile();
             // A failed write has told the user already.
-            if (nSaved == 0) ShowError(*this, "Error saving file.", "Error - Save");
-            if (nSaved != 1) return;
+            if (saved == SaveOutcome::Cancelled)
+                ShowErrorBox(m_platform, "Error saving file.", "Error - Save");
+            if (saved != SaveOutcome::Written) return;
         }
     }
-    LoadIflFile(true, 0, false);
+    OpenChosenIflFile();
 }
 
 void CIflEditorDlg::OnFileMerge() {
@@ -205,9 +220,9 @@ void CIflEditorDlg::OnFileMerge() {
     if (m_platform.MessageBox("Continue merging a file at entry number " + strStart + "? No undo.",
                               "Warning", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    UpdateData(true);
+    UpdateData();
     // A typed Start the spin does not hold merges at the nearest end.
-    LoadIflFile(false, MergeIndexOf(m_nStart, m_table.GetRowCount() - 1), false);
+    MergeChosenIflFile(MergeIndexOf(m_nStart, m_table.GetRowCount() - 1));
     UpdateCommandStates();
 }
 
@@ -225,6 +240,7 @@ void CIflEditorDlg::OnClose() {
 }
 
 bool CIflEditorDlg::OnCloseRequest() {
+    ActionScope action(*this);
     return ConfirmSaveChanges();
 }
 

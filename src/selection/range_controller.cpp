@@ -13,18 +13,29 @@ namespace {
 // Upper bound of the End spin: the largest entry number a range may reach.
 constexpr int kEndUpper = kMaxRows;
 
+// Turns a spin's tracking flag off for its scope and on again on every way
+// out, whatever it was before (a field's own move always re-arms it).
+class TrackingOff {
+public:
+    explicit TrackingOff(int& bTracking) : m_bTracking(bTracking) { m_bTracking = 0; }
+    ~TrackingOff() { m_bTracking = 1; }
+    TrackingOff(const TrackingOff&) = delete;
+    TrackingOff& operator=(const TrackingOff&) = delete;
+
+private:
+    int& m_bTracking;
+};
+
 // End follows Number, and Number follows End. The leading field's tracking
 // is off while the other one moves, so that the move does not echo back.
 void EndFollowsNumber(CIflEditorDlg& dlg) {
-    dlg.m_bNumberTracking = 0;
+    TrackingOff off(dlg.m_bNumberTracking);
     dlg.SyncEndFromNumber();
-    dlg.m_bNumberTracking = 1;
 }
 
 void NumberFollowsEnd(CIflEditorDlg& dlg) {
-    dlg.m_bEndTracking = 0;
+    TrackingOff off(dlg.m_bEndTracking);
     dlg.SyncNumberFromEnd();
-    dlg.m_bEndTracking = 1;
 }
 
 // Enter in one of the four range edits recomputes from what it shows.
@@ -51,14 +62,14 @@ void EnterInRangeField(CIflEditorDlg& dlg, int nFocusId) {
 }  // namespace
 
 void CIflEditorDlg::SyncNumberFromEnd() {
-    UpdateData(true);
+    UpdateData();
     const std::int64_t nStep = EffectiveEveryNth();
     // Integer division truncates toward zero; the spin turns 0 or less into 1.
     m_spinNumber.SetPos((std::int64_t{m_nEnd} - m_nStart + nStep) / nStep);
 }
 
 void CIflEditorDlg::SyncEndFromNumber() {
-    UpdateData(true);
+    UpdateData();
     // A Start above the upper bound inverts the bounds; the upper one wins.
     m_spinEnd.SetRange(m_nStart, kEndUpper);
     m_spinEnd.SetPos(std::int64_t{m_nStart} + (std::int64_t{m_nNumber} - 1) * EffectiveEveryNth());
@@ -70,12 +81,11 @@ void CIflEditorDlg::OnStartChanged() {
         return;
     }
     // End is held, raised to Start when it lies below, and Number follows.
-    m_bEndTracking = 0;
+    TrackingOff off(m_bEndTracking);
     m_spinEnd.SetRange(m_spinStart.GetPos(), kEndUpper);
-    UpdateData(true);
+    UpdateData();
     if (m_nStart > m_nEnd) m_spinEnd.SetPos(m_nStart);
     SyncNumberFromEnd();
-    m_bEndTracking = 1;
 }
 
 void CIflEditorDlg::OnVScroll(int nSpinId) {
@@ -84,11 +94,10 @@ void CIflEditorDlg::OnVScroll(int nSpinId) {
         OnStartChanged();
     } else if (nSpinId == IDC_END_SPIN) {
         if (!m_bEndTracking) return;
-        m_bEndTracking = 0;
-        UpdateData(true);
+        TrackingOff off(m_bEndTracking);
+        UpdateData();
         m_spinStart.SetRange(1, m_table.GetRowCount());
         SyncNumberFromEnd();
-        m_bEndTracking = 1;
     } else if (nSpinId == IDC_EVERY_NTH_SPIN) {
         if (IsChecked(IDC_NUMBER_ANCHOR))
             EndFollowsNumber(*this);
@@ -123,7 +132,7 @@ void CIflEditorDlg::OnNumberDefault() {
 }
 
 void CIflEditorDlg::OnRest() {
-    UpdateData(true);
+    UpdateData();
     // Counts to the last real entry whatever Every Nth is.
     m_spinNumber.SetPos(std::int64_t{m_table.GetRowCount()} - m_nStart);
     SyncEndFromNumber();
@@ -178,9 +187,5 @@ bool CIflEditorDlg::PreTranslateMessage(const WindowMessage& message) {
             return false;
     }
 }
-
-// The list never takes the focus in the window, so it has no focused look
-// to drop.
-void CIflEditorDlg::OnListSetFocus() {}
 
 }  // namespace fw

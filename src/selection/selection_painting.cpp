@@ -20,14 +20,14 @@ struct SelectionRule {
 }  // namespace
 
 void CIflEditorDlg::ApplySelection() {
-    UpdateData(true);
+    UpdateData();
     m_table.PaintSelection(SelectionRule{m_nStart, EffectiveEveryNth(),
                                          std::min<std::int64_t>(m_nEnd, m_table.GetRowCount())});
     UpdateCommandStates();
 }
 
 void CIflEditorDlg::PaintSelectionInto(std::vector<Entry>& rows) {
-    UpdateData(true);
+    UpdateData();
     const int nRows = static_cast<int>(rows.size());
     const SelectionRule rule{m_nStart, EffectiveEveryNth(), std::min<std::int64_t>(m_nEnd, nRows)};
     for (int i = 0; i < nRows; ++i) rows[i].bSelected = rule(i);

@@ -16,11 +16,11 @@ EntryListModel::EntryListModel(EntryTable& table, QObject* pParent)
     const QPalette palette = QGuiApplication::palette();
     SetHighlight(palette.brush(QPalette::Active, QPalette::Highlight),
                  palette.brush(QPalette::Active, QPalette::HighlightedText));
-    m_table.SetObserver(this);
+    m_table.AddObserver(this);
 }
 
 EntryListModel::~EntryListModel() {
-    m_table.SetObserver(nullptr);
+    m_table.RemoveObserver(this);
 }
 
 void EntryListModel::SetHighlight(const QBrush& background, const QBrush& text) {

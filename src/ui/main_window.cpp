@@ -275,10 +275,7 @@ void MainWindow::BuildWindowMenu() {
                              [this]() { ShowPreview(*m_pDlg, this); });
     const QString about = LoadString(IDS_ABOUTBOX);
     if (about.isEmpty()) return;
-    m_pWindowMenu->addAction(about, this, [this]() {
-        ActionScope action(*m_pDlg);
-        m_pDlg->OnSysCommand(IDM_ABOUTBOX);
-    });
+    m_pWindowMenu->addAction(about, this, [this]() { m_pDlg->OnSysCommand(IDM_ABOUTBOX); });
 }
 
 void MainWindow::DropImageFiles(const QStringList& paths) {
@@ -317,7 +314,6 @@ bool MainWindow::FilterKey(int nKey) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* pEvent) {
-    ActionScope action(*m_pDlg);
     if (m_pDlg->OnCloseRequest())
         pEvent->accept();
     else

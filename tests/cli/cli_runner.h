@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ifl/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 

@@ -102,7 +102,7 @@ TEST(EntryTable, FullTableRefusesAndStaysUnchanged) {
     t.SetCapacity(3);
     FillLetters(t, "AB");
     RecordingObserver obs;
-    t.SetObserver(&obs);
+    t.AddObserver(&obs);
     EXPECT_EQ(t.InsertRow(0, "9"), -1);
     std::vector<Entry> rows(2, Entry::Make("", "Z"));
     EXPECT_EQ(t.InsertRows(0, rows), 0);
@@ -113,11 +113,26 @@ TEST(EntryTable, FullTableRefusesAndStaysUnchanged) {
     EXPECT_EQ(Titles(t), "AZB");
 }
 
+TEST(EntryTable, EveryObserverIsToldUntilItIsRemoved) {
+    EntryTable t;
+    FillLetters(t, "AB");
+    RecordingObserver list, preview;
+    t.AddObserver(&list);
+    t.AddObserver(&preview);
+    t.InsertRows(1, {Entry::Make("", "x")});
+    t.RemoveObserver(&list);
+    t.InsertRows(0, {Entry::Make("", "y")});
+    t.RemoveObserver(&preview);
+    t.InsertRows(0, {Entry::Make("", "z")});
+    EXPECT_EQ(list.log, std::vector<std::string>{"insert 1:1"});
+    EXPECT_EQ(preview.log, (std::vector<std::string>{"insert 1:1", "insert 0:1"}));
+}
+
 TEST(EntryTable, BlockOperationsNotifyOnce) {
     EntryTable t;
     FillLetters(t, "ABCDEFGH");
     RecordingObserver obs;
-    t.SetObserver(&obs);
+    t.AddObserver(&obs);
 
     std::vector<Entry> rows{Entry::Make("", "x"), Entry::Make("", "y")};
     t.InsertRows(2, rows);

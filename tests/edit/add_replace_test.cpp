@@ -131,10 +131,10 @@ TEST_F(AddReplace, AddInsertsTheRunAtStart) {
 TEST_F(AddReplace, AddIsOneInsertionAndRepaintsTheSelection) {
     Fill(4);
     NotificationLog observer;
-    dlg.Table().SetObserver(&observer);
+    dlg.Table().AddObserver(&observer);
     TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "3"}, {IDC_END, "4"}});
     Click(IDC_EDIT_ADD);
-    dlg.Table().SetObserver(nullptr);
+    dlg.Table().RemoveObserver(&observer);
     EXPECT_EQ(observer.inserts, (std::vector<std::pair<int, int>>{{1, 3}}));
     EXPECT_EQ(Titles(),
               (std::vector<std::string>{"e1", "walk000", "walk001", "walk002", "e2", "e3", "e4"}));
@@ -309,10 +309,10 @@ TEST_F(AddReplace, ReplaceWritesEveryNthRowOfTheRange) {
                  {IDC_END, "6"}});
         Decrement(bDecrement);
         NotificationLog observer;
-        dlg.Table().SetObserver(&observer);
+        dlg.Table().AddObserver(&observer);
         platform.ExpectMessage(kReplaceQuestion, "Warning", MsgResult::Yes);
         Click(IDC_EDIT_REPLACE);
-        dlg.Table().SetObserver(nullptr);
+        dlg.Table().RemoveObserver(&observer);
         EXPECT_EQ(Titles(), after);
         EXPECT_EQ(Column(COL_MULTIPLIER), (std::vector<std::string>{"", "2", "", "2", "", "2"}));
         EXPECT_EQ(observer.cells, (std::vector<std::pair<int, int>>{{1, 5}}));
@@ -431,7 +431,7 @@ TEST(PadFrameNumber, RightAlignsInExactlyTheDigits) {
 }
 
 TEST(GenerateRun, GivesTheEntriesAddInsertsWithoutAnEditor) {
-    RunSpec run;
+    RunRequest run;
     run.strPrefix = "f";
     run.strExt = "png";
     run.nDigits = 2;

@@ -173,7 +173,7 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     Fill(8);
     Range(2, 6, 2);
     NotificationLog deleted;
-    dlg.Table().SetObserver(&deleted);
+    dlg.Table().AddObserver(&deleted);
     platform.ExpectMessage(kConfirm, "Confirm Delete", MsgResult::Yes);
     dlg.OnCommand(IDC_EDIT_DELETE);
     EXPECT_EQ(deleted.removals.size(), 1u);
@@ -184,7 +184,8 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
 
     Range(2, 3, 1);
     NotificationLog moved;
-    dlg.Table().SetObserver(&moved);
+    dlg.Table().RemoveObserver(&deleted);
+    dlg.Table().AddObserver(&moved);
     ExpectDestination("1");
     dlg.OnCommand(IDC_EDIT_MOVE);
     EXPECT_TRUE(moved.inserts.empty());
@@ -192,7 +193,7 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     EXPECT_EQ(moved.nResets, 0);
     EXPECT_EQ(moved.cells.size(), 1u);
     EXPECT_EQ(moved.selections.size(), 1u);
-    dlg.Table().SetObserver(nullptr);
+    dlg.Table().RemoveObserver(&moved);
 }
 
 // --- the Move Range dialog's check on OK ------------------------------------

@@ -9,8 +9,8 @@
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
 #include "ifl/folder_lister.h"
-#include "ifl/temp_folder.h"
 #include "support/editor_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {

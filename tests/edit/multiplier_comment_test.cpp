@@ -79,7 +79,7 @@ TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     FillWithMultipliers();
     Range(1, 6, 1);
     NotificationLog multiplied;
-    dlg.Table().SetObserver(&multiplied);
+    dlg.Table().AddObserver(&multiplied);
     platform.ExpectDialog(IDD_MULTIPLIER, [](DialogDriver& d) {
         d.Type(IDC_DLG_EDIT, "3");
         return d.PressOK();
@@ -89,7 +89,8 @@ TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     EXPECT_TRUE(multiplied.inserts.empty());
 
     NotificationLog commented;
-    dlg.Table().SetObserver(&commented);
+    dlg.Table().RemoveObserver(&multiplied);
+    dlg.Table().AddObserver(&commented);
     platform.ExpectDialog(IDD_ADD_COMMENT, [](DialogDriver& d) {
         d.Type(IDC_DLG_EDIT, "x");
         return d.PressOK();
@@ -97,7 +98,7 @@ TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     dlg.OnCommand(IDC_EDIT_COMMENT);
     EXPECT_EQ(commented.inserts.size(), 1u);
     EXPECT_EQ(commented.cells.size(), 1u);
-    dlg.Table().SetObserver(nullptr);
+    dlg.Table().RemoveObserver(&commented);
 }
 
 // --- Comment ----------------------------------------------------------------

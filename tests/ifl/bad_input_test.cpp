@@ -17,7 +17,7 @@
 
 #include "ifl_messages.h"
 #include "support/editor_fixture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {

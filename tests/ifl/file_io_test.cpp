@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "ifl/file_io.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "ifl_messages.h"
 #include "support/editor_fixture.h"
 #include "support/notification_log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {
@@ -156,12 +156,12 @@ TEST_F(IflDocument, OpenNewAndAFailedOpenAreOneResetEach) {
         dlg.Table().SetCapacity(4);
         if (c.text) platform.ExpectMessage(c.text, c.caption);
         NotificationLog observer;
-        dlg.Table().SetObserver(&observer);
+        dlg.Table().AddObserver(&observer);
         if (c.bytes)
             Open("f.ifl");
         else
             Click(IDC_FILE_NEW);
-        dlg.Table().SetObserver(nullptr);
+        dlg.Table().RemoveObserver(&observer);
         dlg.Table().SetCapacity(kMaxRows);
         // The view reads the new rows, their selection painted, once.
         EXPECT_EQ(observer.nResets, 1);
@@ -186,9 +186,9 @@ TEST_F(IflDocument, OpenOfAFolderIsAFileThatCannotBeOpened) {
 TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     folder.Write("max.ifl", NumberedLines(32765));
     NotificationLog observer;
-    dlg.Table().SetObserver(&observer);
+    dlg.Table().AddObserver(&observer);
     Open("max.ifl");
-    dlg.Table().SetObserver(nullptr);
+    dlg.Table().RemoveObserver(&observer);
     ASSERT_EQ(Rows(), 32766);
     // The file's rows become the new document at once: one reset.
     EXPECT_EQ(observer.nResets, 1);
@@ -426,7 +426,7 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
         strPath, std::string("Cannot create a file in its folder: ") + std::strerror(ENOENT));
     platform.AnswerSave(ChosenFile{strPath, "x.ifl"});
     platform.ExpectMessage(strText, "Error - Save");
-    EXPECT_EQ(dlg.SaveIflFile(), -1);
+    EXPECT_EQ(dlg.SaveIflFile(), CIflEditorDlg::SaveOutcome::Failed);
     EXPECT_EQ(dlg.m_bModified, 1);
     EXPECT_EQ(dlg.m_bUntitled, 1);
     EXPECT_EQ(dlg.m_strFileTitle, "x.ifl");

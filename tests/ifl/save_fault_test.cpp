@@ -18,7 +18,7 @@
 
 #include "ifl/file_io.h"
 #include "support/editor_fixture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fw::test {
 namespace {

@@ -34,13 +34,10 @@ void EditorFixture::Fill(int nEntries) {
 }
 
 void EditorFixture::Fill(const std::vector<std::string>& titles) {
-    EntryTable& t = dlg.Table();
     std::vector<Entry> rows;
     for (const std::string& s : titles)
         rows.push_back(Entry::Make("", s, s.empty() || s[0] == ';' ? "" : "tga"));
-    t.InsertRows(t.GetRowCount() - 1, std::move(rows));
-    dlg.Renumber(1);
-    dlg.m_spinStart.SetRange(1, t.GetRowCount());
+    FillAsLoad(dlg, std::move(rows));
     dlg.ApplySelection();
 }
 

@@ -24,6 +24,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/null_platform.h"
 #include "ui/dialog_units.h"
 #include "ui/etched_group_box.h"
 #include "ui/layout_check.h"
@@ -153,13 +154,10 @@ void DialogsTest::cleanup() {
 }
 
 void DialogsTest::Fill(const std::vector<std::string>& titles, int nStart, int nEnd) {
-    fw::EntryTable& table = Editor().Table();
     std::vector<fw::Entry> rows;
     for (const std::string& s : titles)
         rows.push_back(fw::Entry::Make("", s, s[0] == ';' ? "" : "tga"));
-    table.InsertRows(0, std::move(rows));
-    Editor().Renumber(1);
-    Editor().m_spinStart.SetRange(1, table.GetRowCount());
+    fw::test::FillAsLoad(Editor(), std::move(rows));
     Editor().m_spinStart.SetPos(nStart);
     Editor().m_spinEnd.SetPos(nEnd);
     Editor().ApplySelection();

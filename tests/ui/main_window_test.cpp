@@ -28,6 +28,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/null_platform.h"
 #include "ui/bitmap_button.h"
 #include "ui/entry_list_model.h"
 #include "ui/layout_check.h"
@@ -84,13 +85,10 @@ private:
     // Gives the editor entries "walk001.tga" ... as a load would leave them,
     // and marks the document changed.
     void GiveEntries(int nCount) {
-        EntryTable& table = Dlg().Table();
         std::vector<Entry> rows;
         for (int i = 1; i <= nCount; ++i)
             rows.push_back(Entry::Make("", "walk" + std::to_string(1000 + i).substr(1), "tga"));
-        table.InsertRows(table.GetRowCount() - 1, std::move(rows));
-        Dlg().Renumber(1);
-        Dlg().m_spinStart.SetRange(1, table.GetRowCount());
+        test::FillAsLoad(Dlg(), std::move(rows));
         ActionScope action(Dlg());
         Dlg().ApplySelection();
         Dlg().m_bModified = 1;
@@ -269,6 +267,9 @@ private Q_SLOTS:
         }
     }
 
+    // The tooltips written out again on purpose, not read from the window's
+    // string table: the test checks the texts a user sees, so a wrong entry
+    // in that table must not pass by being compared with itself.
     void Tooltips_data() {
         QTest::addColumn<int>("nId");
         QTest::addColumn<QString>("text");
