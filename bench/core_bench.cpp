@@ -32,18 +32,14 @@ using Rows = std::vector<Entry>;
 // --- the baselines --------------------------------------------------------
 
 Entry BaselineRow(std::string_view line, size_t nNumber) {
-    Entry e;
-    e.cells[COL_NUMBER] = std::to_string(nNumber);
+    const DecimalText number(static_cast<std::int64_t>(nNumber));
     const size_t nDot = line.rfind('.');
-    if (line.starts_with(';') || nDot == std::string_view::npos) {
-        e.cells[COL_TITLE] = line;
-        return e;
-    }
+    if (line.starts_with(';') || nDot == std::string_view::npos)
+        return Entry::Make(number.View(), line);
     const size_t nSpace = line.find(' ', nDot);
-    e.cells[COL_TITLE] = line.substr(0, nDot);
-    e.cells[COL_EXT] = line.substr(nDot + 1, nSpace == line.npos ? nSpace : nSpace - nDot - 1);
-    if (nSpace != line.npos) e.cells[COL_MULTIPLIER] = line.substr(nSpace + 1);
-    return e;
+    return Entry::Make(number.View(), line.substr(0, nDot),
+                       line.substr(nDot + 1, nSpace == line.npos ? nSpace : nSpace - nDot - 1),
+                       nSpace != line.npos ? line.substr(nSpace + 1) : std::string_view());
 }
 
 // One read of the whole file, a split at LF, one row per line, End row last.
@@ -79,13 +75,13 @@ std::span<const Entry> FileLines(const Rows& rows) {
 std::string BaselineFormat(std::span<const Entry> rows) {
     size_t nSize = 0;
     for (const Entry& e : rows)
-        for (const std::string& strCell : e.cells) nSize += strCell.size() + 1;
+        for (int c = 0; c < kColumnCount; ++c) nSize += e.Cell(c).size() + 1;
     std::string strOut;
     strOut.reserve(nSize);
     for (const Entry& e : rows) {
-        strOut += e.cells[COL_TITLE];
-        if (!e.cells[COL_EXT].empty()) (strOut += '.') += e.cells[COL_EXT];
-        const std::string& strM = e.cells[COL_MULTIPLIER];
+        strOut += e.Cell(COL_TITLE);
+        if (!e.Cell(COL_EXT).empty()) (strOut += '.') += e.Cell(COL_EXT);
+        const std::string_view strM = e.Cell(COL_MULTIPLIER);
         if (!strM.empty() && strM != "1") (strOut += ' ') += strM;
         strOut += "\r\n";
     }
@@ -131,22 +127,18 @@ void FlagStride(Rows& rows, int nStart, int nEnd, int nEveryNth) {
 
 // New Entry # cells for the rows from nFirst on, the End row left alone.
 void BaselineRenumber(Rows& rows, size_t nFirst) {
-    for (size_t i = nFirst; i + 1 < rows.size(); ++i)
-        rows[i].cells[COL_NUMBER] = std::to_string(i + 1);
+    for (size_t i = nFirst; i + 1 < rows.size(); ++i) rows[i].SetNumber(static_cast<int>(i) + 1);
 }
 
 // The Add run built with a plain loop: the prefix, four digits, the
 // extension and the Entry # of each row.
 Rows BaselineRun(const std::string& strPrefix, int nNumber) {
     Rows run(static_cast<size_t>(nNumber));
+    std::string strTitle = strPrefix + "0000";
     for (int k = 0; k < nNumber; ++k) {
-        Entry& e = run[k];
-        e.cells[COL_NUMBER] = std::to_string(k + 1);
-        std::string& strTitle = e.cells[COL_TITLE];
-        strTitle.reserve(strPrefix.size() + 4);
-        strTitle = strPrefix;
-        for (int nDiv : {1000, 100, 10, 1}) strTitle += static_cast<char>('0' + k / nDiv % 10);
-        e.cells[COL_EXT] = "tga";
+        char* pDigits = strTitle.data() + strPrefix.size();
+        for (int nDiv : {1000, 100, 10, 1}) *pDigits++ = static_cast<char>('0' + k / nDiv % 10);
+        run[k] = Entry::Make(DecimalText(k + 1).View(), strTitle, "tga");
     }
     return run;
 }
@@ -406,7 +398,8 @@ void RegisterDeleteCases(const Fixture& f) {
 void RegisterMove(const Fixture& f, const std::string& strCase, int nEntries, int nStart, int nEnd,
                   int nDestination) {
     const std::string strPath = f.Path(nEntries);
-    const std::string strFirstMoved = BaselineLoad(strPath)[nStart - 1].cells[COL_TITLE];
+    const std::string strFirstMoved =
+        std::string(BaselineLoad(strPath)[nStart - 1].Cell(COL_TITLE));
     RegisterCommand(
         strCase + "/command",
         [=](BenchEditor& ed) {

@@ -1,7 +1,7 @@
 #include "edit/run_generator.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 
 #include "core/spin_field.h"
 
@@ -82,17 +82,18 @@ std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int
     const std::string strM = MultiplierCellText(run.strMultiplier);
     rows.reserve(static_cast<std::size_t>(kEnd - kFirst));
     const std::size_t nDigits = static_cast<std::size_t>(run.nDigits);
+    // Every title is the prefix, then the frame number right-aligned in its
+    // Digits characters (CheckRun made sure it fits), built in one buffer
+    // that the rows copy from: no allocation per row.
+    std::string strTitle = run.strPrefix;
+    strTitle.append(nDigits, '0');
+    char* const pField = strTitle.data() + run.strPrefix.size();
     for (std::int64_t k = kFirst; k < kEnd; ++k) {
-        // The title is built in place: the prefix, then the frame number
-        // right-aligned in its Digits characters (CheckRun made sure it fits).
-        char digits[24];
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, FrameNumber(run, k));
-        const std::size_t nLength = static_cast<std::size_t>(end - digits);
-        std::string strTitle;
-        strTitle.reserve(run.strPrefix.size() + nDigits);
-        strTitle.append(run.strPrefix).append(nDigits - nLength, '0').append(digits, nLength);
-        rows.push_back(
-            Entry::Make(std::to_string(run.nStart + k), std::move(strTitle), run.strExt, strM));
+        const DecimalText frame(FrameNumber(run, k));
+        std::memset(pField, '0', nDigits - frame.nLength);
+        std::memcpy(pField + nDigits - frame.nLength, frame.szDigits, frame.nLength);
+        rows.emplace_back().SetCells(DecimalText(run.nStart + k).View(), strTitle, run.strExt,
+                                     strM);
     }
     return rows;
 }

@@ -22,8 +22,8 @@ bool IsAbsoluteName(std::string_view strName) {
 }  // namespace
 
 std::string ImageNameOf(const Entry& entry) {
-    const std::string& strTitle = entry.cells[COL_TITLE];
-    const std::string& strExt = entry.cells[COL_EXT];
+    const std::string_view strTitle = entry.Cell(COL_TITLE);
+    const std::string_view strExt = entry.Cell(COL_EXT);
     std::string strName;
     strName.reserve(strTitle.size() + 1 + strExt.size());
     strName += strTitle;

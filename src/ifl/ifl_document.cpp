@@ -32,7 +32,7 @@ int RoomForLines(const EntryTable& table) {
 
 void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].cells[COL_NUMBER] = std::to_string(nFirstIndex + static_cast<int>(i) + 1);
+        rows[i].SetNumber(nFirstIndex + static_cast<int>(i) + 1);
 }
 
 // What every load that succeeds does after its rows are in.

@@ -50,9 +50,7 @@ Split SplitAtLastDot(std::string_view line, size_t q) {
 }
 
 void Store(Entry& entry, std::string_view title, std::string_view ext, std::string_view m) {
-    entry.cells[COL_TITLE].assign(title);
-    entry.cells[COL_EXT].assign(ext);
-    entry.cells[COL_MULTIPLIER].assign(m);
+    entry.SetCells(entry.Cell(COL_NUMBER), title, ext, m);
 }
 
 }  // namespace
@@ -76,12 +74,12 @@ bool ParseIflLine(std::string_view strLine, Entry& entry) {
 }
 
 void AppendIflLine(std::string& strOut, const Entry& entry) {
-    strOut += entry.cells[COL_TITLE];
-    const std::string& strExt = entry.cells[COL_EXT];
+    strOut += entry.Cell(COL_TITLE);
+    const std::string_view strExt = entry.Cell(COL_EXT);
     if (strExt.empty()) return;
     strOut += '.';
     strOut += strExt;
-    const std::string& strM = entry.cells[COL_MULTIPLIER];
+    const std::string_view strM = entry.Cell(COL_MULTIPLIER);
     if (strM.empty() || strM == "1") return;
     strOut += ' ';
     strOut += strM;
@@ -126,13 +124,13 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
     int nLine = 0;
     for (std::string_view line; reader.Next(line);) {
         ++nLine;
-        Entry entry;
+        // Each line is read straight into its row.
         if (nLine > nMaxLines) {
             result.error = IflError::TooManyLines;
-        } else if (!ParseIflLine(line, entry)) {
+        } else if (!ParseIflLine(line, result.rows.emplace_back())) {
+            result.rows.pop_back();
             result.error = IflError::InvalidLine;
         } else {
-            result.rows.push_back(std::move(entry));
             continue;
         }
         result.nErrorLine = nLine;
@@ -144,8 +142,8 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
 std::string FormatIflFile(std::span<const Entry> rows) {
     size_t nSize = 0;
     for (const Entry& e : rows)
-        nSize += e.cells[COL_TITLE].size() + e.cells[COL_EXT].size() +
-                 e.cells[COL_MULTIPLIER].size() + 4;
+        nSize +=
+            e.Cell(COL_TITLE).size() + e.Cell(COL_EXT).size() + e.Cell(COL_MULTIPLIER).size() + 4;
     std::string strOut;
     strOut.reserve(nSize);
     for (const Entry& e : rows) {
