@@ -1,11 +1,14 @@
 // The editor's commands on big documents, each beside the simplest code that
 // does the same work on a plain vector of rows, and the one-row-at-a-time
 // algorithms beside the block commands at a size where they still finish.
-// Each side starts from the document its own load left, so that both meet
-// the memory a real session has.
+// Each side of a pair is prepared alike: the old rows are freed first, then
+// the same file is loaded into a vector of the same capacity, so that both
+// meet the same heap and the same touched memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,8 +45,8 @@ Entry BaselineRow(std::string_view line, size_t nNumber) {
                        nSpace != line.npos ? line.substr(nSpace + 1) : std::string_view());
 }
 
-// One read of the whole file, a split at LF, one row per line, End row last.
-Rows BaselineLoad(const std::string& strPath) {
+// One read of the whole file.
+std::string ReadOnce(const std::string& strPath) {
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) throw std::runtime_error("cannot read " + strPath);
@@ -51,6 +54,32 @@ Rows BaselineLoad(const std::string& strPath) {
     const ssize_t nRead = read(fd, strBytes.data(), strBytes.size());
     close(fd);
     if (nRead != st.st_size) throw std::runtime_error("short read of " + strPath);
+    return strBytes;
+}
+
+// The least a load can do: one read, and the lines split at LF into views.
+size_t ReadAndSplit(const std::string& strPath) {
+    const std::string strBytes = ReadOnce(strPath);
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) + 1);
+    const char* p = strBytes.data();
+    const char* const pEnd = p + strBytes.size();
+    while (p < pEnd) {
+        const void* pLf = std::memchr(p, '\n', static_cast<size_t>(pEnd - p));
+        const char* pLineEnd = pLf ? static_cast<const char*>(pLf) : pEnd;
+        std::string_view line(p, static_cast<size_t>(pLineEnd - p));
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        p = pLf ? pLineEnd + 1 : pEnd;
+    }
+    benchmark::DoNotOptimize(lines.data());
+    return lines.size();
+}
+
+// One read of the whole file, a split at LF, one row per line, End row last,
+// in a vector of the capacity the editor's reader gives its rows.
+Rows BaselineLoad(const std::string& strPath) {
+    const std::string strBytes = ReadOnce(strPath);
     Rows rows;
     rows.reserve(static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) + 2);
     const char* p = strBytes.data();
@@ -240,9 +269,15 @@ void RegisterLoadSave(const Fixture& f) {
     RegisterCommand(
         "load/command", [strFull](BenchEditor& ed) { ed.GetPlatform().m_strChosenPath = strFull; },
         IDC_FILE_OPEN, [](BenchEditor& ed) { return ExpectRows(ed, kFullEntries + 1); });
-    // The old document goes first, as it does when the editor opens a file.
+    // The least a load does: read the file and split it into lines.
     RegisterRows(
         "load/baseline", [](Rows&) {},
+        [strFull](Rows&) {
+            if (ReadAndSplit(strFull) != kFullEntries) throw std::runtime_error("lines lost");
+        });
+    // The old document goes first, as it does when the editor opens a file.
+    RegisterRows(
+        "load/baseline building rows", [](Rows&) {},
         [strFull](Rows& rows) {
             Rows().swap(rows);
             rows = BaselineLoad(strFull);
@@ -292,6 +327,39 @@ void RegisterSaveSteps(const Fixture& f) {
         });
 }
 
+// Runs a program with its output thrown away and waits for it.
+void RunProgram(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int nError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int nStatus = 0;
+    if (nError != 0 || waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus) ||
+        WEXITSTATUS(nStatus) != 0)
+        throw std::runtime_error(args[0] + " failed");
+}
+
+// framewright-cli cat against awk copying the same file line by line: both
+// whole processes, from start to exit.
+void RegisterCat(const Fixture& f) {
+    const std::string strFull = f.Path(kFullEntries);
+    RegisterRows(
+        "cat/command", [](Rows&) {},
+        [strFull](Rows&) {
+            RunProgram({FW_CLI_PATH, "cat", strFull});
+        });
+    RegisterRows(
+        "cat/baseline awk 1", [](Rows&) {},
+        [strFull](Rows&) {
+            RunProgram({"awk", "1", strFull});
+        });
+}
+
 RunSpec AddRun(int nNumber) {
     RunSpec run;
     run.strPrefix = kAddPrefix;
@@ -328,6 +396,8 @@ void RegisterAddCases(const Fixture& f) {
     RegisterRows(
         "add 9999 at 1 of 22000/baseline",
         [strPath, prepared](Rows& rows) {
+            Rows().swap(rows);
+            Rows().swap(*prepared);
             rows = BaselineLoad(strPath);
             *prepared = GenerateRun(AddRun(9999));
         },
@@ -337,7 +407,10 @@ void RegisterAddCases(const Fixture& f) {
         });
     RegisterRows(
         "add 9999 at 1 of 22000/baseline building the rows",
-        [strPath](Rows& rows) { rows = BaselineLoad(strPath); },
+        [strPath](Rows& rows) {
+            Rows().swap(rows);
+            rows = BaselineLoad(strPath);
+        },
         [](Rows& rows) {
             Rows run = BaselineRun(kAddPrefix, 9999);
             rows.insert(rows.begin(), std::make_move_iterator(run.begin()),
@@ -370,6 +443,7 @@ void RegisterDeleteCases(const Fixture& f) {
     const std::string strPath = f.Path(kFullEntries);
     RegisterDelete(f, "delete every 2nd of 32765", kFullEntries);
     auto prepare = [strPath](Rows& rows) {
+        Rows().swap(rows);
         rows = BaselineLoad(strPath);
         FlagStride(rows, 1, kFullEntries, 2);
     };
@@ -421,6 +495,7 @@ void RegisterMoveCases(const Fixture& f) {
     RegisterRows(
         "move 10000 to 2000/baseline",
         [strPath](Rows& rows) {
+            Rows().swap(rows);
             rows = BaselineLoad(strPath);
             FlagStride(rows, 10001, 29999, 2);
         },
@@ -486,7 +561,11 @@ std::vector<RatioCase> Ratios() {
                          strCase + "/one at a time", strCase + "/command", 0};
     };
     return {
-        {K::Target, "load 32765 lines", "load/command", "load/baseline", 1.5},
+        {K::Target, "load 32765 lines (baseline: read and split)", "load/command", "load/baseline",
+         5},
+        {K::Info, "load 32765 lines (baseline building rows)", "load/command",
+         "load/baseline building rows", 0},
+        {K::Target, "cat 32765 lines (baseline: awk 1)", "cat/command", "cat/baseline awk 1", 2},
         {K::Target, "save 32765 rows (baseline with the safe-save steps)", "save/command",
          "save/baseline with the safe-save steps", 2},
         {K::Info, "save 32765 rows (baseline: format, one plain write)", "save/command",
@@ -520,6 +599,7 @@ int main(int argc, char** argv) {
     const Fixture fixture;
     RegisterLoadSave(fixture);
     RegisterSaveSteps(fixture);
+    RegisterCat(fixture);
     RegisterAddCases(fixture);
     RegisterDeleteCases(fixture);
     RegisterMoveCases(fixture);

@@ -21,7 +21,19 @@ DecimalText::DecimalText(std::int64_t nValue) {
     nLength = static_cast<std::size_t>(result.ptr - szDigits);
 }
 
-Entry::Entry(const Entry& other) : bSelected(other.bSelected) {
+DecimalCounter::DecimalCounter(int nFirst) : m_nValue(nFirst) {
+    const DecimalText text(nFirst);
+    m_nLength = text.nLength;
+    std::memcpy(m_szDigits + kWidth - m_nLength, text.szDigits, m_nLength);
+}
+
+Entry::Entry(const Entry& other) {
+    if (!other.m_bOnHeap) {
+        // Bytes in place copy as they lie.
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Entry));
+        return;
+    }
+    bSelected = other.bSelected;
     const std::string_view cells[kColumnCount] = {other.Cell(0), other.Cell(1), other.Cell(2),
                                                   other.Cell(3)};
     Rebuild(cells);
@@ -87,8 +99,8 @@ void Entry::SetCell(int nColumn, std::string_view strText) {
     if (nColumn == COL_NUMBER) NoteNumber();
 }
 
-void Entry::SetCells(std::string_view strNumber, std::string_view strTitle,
-                     std::string_view strExt, std::string_view strMultiplier) {
+void Entry::SetCells(std::string_view strNumber, std::string_view strTitle, std::string_view strExt,
+                     std::string_view strMultiplier) {
     const std::string_view cells[kColumnCount] = {strNumber, strTitle, strExt, strMultiplier};
     Rebuild(cells);
 }
@@ -96,12 +108,34 @@ void Entry::SetCells(std::string_view strNumber, std::string_view strTitle,
 void Entry::SetNumber(int nNumber) {
     if (nNumber == m_nNumber) return;
     const DecimalText text(nNumber);
-    if (nNumber >= 1 && text.nLength == m_nEnd[0]) {
-        std::memcpy(Data(), text.szDigits, text.nLength);
-        m_nNumber = nNumber;
-    } else {
-        SetCell(COL_NUMBER, text.View());
+    SetNumber(nNumber, text.View());
+}
+
+void Entry::SetNumber(int nNumber, std::string_view strDigits) {
+    if (nNumber == m_nNumber) return;
+    const std::uint32_t nOld = m_nEnd[0], nNew = static_cast<std::uint32_t>(strDigits.size());
+    if (nNumber < 1 || std::size_t{Size()} - nOld + nNew > Capacity()) {
+        SetCell(COL_NUMBER, strDigits);
+        return;
     }
+    // The common case, written here without the general path: the other
+    // cells slide when the number's length changes, and the number itself
+    // needs no reading back.
+    char* p = Data();
+    if (nNew != nOld) {
+        std::memmove(p + nNew, p + nOld, Size() - nOld);
+        for (std::uint32_t& nEnd : m_nEnd) nEnd = nEnd - nOld + nNew;
+    }
+    for (std::uint32_t i = 0; i < nNew; ++i) p[i] = strDigits[i];
+    m_nNumber = nNumber;
+}
+
+void Entry::OverwriteCell(int nColumn, std::size_t nOffset, std::string_view bytes) {
+    const std::string_view cell = Cell(nColumn);
+    if (nOffset > cell.size() || bytes.size() > cell.size() - nOffset) return;
+    char* p = Data() + (cell.data() - Data()) + nOffset;
+    for (char ch : bytes) *p++ = ch;
+    if (nColumn == COL_NUMBER) NoteNumber();
 }
 
 bool Entry::SameCells(const Entry& other) const {
@@ -117,6 +151,18 @@ void Entry::Rebuild(const std::string_view (&cells)[kColumnCount]) {
     for (std::string_view cell : cells) nTotal += cell.size();
     if (nTotal > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("an entry's cells are too long");
+    bool bAliased = false;
+    for (std::string_view cell : cells) bAliased = bAliased || Overlaps(cell, Data(), Capacity());
+    if (!m_bOnHeap && !bAliased && nTotal <= kInPlace) {
+        // Straight into the row's own bytes.
+        std::uint32_t nEnd = 0;
+        for (int c = 0; c < kColumnCount; ++c) {
+            for (char ch : cells[c]) m_inPlace[nEnd++] = ch;
+            m_nEnd[c] = nEnd;
+        }
+        NoteNumber();
+        return;
+    }
     char buffer[kInPlace];
     char* pTarget = buffer;
     if (nTotal > kInPlace) pTarget = new char[nTotal];

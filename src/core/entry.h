@@ -49,6 +49,12 @@ public:
     int Number() const { return m_nNumber; }
     // Writes the decimal text of nNumber (1 or more) into the Entry # cell.
     void SetNumber(int nNumber);
+    // The same with the text already written: strDigits is the decimal text
+    // of nNumber.
+    void SetNumber(int nNumber, std::string_view strDigits);
+    // Writes bytes over part of a cell, from nOffset on, where they fit
+    // within the cell's length; the cell keeps its length.
+    void OverwriteCell(int nColumn, std::size_t nOffset, std::string_view bytes);
 
     bool IsComment() const {
         const std::string_view title = Cell(COL_TITLE);
@@ -92,6 +98,32 @@ struct DecimalText {
     std::string_view View() const { return {szDigits, nLength}; }
     char szDigits[24];
     std::size_t nLength;
+};
+
+// Consecutive numbers from nFirst (0 or more) up, each text made from the
+// last one by carrying, without a division: the Entry # cells of a run of
+// rows.
+class DecimalCounter {
+public:
+    explicit DecimalCounter(int nFirst);
+    int Value() const { return m_nValue; }
+    std::string_view View() const { return {m_szDigits + kWidth - m_nLength, m_nLength}; }
+    void Next() {
+        ++m_nValue;
+        std::size_t i = kWidth;
+        while (i > kWidth - m_nLength && m_szDigits[i - 1] == '9') m_szDigits[--i] = '0';
+        if (i > kWidth - m_nLength) {
+            ++m_szDigits[i - 1];
+        } else {
+            m_szDigits[kWidth - ++m_nLength] = '1';
+        }
+    }
+
+private:
+    static constexpr std::size_t kWidth = 12;
+    char m_szDigits[kWidth];
+    std::size_t m_nLength = 0;
+    int m_nValue = 0;
 };
 
 }  // namespace fw

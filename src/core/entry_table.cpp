@@ -34,10 +34,12 @@ std::string_view EntryTable::CellRef(int nRow, int nColumn) const {
 
 void EntryTable::NumberRowsFrom(int nFirstRow) {
     int nFirst = -1, nLast = -1;
-    for (int i = std::max(nFirstRow, 0); i + 1 < GetRowCount(); ++i) {
+    const int nFrom = std::max(nFirstRow, 0);
+    DecimalCounter number(nFrom + 1);
+    for (int i = nFrom; i + 1 < GetRowCount(); ++i, number.Next()) {
         // A row that already reads its number costs one comparison.
         if (m_rows[i].Number() == i + 1) continue;
-        m_rows[i].SetNumber(i + 1);
+        m_rows[i].SetNumber(i + 1, number.View());
         if (nFirst < 0) nFirst = i;
         nLast = i;
     }

@@ -1,7 +1,7 @@
 #include "edit/run_generator.h"
 
 #include <algorithm>
-#include <cstring>
+#include <climits>
 
 #include "core/spin_field.h"
 
@@ -82,18 +82,25 @@ std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int
     const std::string strM = MultiplierCellText(run.strMultiplier);
     rows.reserve(static_cast<std::size_t>(kEnd - kFirst));
     const std::size_t nDigits = static_cast<std::size_t>(run.nDigits);
-    // Every title is the prefix, then the frame number right-aligned in its
-    // Digits characters (CheckRun made sure it fits), built in one buffer
-    // that the rows copy from: no allocation per row.
-    std::string strTitle = run.strPrefix;
-    strTitle.append(nDigits, '0');
-    char* const pField = strTitle.data() + run.strPrefix.size();
-    for (std::int64_t k = kFirst; k < kEnd; ++k) {
+    // Every row starts as a copy of one made up front (the prefix and Digits
+    // zeros, Ext, M); then the frame number goes right-aligned into its
+    // field (CheckRun made sure it fits) and the Entry # is written: no
+    // allocation per row, and no cell laid out twice.
+    const Entry model =
+        Entry::Make({}, run.strPrefix + std::string(nDigits, '0'), run.strExt, strM);
+    const std::size_t nField = run.strPrefix.size();
+    // Entry numbers count up by carrying while they are 1 or more and fit
+    // an int (always, for Add); other runs write each number's text.
+    const bool bCounted = run.nStart + kFirst >= 1 && run.nStart + kEnd <= INT_MAX;
+    DecimalCounter number(bCounted ? static_cast<int>(run.nStart + kFirst) : 1);
+    for (std::int64_t k = kFirst; k < kEnd; ++k, number.Next()) {
+        Entry& e = rows.emplace_back(model);
         const DecimalText frame(FrameNumber(run, k));
-        std::memset(pField, '0', nDigits - frame.nLength);
-        std::memcpy(pField + nDigits - frame.nLength, frame.szDigits, frame.nLength);
-        rows.emplace_back().SetCells(DecimalText(run.nStart + k).View(), strTitle, run.strExt,
-                                     strM);
+        e.OverwriteCell(COL_TITLE, nField + nDigits - frame.nLength, frame.View());
+        if (bCounted)
+            e.SetNumber(number.Value(), number.View());
+        else
+            e.SetCell(COL_NUMBER, DecimalText(run.nStart + k).View());
     }
     return rows;
 }

@@ -30,11 +30,6 @@ int RoomForLines(const EntryTable& table) {
     return std::min(table.GetCapacity(), kMaxRows) - table.GetRowCount();
 }
 
-void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].SetNumber(nFirstIndex + static_cast<int>(i) + 1);
-}
-
 // What every load that succeeds does after its rows are in.
 void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait) {
     dlg.m_spinStart.SetRange(1, dlg.Table().GetRowCount());
@@ -55,7 +50,8 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
     dlg.m_strFileTitle = FileNameOf(strPath);
     dlg.ResetDocument();
     dlg.m_bUntitled = 0;
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()));
+    // The rows are numbered as they are read.
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()), 1);
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -70,7 +66,6 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
         ResetToUntitled(dlg);
         return;
     }
-    NumberRows(parsed.rows, 0);
     // The parsed rows and the End row become the table as they are: no copy.
     parsed.rows.push_back(dlg.Table().Rows().back());
     dlg.Table().ReplaceAll(std::move(parsed.rows));
@@ -82,7 +77,7 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
 void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = dlg.Table();
     const int nAt = std::clamp(nInsertAt, 0, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table));
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table), nAt + 1);
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -91,7 +86,6 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
             ShowError(dlg, kMsgInvalidIflFile, "File Error");
         return;
     }
-    NumberRows(parsed.rows, nAt);
     table.InsertRows(nAt, std::move(parsed.rows));
     FinishLoad(dlg, false, nAt, wait);
 }

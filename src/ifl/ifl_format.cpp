@@ -49,27 +49,28 @@ Split SplitAtLastDot(std::string_view line, size_t q) {
     return s;
 }
 
-void Store(Entry& entry, std::string_view title, std::string_view ext, std::string_view m) {
-    entry.SetCells(entry.Cell(COL_NUMBER), title, ext, m);
+// The cells of a line, or false for an invalid line (see ParseIflLine).
+bool SplitIflLine(std::string_view strLine, Split& split) {
+    if (!strLine.empty() && strLine[0] == ';') {
+        split = {strLine, {}, {}};
+        return true;
+    }
+    const size_t p = strLine.find('.');
+    if (p == std::string_view::npos) return false;
+    split = SplitAtFirstDot(strLine, p);
+    if (WritesBack(strLine, split)) return true;
+    split = SplitAtLastDot(strLine, strLine.rfind('.'));
+    if (!WritesBack(strLine, split)) split = {strLine, {}, {}};
+    return true;
 }
 
 }  // namespace
 
 bool ParseIflLine(std::string_view strLine, Entry& entry) {
-    if (!strLine.empty() && strLine[0] == ';') {
-        Store(entry, strLine, {}, {});
-        return true;
-    }
-    const size_t p = strLine.find('.');
-    if (p == std::string_view::npos) return false;
-    for (const Split& s :
-         {SplitAtFirstDot(strLine, p), SplitAtLastDot(strLine, strLine.rfind('.'))}) {
-        if (WritesBack(strLine, s)) {
-            Store(entry, s.title, s.ext, s.multiplier);
-            return true;
-        }
-    }
-    Store(entry, strLine, {}, {});
+    Split s;
+    if (!SplitIflLine(strLine, s)) return false;
+    const std::string strNumber(entry.Cell(COL_NUMBER));
+    entry.SetCells(strNumber, s.title, s.ext, s.multiplier);
     return true;
 }
 
@@ -113,7 +114,7 @@ std::vector<std::string_view> SplitIflLines(std::string_view bytes) {
     return lines;
 }
 
-IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
+IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNumber) {
     IflParseResult result;
     // Room for every line and the End row at once, so that the rows are never
     // copied again on their way into the table.
@@ -122,15 +123,19 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
         static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))) + 1);
     IflLineReader reader(bytes);
     int nLine = 0;
-    for (std::string_view line; reader.Next(line);) {
+    DecimalCounter number(std::max(nFirstNumber, 1));
+    for (std::string_view line; reader.Next(line); number.Next()) {
         ++nLine;
-        // Each line is read straight into its row.
+        // Each line is laid out once, straight into its row.
+        Split s;
         if (nLine > nMaxLines) {
             result.error = IflError::TooManyLines;
-        } else if (!ParseIflLine(line, result.rows.emplace_back())) {
-            result.rows.pop_back();
+        } else if (!SplitIflLine(line, s)) {
             result.error = IflError::InvalidLine;
         } else {
+            result.rows.emplace_back().SetCells(
+                nFirstNumber >= 1 ? number.View() : std::string_view(), s.title, s.ext,
+                s.multiplier);
             continue;
         }
         result.nErrorLine = nLine;

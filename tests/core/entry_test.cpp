@@ -50,9 +50,10 @@ TEST(Entry, CellsReadBackWhateverTheirLength) {
 
 TEST(Entry, NumberReadsOnlyPlainDecimalDigits) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"1", 1},  {"32766", 32766}, {"2147483647", 2147483647}, {"2147483648", 0}, {"01", 0},
-        {"0", 0},  {"-3", 0},        {"End >", 0},               {"", 0},           {"7 ", 0},
-        {"?", 0}};
+        {"1", 1},          {"32766", 32766}, {"2147483647", 2147483647},
+        {"2147483648", 0}, {"01", 0},        {"0", 0},
+        {"-3", 0},         {"End >", 0},     {"", 0},
+        {"7 ", 0},         {"?", 0}};
     for (const auto& [strText, nNumber] : cases)
         EXPECT_EQ(Entry::Make(strText, "a").Number(), nNumber) << strText;
     Entry e = Entry::Make("9", "walk", "tga");
@@ -63,6 +64,16 @@ TEST(Entry, NumberReadsOnlyPlainDecimalDigits) {
     EXPECT_EQ(CellsOf(e), (std::vector<std::string>{"11", "walk", "tga", ""}));
     e.SetCell(COL_NUMBER, "x");
     EXPECT_EQ(e.Number(), 0);
+}
+
+TEST(Entry, CountedNumbersCarryLikeDecimalText) {
+    for (int nFirst : {0, 1, 9, 98, 32760}) {
+        DecimalCounter counter(nFirst);
+        for (int n = nFirst; n < nFirst + 1200; ++n, counter.Next()) {
+            ASSERT_EQ(counter.Value(), n);
+            ASSERT_EQ(counter.View(), std::to_string(n));
+        }
+    }
 }
 
 // Renumbering tells the view of the rows whose number it wrote, and of no
