@@ -126,15 +126,14 @@ void Entry::SetNumber(int nNumber, std::string_view strDigits) {
         std::memmove(p + nNew, p + nOld, Size() - nOld);
         for (std::uint32_t& nEnd : m_nEnd) nEnd = nEnd - nOld + nNew;
     }
-    for (std::uint32_t i = 0; i < nNew; ++i) p[i] = strDigits[i];
+    std::memcpy(p, strDigits.data(), nNew);
     m_nNumber = nNumber;
 }
 
 void Entry::OverwriteCell(int nColumn, std::size_t nOffset, std::string_view bytes) {
     const std::string_view cell = Cell(nColumn);
     if (nOffset > cell.size() || bytes.size() > cell.size() - nOffset) return;
-    char* p = Data() + (cell.data() - Data()) + nOffset;
-    for (char ch : bytes) *p++ = ch;
+    std::memcpy(const_cast<char*>(cell.data()) + nOffset, bytes.data(), bytes.size());
     if (nColumn == COL_NUMBER) NoteNumber();
 }
 
@@ -157,7 +156,8 @@ void Entry::Rebuild(const std::string_view (&cells)[kColumnCount]) {
         // Straight into the row's own bytes.
         std::uint32_t nEnd = 0;
         for (int c = 0; c < kColumnCount; ++c) {
-            for (char ch : cells[c]) m_inPlace[nEnd++] = ch;
+            if (!cells[c].empty()) std::memcpy(m_inPlace + nEnd, cells[c].data(), cells[c].size());
+            nEnd += static_cast<std::uint32_t>(cells[c].size());
             m_nEnd[c] = nEnd;
         }
         NoteNumber();

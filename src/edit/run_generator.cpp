@@ -24,6 +24,24 @@ bool CountFitsDigits(std::int64_t nNumber, int nDigits) {
     return nNumber <= nMax - 1;
 }
 
+// Writes a frame number's digits so that they end at nFieldEnd of the File
+// Title, over the zeros the row holds there.
+void WriteFrame(Entry& e, std::size_t nFieldEnd, std::int64_t nFrame) {
+    if (nFrame < 0) {
+        const DecimalText text(nFrame);
+        e.OverwriteCell(COL_TITLE, nFieldEnd - text.nLength, text.View());
+        return;
+    }
+    char szDigits[20];
+    std::size_t n = sizeof szDigits;
+    do {
+        szDigits[--n] = static_cast<char>('0' + nFrame % 10);
+        nFrame /= 10;
+    } while (nFrame > 0);
+    e.OverwriteCell(COL_TITLE, nFieldEnd - (sizeof szDigits - n),
+                    std::string_view(szDigits + n, sizeof szDigits - n));
+}
+
 }  // namespace
 
 std::int64_t FrameNumber(const RunSpec& run, std::int64_t k) {
@@ -86,21 +104,24 @@ std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int
     // zeros, Ext, M); then the frame number goes right-aligned into its
     // field (CheckRun made sure it fits) and the Entry # is written: no
     // allocation per row, and no cell laid out twice.
-    const Entry model =
-        Entry::Make({}, run.strPrefix + std::string(nDigits, '0'), run.strExt, strM);
+    const std::string strTitle = run.strPrefix + std::string(nDigits, '0');
     const std::size_t nField = run.strPrefix.size();
     // Entry numbers count up by carrying while they are 1 or more and fit
-    // an int (always, for Add); other runs write each number's text.
+    // an int (always, for Add); the made-up row holds a number of the same
+    // length, so that writing it moves no other cell. Other runs write each
+    // number's text.
     const bool bCounted = run.nStart + kFirst >= 1 && run.nStart + kEnd <= INT_MAX;
     DecimalCounter number(bCounted ? static_cast<int>(run.nStart + kFirst) : 1);
+    Entry model;
     for (std::int64_t k = kFirst; k < kEnd; ++k, number.Next()) {
+        if (k == kFirst || model.Cell(COL_NUMBER).size() != number.View().size())
+            model = Entry::Make(number.View(), strTitle, run.strExt, strM);
         Entry& e = rows.emplace_back(model);
-        const DecimalText frame(FrameNumber(run, k));
-        e.OverwriteCell(COL_TITLE, nField + nDigits - frame.nLength, frame.View());
         if (bCounted)
             e.SetNumber(number.Value(), number.View());
         else
             e.SetCell(COL_NUMBER, DecimalText(run.nStart + k).View());
+        WriteFrame(e, nField + nDigits, FrameNumber(run, k));
     }
     return rows;
 }

@@ -49,6 +49,19 @@ Split SplitAtLastDot(std::string_view line, size_t q) {
     return s;
 }
 
+// How many LF the bytes hold, found with memchr, which is far quicker over a
+// big file than a loop over every byte.
+std::ptrdiff_t CountLineEnds(std::string_view bytes) {
+    std::ptrdiff_t n = 0;
+    while (!bytes.empty()) {
+        const void* pLf = std::memchr(bytes.data(), '\n', bytes.size());
+        if (!pLf) break;
+        ++n;
+        bytes.remove_prefix(static_cast<size_t>(static_cast<const char*>(pLf) - bytes.data()) + 1);
+    }
+    return n;
+}
+
 // The cells of a line, or false for an invalid line (see ParseIflLine).
 bool SplitIflLine(std::string_view strLine, Split& split) {
     if (!strLine.empty() && strLine[0] == ';') {
@@ -118,7 +131,7 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNum
     IflParseResult result;
     // Room for every line and the End row at once, so that the rows are never
     // copied again on their way into the table.
-    const std::ptrdiff_t nLines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+    const std::ptrdiff_t nLines = CountLineEnds(bytes) + 1;
     result.rows.reserve(
         static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))) + 1);
     IflLineReader reader(bytes);
