@@ -81,8 +81,9 @@ void Entry::StealFrom(Entry& other) noexcept {
 
 void Entry::SetCell(int nColumn, std::string_view strText) {
     if (nColumn < 0 || nColumn >= kColumnCount) return;
-    const std::uint32_t nBegin = nColumn == 0 ? 0 : m_nEnd[nColumn - 1];
-    const std::uint32_t nOldEnd = m_nEnd[nColumn];
+    const int nSlot = SlotOf(nColumn);
+    const std::uint32_t nBegin = nSlot == 0 ? 0 : m_nEnd[nSlot - 1];
+    const std::uint32_t nOldEnd = m_nEnd[nSlot];
     const std::size_t nNewSize = std::size_t{Size()} - (nOldEnd - nBegin) + strText.size();
     if (nNewSize > Capacity() || Overlaps(strText, Data(), Capacity())) {
         std::string_view cells[kColumnCount] = {Cell(0), Cell(1), Cell(2), Cell(3)};
@@ -95,7 +96,7 @@ void Entry::SetCell(int nColumn, std::string_view strText) {
     const std::uint32_t nNewEnd = nBegin + static_cast<std::uint32_t>(strText.size());
     std::memmove(p + nNewEnd, p + nOldEnd, Size() - nOldEnd);
     if (!strText.empty()) std::memcpy(p + nBegin, strText.data(), strText.size());
-    for (int c = nColumn; c < kColumnCount; ++c) m_nEnd[c] = m_nEnd[c] - nOldEnd + nNewEnd;
+    for (int s = nSlot; s < kColumnCount; ++s) m_nEnd[s] = m_nEnd[s] - nOldEnd + nNewEnd;
     if (nColumn == COL_NUMBER) NoteNumber();
 }
 
@@ -113,20 +114,16 @@ void Entry::SetNumber(int nNumber) {
 
 void Entry::SetNumber(int nNumber, std::string_view strDigits) {
     if (nNumber == m_nNumber) return;
-    const std::uint32_t nOld = m_nEnd[0], nNew = static_cast<std::uint32_t>(strDigits.size());
-    if (nNumber < 1 || std::size_t{Size()} - nOld + nNew > Capacity()) {
+    const std::uint32_t nBegin = m_nEnd[kColumnCount - 2];
+    const std::size_t nNewSize = std::size_t{nBegin} + strDigits.size();
+    if (nNumber < 1 || nNewSize > Capacity()) {
         SetCell(COL_NUMBER, strDigits);
         return;
     }
-    // The common case, written here without the general path: the other
-    // cells slide when the number's length changes, and the number itself
-    // needs no reading back.
-    char* p = Data();
-    if (nNew != nOld) {
-        std::memmove(p + nNew, p + nOld, Size() - nOld);
-        for (std::uint32_t& nEnd : m_nEnd) nEnd = nEnd - nOld + nNew;
-    }
-    std::memcpy(p, strDigits.data(), nNew);
+    // The common case, without the general path: the number is the last
+    // cell, so only its digits are written, and it needs no reading back.
+    std::memcpy(Data() + nBegin, strDigits.data(), strDigits.size());
+    m_nEnd[kColumnCount - 1] = static_cast<std::uint32_t>(nNewSize);
     m_nNumber = nNumber;
 }
 
@@ -155,10 +152,11 @@ void Entry::Rebuild(const std::string_view (&cells)[kColumnCount]) {
     if (!m_bOnHeap && !bAliased && nTotal <= kInPlace) {
         // Straight into the row's own bytes.
         std::uint32_t nEnd = 0;
-        for (int c = 0; c < kColumnCount; ++c) {
-            if (!cells[c].empty()) std::memcpy(m_inPlace + nEnd, cells[c].data(), cells[c].size());
-            nEnd += static_cast<std::uint32_t>(cells[c].size());
-            m_nEnd[c] = nEnd;
+        for (int s = 0; s < kColumnCount; ++s) {
+            const std::string_view cell = cells[ColumnOf(s)];
+            if (!cell.empty()) std::memcpy(m_inPlace + nEnd, cell.data(), cell.size());
+            nEnd += static_cast<std::uint32_t>(cell.size());
+            m_nEnd[s] = nEnd;
         }
         NoteNumber();
         return;
@@ -168,10 +166,11 @@ void Entry::Rebuild(const std::string_view (&cells)[kColumnCount]) {
     if (nTotal > kInPlace) pTarget = new char[nTotal];
     std::uint32_t nEnd = 0;
     std::uint32_t ends[kColumnCount];
-    for (int c = 0; c < kColumnCount; ++c) {
-        if (!cells[c].empty()) std::memcpy(pTarget + nEnd, cells[c].data(), cells[c].size());
-        nEnd += static_cast<std::uint32_t>(cells[c].size());
-        ends[c] = nEnd;
+    for (int s = 0; s < kColumnCount; ++s) {
+        const std::string_view cell = cells[ColumnOf(s)];
+        if (!cell.empty()) std::memcpy(pTarget + nEnd, cell.data(), cell.size());
+        nEnd += static_cast<std::uint32_t>(cell.size());
+        ends[s] = nEnd;
     }
     Release();
     if (pTarget == buffer) {

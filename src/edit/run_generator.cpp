@@ -107,15 +107,11 @@ std::vector<Entry> GenerateRun(const RunSpec& run, std::int64_t kFirst, std::int
     const std::string strTitle = run.strPrefix + std::string(nDigits, '0');
     const std::size_t nField = run.strPrefix.size();
     // Entry numbers count up by carrying while they are 1 or more and fit
-    // an int (always, for Add); the made-up row holds a number of the same
-    // length, so that writing it moves no other cell. Other runs write each
-    // number's text.
+    // an int (always, for Add); other runs write each number's text.
     const bool bCounted = run.nStart + kFirst >= 1 && run.nStart + kEnd <= INT_MAX;
     DecimalCounter number(bCounted ? static_cast<int>(run.nStart + kFirst) : 1);
-    Entry model;
+    const Entry model = Entry::Make(number.View(), strTitle, run.strExt, strM);
     for (std::int64_t k = kFirst; k < kEnd; ++k, number.Next()) {
-        if (k == kFirst || model.Cell(COL_NUMBER).size() != number.View().size())
-            model = Entry::Make(number.View(), strTitle, run.strExt, strM);
         Entry& e = rows.emplace_back(model);
         if (bCounted)
             e.SetNumber(number.Value(), number.View());
