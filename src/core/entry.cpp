@@ -112,21 +112,6 @@ void Entry::SetNumber(int nNumber) {
     SetNumber(nNumber, text.View());
 }
 
-void Entry::SetNumber(int nNumber, std::string_view strDigits) {
-    if (nNumber == m_nNumber) return;
-    const std::uint32_t nBegin = m_nEnd[kColumnCount - 2];
-    const std::size_t nNewSize = std::size_t{nBegin} + strDigits.size();
-    if (nNumber < 1 || nNewSize > Capacity()) {
-        SetCell(COL_NUMBER, strDigits);
-        return;
-    }
-    // The common case, without the general path: the number is the last
-    // cell, so only its digits are written, and it needs no reading back.
-    std::memcpy(Data() + nBegin, strDigits.data(), strDigits.size());
-    m_nEnd[kColumnCount - 1] = static_cast<std::uint32_t>(nNewSize);
-    m_nNumber = nNumber;
-}
-
 void Entry::OverwriteCell(int nColumn, std::size_t nOffset, std::string_view bytes) {
     const std::string_view cell = Cell(nColumn);
     if (nOffset > cell.size() || bytes.size() > cell.size() - nOffset) return;

@@ -53,8 +53,22 @@ public:
     // Writes the decimal text of nNumber (1 or more) into the Entry # cell.
     void SetNumber(int nNumber);
     // The same with the text already written: strDigits is the decimal text
-    // of nNumber.
-    void SetNumber(int nNumber, std::string_view strDigits);
+    // of nNumber. Renumbering calls it for every row that changes, so the
+    // common case (the number is the last bytes of the row and fits) is here.
+    void SetNumber(int nNumber, std::string_view strDigits) {
+        if (nNumber == m_nNumber) return;
+        const std::uint32_t nBegin = m_nEnd[kColumnCount - 2];
+        const std::size_t nNewSize = std::size_t{nBegin} + strDigits.size();
+        if (nNumber < 1 || nNewSize > Capacity()) {
+            SetCell(COL_NUMBER, strDigits);
+            return;
+        }
+        // A handful of digits: a plain loop beats a call to memcpy.
+        char* p = Data() + nBegin;
+        for (char ch : strDigits) *p++ = ch;
+        m_nEnd[kColumnCount - 1] = static_cast<std::uint32_t>(nNewSize);
+        m_nNumber = nNumber;
+    }
     // Writes bytes over part of a cell, from nOffset on, where they fit
     // within the cell's length; the cell keeps its length.
     void OverwriteCell(int nColumn, std::size_t nOffset, std::string_view bytes);
