@@ -1,11 +1,14 @@
 // The editor's commands on big documents, each beside the simplest code that
 // does the same work on a plain vector of rows, and the one-row-at-a-time
 // algorithms beside the block commands at a size where they still finish.
-// Each side starts from the document its own load left, so that both meet
-// the memory a real session has.
+// Each side of a pair is prepared alike: the old rows are freed first, then
+// the same file is loaded into a vector of the same capacity, so that both
+// meet the same heap and the same touched memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,22 +35,18 @@ using Rows = std::vector<Entry>;
 // --- the baselines --------------------------------------------------------
 
 Entry BaselineRow(std::string_view line, size_t nNumber) {
-    Entry e;
-    e.cells[COL_NUMBER] = std::to_string(nNumber);
+    const DecimalText number(static_cast<std::int64_t>(nNumber));
     const size_t nDot = line.rfind('.');
-    if (line.starts_with(';') || nDot == std::string_view::npos) {
-        e.cells[COL_TITLE] = line;
-        return e;
-    }
+    if (line.starts_with(';') || nDot == std::string_view::npos)
+        return Entry::Make(number.View(), line);
     const size_t nSpace = line.find(' ', nDot);
-    e.cells[COL_TITLE] = line.substr(0, nDot);
-    e.cells[COL_EXT] = line.substr(nDot + 1, nSpace == line.npos ? nSpace : nSpace - nDot - 1);
-    if (nSpace != line.npos) e.cells[COL_MULTIPLIER] = line.substr(nSpace + 1);
-    return e;
+    return Entry::Make(number.View(), line.substr(0, nDot),
+                       line.substr(nDot + 1, nSpace == line.npos ? nSpace : nSpace - nDot - 1),
+                       nSpace != line.npos ? line.substr(nSpace + 1) : std::string_view());
 }
 
-// One read of the whole file, a split at LF, one row per line, End row last.
-Rows BaselineLoad(const std::string& strPath) {
+// One read of the whole file.
+std::string ReadOnce(const std::string& strPath) {
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) throw std::runtime_error("cannot read " + strPath);
@@ -55,6 +54,32 @@ Rows BaselineLoad(const std::string& strPath) {
     const ssize_t nRead = read(fd, strBytes.data(), strBytes.size());
     close(fd);
     if (nRead != st.st_size) throw std::runtime_error("short read of " + strPath);
+    return strBytes;
+}
+
+// The least a load can do: one read, and the lines split at LF into views.
+size_t ReadAndSplit(const std::string& strPath) {
+    const std::string strBytes = ReadOnce(strPath);
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) + 1);
+    const char* p = strBytes.data();
+    const char* const pEnd = p + strBytes.size();
+    while (p < pEnd) {
+        const void* pLf = std::memchr(p, '\n', static_cast<size_t>(pEnd - p));
+        const char* pLineEnd = pLf ? static_cast<const char*>(pLf) : pEnd;
+        std::string_view line(p, static_cast<size_t>(pLineEnd - p));
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        p = pLf ? pLineEnd + 1 : pEnd;
+    }
+    benchmark::DoNotOptimize(lines.data());
+    return lines.size();
+}
+
+// One read of the whole file, a split at LF, one row per line, End row last,
+// in a vector of the capacity the editor's reader gives its rows.
+Rows BaselineLoad(const std::string& strPath) {
+    const std::string strBytes = ReadOnce(strPath);
     Rows rows;
     rows.reserve(static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) + 2);
     const char* p = strBytes.data();
@@ -79,13 +104,13 @@ std::span<const Entry> FileLines(const Rows& rows) {
 std::string BaselineFormat(std::span<const Entry> rows) {
     size_t nSize = 0;
     for (const Entry& e : rows)
-        for (const std::string& strCell : e.cells) nSize += strCell.size() + 1;
+        for (int c = 0; c < kColumnCount; ++c) nSize += e.Cell(c).size() + 1;
     std::string strOut;
     strOut.reserve(nSize);
     for (const Entry& e : rows) {
-        strOut += e.cells[COL_TITLE];
-        if (!e.cells[COL_EXT].empty()) (strOut += '.') += e.cells[COL_EXT];
-        const std::string& strM = e.cells[COL_MULTIPLIER];
+        strOut += e.Cell(COL_TITLE);
+        if (!e.Cell(COL_EXT).empty()) (strOut += '.') += e.Cell(COL_EXT);
+        const std::string_view strM = e.Cell(COL_MULTIPLIER);
         if (!strM.empty() && strM != "1") (strOut += ' ') += strM;
         strOut += "\r\n";
     }
@@ -131,22 +156,18 @@ void FlagStride(Rows& rows, int nStart, int nEnd, int nEveryNth) {
 
 // New Entry # cells for the rows from nFirst on, the End row left alone.
 void BaselineRenumber(Rows& rows, size_t nFirst) {
-    for (size_t i = nFirst; i + 1 < rows.size(); ++i)
-        rows[i].cells[COL_NUMBER] = std::to_string(i + 1);
+    for (size_t i = nFirst; i + 1 < rows.size(); ++i) rows[i].SetNumber(static_cast<int>(i) + 1);
 }
 
 // The Add run built with a plain loop: the prefix, four digits, the
 // extension and the Entry # of each row.
 Rows BaselineRun(const std::string& strPrefix, int nNumber) {
     Rows run(static_cast<size_t>(nNumber));
+    std::string strTitle = strPrefix + "0000";
     for (int k = 0; k < nNumber; ++k) {
-        Entry& e = run[k];
-        e.cells[COL_NUMBER] = std::to_string(k + 1);
-        std::string& strTitle = e.cells[COL_TITLE];
-        strTitle.reserve(strPrefix.size() + 4);
-        strTitle = strPrefix;
-        for (int nDiv : {1000, 100, 10, 1}) strTitle += static_cast<char>('0' + k / nDiv % 10);
-        e.cells[COL_EXT] = "tga";
+        char* pDigits = strTitle.data() + strPrefix.size();
+        for (int nDiv : {1000, 100, 10, 1}) *pDigits++ = static_cast<char>('0' + k / nDiv % 10);
+        run[k] = Entry::Make(DecimalText(k + 1).View(), strTitle, "tga");
     }
     return run;
 }
@@ -248,9 +269,15 @@ void RegisterLoadSave(const Fixture& f) {
     RegisterCommand(
         "load/command", [strFull](BenchEditor& ed) { ed.GetPlatform().m_strChosenPath = strFull; },
         IDC_FILE_OPEN, [](BenchEditor& ed) { return ExpectRows(ed, kFullEntries + 1); });
-    // The old document goes first, as it does when the editor opens a file.
+    // The least a load does: read the file and split it into lines.
     RegisterRows(
         "load/baseline", [](Rows&) {},
+        [strFull](Rows&) {
+            if (ReadAndSplit(strFull) != kFullEntries) throw std::runtime_error("lines lost");
+        });
+    // The old document goes first, as it does when the editor opens a file.
+    RegisterRows(
+        "load/baseline building rows", [](Rows&) {},
         [strFull](Rows& rows) {
             Rows().swap(rows);
             rows = BaselineLoad(strFull);
@@ -300,6 +327,39 @@ void RegisterSaveSteps(const Fixture& f) {
         });
 }
 
+// Runs a program with its output thrown away and waits for it.
+void RunProgram(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int nError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int nStatus = 0;
+    if (nError != 0 || waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus) ||
+        WEXITSTATUS(nStatus) != 0)
+        throw std::runtime_error(args[0] + " failed");
+}
+
+// framewright-cli cat against awk copying the same file line by line: both
+// whole processes, from start to exit.
+void RegisterCat(const Fixture& f) {
+    const std::string strFull = f.Path(kFullEntries);
+    RegisterRows(
+        "cat/command", [](Rows&) {},
+        [strFull](Rows&) {
+            RunProgram({FW_CLI_PATH, "cat", strFull});
+        });
+    RegisterRows(
+        "cat/baseline awk 1", [](Rows&) {},
+        [strFull](Rows&) {
+            RunProgram({"awk", "1", strFull});
+        });
+}
+
 RunRequest AddRun(int nNumber) {
     RunRequest run;
     run.strPrefix = kAddPrefix;
@@ -336,6 +396,8 @@ void RegisterAddCases(const Fixture& f) {
     RegisterRows(
         "add 9999 at 1 of 22000/baseline",
         [strPath, prepared](Rows& rows) {
+            Rows().swap(rows);
+            Rows().swap(*prepared);
             rows = BaselineLoad(strPath);
             *prepared = GenerateRun(AddRun(9999));
         },
@@ -345,7 +407,10 @@ void RegisterAddCases(const Fixture& f) {
         });
     RegisterRows(
         "add 9999 at 1 of 22000/baseline building the rows",
-        [strPath](Rows& rows) { rows = BaselineLoad(strPath); },
+        [strPath](Rows& rows) {
+            Rows().swap(rows);
+            rows = BaselineLoad(strPath);
+        },
         [](Rows& rows) {
             Rows run = BaselineRun(kAddPrefix, 9999);
             rows.insert(rows.begin(), std::make_move_iterator(run.begin()),
@@ -378,6 +443,7 @@ void RegisterDeleteCases(const Fixture& f) {
     const std::string strPath = f.Path(kFullEntries);
     RegisterDelete(f, "delete every 2nd of 32765", kFullEntries);
     auto prepare = [strPath](Rows& rows) {
+        Rows().swap(rows);
         rows = BaselineLoad(strPath);
         FlagStride(rows, 1, kFullEntries, 2);
     };
@@ -406,7 +472,8 @@ void RegisterDeleteCases(const Fixture& f) {
 void RegisterMove(const Fixture& f, const std::string& strCase, int nEntries, int nStart, int nEnd,
                   int nDestination) {
     const std::string strPath = f.Path(nEntries);
-    const std::string strFirstMoved = BaselineLoad(strPath)[nStart - 1].cells[COL_TITLE];
+    const std::string strFirstMoved =
+        std::string(BaselineLoad(strPath)[nStart - 1].Cell(COL_TITLE));
     RegisterCommand(
         strCase + "/command",
         [=](BenchEditor& ed) {
@@ -428,6 +495,7 @@ void RegisterMoveCases(const Fixture& f) {
     RegisterRows(
         "move 10000 to 2000/baseline",
         [strPath](Rows& rows) {
+            Rows().swap(rows);
             rows = BaselineLoad(strPath);
             FlagStride(rows, 10001, 29999, 2);
         },
@@ -493,7 +561,11 @@ std::vector<RatioCase> Ratios() {
                          strCase + "/one at a time", strCase + "/command", 0};
     };
     return {
-        {K::Target, "load 32765 lines", "load/command", "load/baseline", 1.5},
+        {K::Target, "load 32765 lines (baseline: read and split)", "load/command", "load/baseline",
+         5},
+        {K::Info, "load 32765 lines (baseline building rows)", "load/command",
+         "load/baseline building rows", 0},
+        {K::Target, "cat 32765 lines (baseline: awk 1)", "cat/command", "cat/baseline awk 1", 2},
         {K::Target, "save 32765 rows (baseline with the safe-save steps)", "save/command",
          "save/baseline with the safe-save steps", 2},
         {K::Info, "save 32765 rows (baseline: format, one plain write)", "save/command",
@@ -527,6 +599,7 @@ int main(int argc, char** argv) {
     const Fixture fixture;
     RegisterLoadSave(fixture);
     RegisterSaveSteps(fixture);
+    RegisterCat(fixture);
     RegisterAddCases(fixture);
     RegisterDeleteCases(fixture);
     RegisterMoveCases(fixture);

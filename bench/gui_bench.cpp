@@ -429,12 +429,15 @@ void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
 std::vector<RatioCase> Ratios() {
     using K = RatioCase::Kind;
     return {
-        {K::Target, "Start spin step: 32766 rows / 11 rows", "spin step/32766 rows",
-         "spin step/11 rows", 2},
-        // The same rows on screen as the full document: what the size of the
-        // document itself costs a step.
-        {K::Info, "Start spin step: 32766 rows / 61 rows", "spin step/32766 rows",
-         "spin step/61 rows", 0},
+        // The target: against a document that fills the list as the full one
+        // does, so that both paint the same rows and only the size of the
+        // document itself counts.
+        {K::Target, "Start spin step: 32766 rows / 61 rows", "spin step/32766 rows",
+         "spin step/61 rows", 1.3},
+        // Against a short document, which paints fewer rows: printed, not a
+        // target.
+        {K::Info, "Start spin step: 32766 rows / 11 rows", "spin step/32766 rows",
+         "spin step/11 rows", 0},
         {K::Info, "open 32765 lines: window / core", "open 32765 lines/window",
          "open 32765 lines/core", 0},
         {K::Info, "add 9999 at 1 of 22000: window / core", "add 9999 at 1 of 22000/window",

@@ -85,7 +85,7 @@ Verdict Judge(const Lines& lines, int nMaxLines) {
 
 // The line a save may write for a line that was read.
 std::string_view AllowedWrite(std::string_view line, const Entry& entry) {
-    if (entry.cells[COL_MULTIPLIER] == "1" && line.ends_with(" 1")) line.remove_suffix(2);
+    if (entry.Cell(COL_MULTIPLIER) == "1" && line.ends_with(" 1")) line.remove_suffix(2);
     return line;
 }
 
@@ -97,16 +97,16 @@ void CheckClassicSplit(std::string_view line, const Entry& entry) {
     if (p == std::string_view::npos) return;
     const bool bClassic = line.size() == p + 4 || (line.size() > p + 5 && line[p + 4] == ' ');
     if (!bClassic) return;
-    Check(entry.cells[COL_TITLE] == line.substr(0, p), "classic title");
-    Check(entry.cells[COL_EXT] == line.substr(p + 1, 3), "classic extension");
-    Check(entry.cells[COL_MULTIPLIER] == (line.size() > p + 5 ? line.substr(p + 5) : ""),
+    Check(entry.Cell(COL_TITLE) == line.substr(0, p), "classic title");
+    Check(entry.Cell(COL_EXT) == line.substr(p + 1, 3), "classic extension");
+    Check(entry.Cell(COL_MULTIPLIER) == (line.size() > p + 5 ? line.substr(p + 5) : ""),
           "classic multiplier");
 }
 
 void CheckLineSplit(std::string_view line, const Entry& entry) {
     if (line[0] == ';') {
-        Check(entry.cells[COL_TITLE] == line && entry.cells[COL_EXT].empty() &&
-                  entry.cells[COL_MULTIPLIER].empty(),
+        Check(entry.Cell(COL_TITLE) == line && entry.Cell(COL_EXT).empty() &&
+                  entry.Cell(COL_MULTIPLIER).empty(),
               "a comment line is kept whole in the File Title");
     }
     CheckClassicSplit(line, entry);
@@ -305,7 +305,7 @@ void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
         Check(dlg.Table().Rows().size() == before.size() && dlg.m_bModified == bModified,
               "a refused merge changes nothing");
         for (size_t i = 0; i < before.size(); ++i)
-            Check(dlg.Table().Rows()[i].cells == before[i].cells, "a refused merge changes no row");
+            Check(dlg.Table().Rows()[i].SameCells(before[i]), "a refused merge changes no row");
         return;
     }
     Check(rig.platform.m_errors.empty(), "a merge taken shows no message");

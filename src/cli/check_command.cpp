@@ -48,9 +48,9 @@ private:
         if (entry.IsComment()) return;
         if (!HasMultiplierCell(entry))
             Report("kept as it stands: not read as title, extension and multiplier");
-        else if (const std::string& strM = entry.cells[COL_MULTIPLIER];
+        else if (const std::string_view strM = entry.Cell(COL_MULTIPLIER);
                  !strM.empty() && !IsWholeMultiplier(strM))
-            Report("multiplier \"" + strM + "\" is not a whole number of 1 or more");
+            Report("multiplier \"" + std::string(strM) + "\" is not a whole number of 1 or more");
         if (m_bImages) {
             const std::string strImage = ImagePathOf(ImageNameOf(entry), m_strFolder);
             if (!ImageExists(strImage)) Report("image not found: " + strImage);

@@ -104,12 +104,12 @@ std::optional<std::string> NameProblem(const RunRequest& run, const Entry& first
         return std::string("The prefix and the extension must not hold a control character.");
     Entry readBack;
     const std::string strLine = FormatIflLine(first);
-    const auto multiplier = [](const std::string& strM) {
-        return strM == "1" ? std::string() : strM;
+    const auto multiplier = [](std::string_view strM) {
+        return strM == "1" ? std::string_view() : strM;
     };
-    if (!ParseIflLine(strLine, readBack) || readBack.cells[COL_TITLE] != first.cells[COL_TITLE] ||
-        readBack.cells[COL_EXT] != first.cells[COL_EXT] ||
-        multiplier(readBack.cells[COL_MULTIPLIER]) != multiplier(first.cells[COL_MULTIPLIER]))
+    if (!ParseIflLine(strLine, readBack) || readBack.Cell(COL_TITLE) != first.Cell(COL_TITLE) ||
+        readBack.Cell(COL_EXT) != first.Cell(COL_EXT) ||
+        multiplier(readBack.Cell(COL_MULTIPLIER)) != multiplier(first.Cell(COL_MULTIPLIER)))
         return "The prefix and the extension must give names that read back as written; \"" +
                strLine + "\" does not.";
     return std::nullopt;

@@ -4,36 +4,46 @@
 
 namespace fw {
 
-namespace {
-const std::string kEmpty;
-}
-
 void EntryTable::RemoveObserver(EntryTableObserver* pObserver) {
     std::erase(m_observers, pObserver);
 }
 
-int EntryTable::InsertRow(int nIndex, std::string strNumber) {
+int EntryTable::InsertRow(int nIndex, std::string_view strNumber) {
     if (GetRowCount() >= m_nCapacity) return -1;
     std::vector<Entry> one;
-    one.push_back(Entry::Make(std::move(strNumber)));
+    one.push_back(Entry::Make(strNumber));
     const int nAt = std::clamp(nIndex, 0, GetRowCount());
     InsertRows(nAt, std::move(one));
     return nAt;
 }
 
-void EntryTable::SetCell(int nRow, int nColumn, std::string strText) {
+void EntryTable::SetCell(int nRow, int nColumn, std::string_view strText) {
     if (!ValidRow(nRow) || nColumn < 0 || nColumn >= kColumnCount) return;
-    m_rows[nRow].cells[nColumn] = std::move(strText);
+    m_rows[nRow].SetCell(nColumn, strText);
     NoteCells(nRow, nRow);
 }
 
 std::string EntryTable::GetCell(int nRow, int nColumn) const {
-    return CellRef(nRow, nColumn);
+    return std::string(CellRef(nRow, nColumn));
 }
 
-const std::string& EntryTable::CellRef(int nRow, int nColumn) const {
-    if (!ValidRow(nRow) || nColumn < 0 || nColumn >= kColumnCount) return kEmpty;
-    return m_rows[nRow].cells[nColumn];
+std::string_view EntryTable::CellRef(int nRow, int nColumn) const {
+    if (!ValidRow(nRow)) return {};
+    return m_rows[nRow].Cell(nColumn);
+}
+
+void EntryTable::NumberRowsFrom(int nFirstRow) {
+    int nFirst = -1, nLast = -1;
+    const int nFrom = std::max(nFirstRow, 0);
+    DecimalCounter number(nFrom + 1);
+    for (int i = nFrom; i + 1 < GetRowCount(); ++i, number.Next()) {
+        // A row that already reads its number costs one comparison.
+        if (m_rows[i].Number() == i + 1) continue;
+        m_rows[i].SetNumber(i + 1, number.View());
+        if (nFirst < 0) nFirst = i;
+        nLast = i;
+    }
+    if (nFirst >= 0) NoteCells(nFirst, nLast);
 }
 
 void EntryTable::DeleteRow(int nRow) {
@@ -105,6 +115,7 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
 
 void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
     if (rows.empty()) return;
+    Batch batch(*this);  // the moved cells and their cleared states, in one change
     std::vector<char> moving(m_rows.size(), 0);
     for (int r : rows)
         if (ValidRow(r)) moving[r] = 1;
@@ -165,16 +176,17 @@ void EntryTable::NoteSelection(int nFirst, int nLast) {
 
 void EntryTable::Flush() {
     const int nLastRow = GetRowCount() - 1;
-    auto send = [&](Dirty& d, void (EntryTableObserver::*fn)(int, int)) {
-        const Dirty sent = d;
+    // Both kinds of change go out in one call, so that the view repaints
+    // once; a range that lies past the rows left is dropped.
+    auto take = [&](Dirty& d) {
+        RowRange range;
+        if (d.nFirst >= 0 && d.nFirst <= nLastRow) range = {d.nFirst, std::min(d.nLast, nLastRow)};
         d = Dirty{};
-        if (sent.nFirst >= 0 && sent.nFirst <= nLastRow)
-            Notify([&](EntryTableObserver& o) {
-                (o.*fn)(sent.nFirst, std::min(sent.nLast, nLastRow));
-            });
+        return range;
     };
-    send(m_cellsDirty, &EntryTableObserver::CellsChanged);
-    send(m_selectionDirty, &EntryTableObserver::SelectionChanged);
+    const RowRange cells = take(m_cellsDirty), selection = take(m_selectionDirty);
+    if (!cells.IsEmpty() || !selection.IsEmpty())
+        Notify([&](EntryTableObserver& o) { o.RowsChanged(cells, selection); });
 }
 
 }  // namespace fw

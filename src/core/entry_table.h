@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/entry.h"
@@ -10,9 +11,18 @@ namespace fw {
 // The largest number of rows the table takes, End row included.
 inline constexpr int kMaxRows = 32766;
 
+// Rows [nFirst, nLast], or none when nFirst is below 0.
+struct RowRange {
+    int nFirst = -1, nLast = -1;
+    bool IsEmpty() const { return nFirst < 0; }
+    bool operator==(const RowRange&) const = default;
+};
+
 // What the table tells its view. Structural changes come as an "about to"
 // call before the rows change and a "done" call after; cell and selection
-// changes come once, after the fact, as one range of rows [nFirst, nLast].
+// changes come once, after the fact, in one call that holds the range of rows
+// whose cells changed and the range whose selected state changed (either may
+// be empty, never both).
 class EntryTableObserver {
 public:
     virtual ~EntryTableObserver() = default;
@@ -22,8 +32,7 @@ public:
     virtual void RowsRemoved(int nFirst, int nCount) = 0;
     virtual void AboutToReset() = 0;
     virtual void ResetDone() = 0;
-    virtual void CellsChanged(int nFirst, int nLast) = 0;
-    virtual void SelectionChanged(int nFirst, int nLast) = 0;
+    virtual void RowsChanged(RowRange cells, RowRange selection) = 0;
 };
 
 // The document: an ordered list of rows, the last of which is the End row.
@@ -46,11 +55,16 @@ public:
 
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     // Inserts before index (appends when index >= row count); -1 when full.
-    int InsertRow(int nIndex, std::string strNumber);
-    void SetCell(int nRow, int nColumn, std::string strText);
+    int InsertRow(int nIndex, std::string_view strNumber);
+    void SetCell(int nRow, int nColumn, std::string_view strText);
     std::string GetCell(int nRow, int nColumn) const;
-    // A reference to a cell without a copy; empty for a row outside the table.
-    const std::string& CellRef(int nRow, int nColumn) const;
+    // A cell without a copy, valid until the table changes; empty for a row
+    // outside the table.
+    std::string_view CellRef(int nRow, int nColumn) const;
+    // Writes the entry number of each row from nFirstRow up to the row before
+    // the last into its Entry # cell, as one change over the rows that did
+    // not read it already.
+    void NumberRowsFrom(int nFirstRow);
     void DeleteRow(int nRow);
     void DeleteAllRows();
     // Smallest selected index greater than nAfter (an nAfter below -1 counts
@@ -94,8 +108,7 @@ public:
     };
 
 private:
-    struct Dirty {
-        int nFirst = -1, nLast = -1;
+    struct Dirty : RowRange {
         void Add(int nRow) {
             if (nFirst < 0 || nRow < nFirst) nFirst = nRow;
             if (nRow > nLast) nLast = nRow;

@@ -194,13 +194,8 @@ void CIflEditorDlg::OnEditReset() {
 }
 
 void CIflEditorDlg::Renumber(int nFirst) {
-    const int c = m_table.GetRowCount();
-    EntryTable::Batch batch(m_table);
-    for (int i = std::max(nFirst - 1, 0); i <= c - 2; ++i) {
-        std::string strNumber = std::to_string(i + 1);
-        if (m_table.CellRef(i, COL_NUMBER) != strNumber)
-            m_table.SetCell(i, COL_NUMBER, std::move(strNumber));
-    }
+    // A first of 0 or less starts at row 0; the End row is never touched.
+    m_table.NumberRowsFrom(nFirst - 1);
 }
 
 void CIflEditorDlg::SizeListColumns() {

@@ -37,7 +37,7 @@ void ReplaceRun(EntryTable& table, const RunRequest& run) {
         const int nRow =
             static_cast<int>(nStartRow + (kFirst + static_cast<std::int64_t>(j)) * nStep);
         for (int nColumn : {COL_TITLE, COL_EXT, COL_MULTIPLIER})
-            table.SetCell(nRow, nColumn, rows[j].cells[nColumn]);
+            table.SetCell(nRow, nColumn, rows[j].Cell(nColumn));
     }
 }
 
@@ -77,6 +77,8 @@ void CIflEditorDlg::AddOrReplace(bool bReplace) {
         return;
     }
     WaitCursor wait(m_platform);
+    // The view hears of the renumbering and the repaint in one change.
+    EntryTable::Batch batch(m_table);
     m_strMultiplier = MultiplierCellText(m_strMultiplier);
     const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, m_platform, wait);
     if (bReplace) ReplaceRun(m_table, run);

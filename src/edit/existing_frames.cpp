@@ -70,7 +70,7 @@ std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
     for (const std::string& strName : sequence.names) {
         const std::string strLine = FrameLineOf(strNameFolder, strName);
         Entry entry;
-        if (!ParseIflLine(strLine, entry) || !entry.cells[COL_MULTIPLIER].empty() ||
+        if (!ParseIflLine(strLine, entry) || !entry.Cell(COL_MULTIPLIER).empty() ||
             ImageNameOf(entry) != strLine)
             return strLine;
     }
@@ -87,8 +87,8 @@ std::vector<Entry> FrameEntries(const FrameSequence& sequence, const std::string
         Entry& entry = rows[k];
         // Every frame name holds a '.', so the reader takes each line.
         ParseIflLine(FrameLineOf(strNameFolder, sequence.names[k]), entry);
-        entry.cells[COL_NUMBER] = std::to_string(std::int64_t{nStart} + static_cast<int>(k));
-        entry.cells[COL_MULTIPLIER] = strMultiplierCell;
+        entry.SetCell(COL_NUMBER, std::to_string(std::int64_t{nStart} + static_cast<int>(k)));
+        entry.SetCell(COL_MULTIPLIER, strMultiplierCell);
     }
     return rows;
 }
@@ -103,8 +103,8 @@ FrameFields FieldsOfSequence(const FrameSequence& sequence, const std::string& s
     // Add makes prefix, number, '.', Ext: the Prefix field regenerates the
     // run only when nothing follows the number but the extension.
     const std::optional<FrameName> frame = SplitFrameName(strName);
-    const bool bExtMatches = first.cells[COL_EXT] == sequence.strExt;
-    if (bExtMatches && first.cells[COL_TITLE] == strPrefix + std::string(frame->digits) &&
+    const bool bExtMatches = first.Cell(COL_EXT) == sequence.strExt;
+    if (bExtMatches && first.Cell(COL_TITLE) == strPrefix + std::string(frame->digits) &&
         strPrefix.size() <= static_cast<std::size_t>(kPrefixLimit))
         fields.strPrefix = strPrefix;
     if (bExtMatches && sequence.strExt.size() <= static_cast<std::size_t>(kExtLimit))

@@ -1,7 +1,7 @@
 #include "edit/run_generator.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
 
 #include "core/whole_number.h"
 
@@ -22,6 +22,24 @@ bool CountFitsDigits(std::int64_t nNumber, int nDigits) {
     if (nDigits < 1 || nDigits > 4) return true;
     for (int i = 0; i < nDigits; ++i) nMax *= 10;
     return nNumber <= nMax - 1;
+}
+
+// Writes a frame number's digits so that they end at nFieldEnd of the File
+// Title, over the zeros the row holds there.
+void WriteFrame(Entry& e, std::size_t nFieldEnd, std::int64_t nFrame) {
+    if (nFrame < 0) {
+        const DecimalText text(nFrame);
+        e.OverwriteCell(COL_TITLE, nFieldEnd - text.nLength, text.View());
+        return;
+    }
+    char szDigits[20];
+    std::size_t n = sizeof szDigits;
+    do {
+        szDigits[--n] = static_cast<char>('0' + nFrame % 10);
+        nFrame /= 10;
+    } while (nFrame > 0);
+    e.OverwriteCell(COL_TITLE, nFieldEnd - (sizeof szDigits - n),
+                    std::string_view(szDigits + n, sizeof szDigits - n));
 }
 
 }  // namespace
@@ -82,17 +100,24 @@ std::vector<Entry> GenerateRun(const RunRequest& run, std::int64_t kFirst, std::
     const std::string strM = MultiplierCellText(run.strMultiplier);
     rows.reserve(static_cast<std::size_t>(kEnd - kFirst));
     const std::size_t nDigits = static_cast<std::size_t>(run.nDigits);
-    for (std::int64_t k = kFirst; k < kEnd; ++k) {
-        // The title is built in place: the prefix, then the frame number
-        // right-aligned in its Digits characters (CheckRun made sure it fits).
-        char digits[24];
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, FrameNumber(run, k));
-        const std::size_t nLength = static_cast<std::size_t>(end - digits);
-        std::string strTitle;
-        strTitle.reserve(run.strPrefix.size() + nDigits);
-        strTitle.append(run.strPrefix).append(nDigits - nLength, '0').append(digits, nLength);
-        rows.push_back(
-            Entry::Make(std::to_string(run.nStart + k), std::move(strTitle), run.strExt, strM));
+    // Every row starts as a copy of one made up front (the prefix and Digits
+    // zeros, Ext, M); then the frame number goes right-aligned into its
+    // field (CheckRun made sure it fits) and the Entry # is written: no
+    // allocation per row, and no cell laid out twice.
+    const std::string strTitle = run.strPrefix + std::string(nDigits, '0');
+    const std::size_t nField = run.strPrefix.size();
+    // Entry numbers count up by carrying while they are 1 or more and fit
+    // an int (always, for Add); other runs write each number's text.
+    const bool bCounted = run.nStart + kFirst >= 1 && run.nStart + kEnd <= INT_MAX;
+    DecimalCounter number(bCounted ? static_cast<int>(run.nStart + kFirst) : 1);
+    const Entry model = Entry::Make(number.View(), strTitle, run.strExt, strM);
+    for (std::int64_t k = kFirst; k < kEnd; ++k, number.Next()) {
+        Entry& e = rows.emplace_back(model);
+        if (bCounted)
+            e.SetNumber(number.Value(), number.View());
+        else
+            e.SetCell(COL_NUMBER, DecimalText(run.nStart + k).View());
+        WriteFrame(e, nField + nDigits, FrameNumber(run, k));
     }
     return rows;
 }

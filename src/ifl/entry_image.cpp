@@ -22,8 +22,8 @@ bool IsAbsoluteName(std::string_view strName) {
 }  // namespace
 
 std::string ImageNameOf(const Entry& entry) {
-    const std::string& strTitle = entry.cells[COL_TITLE];
-    const std::string& strExt = entry.cells[COL_EXT];
+    const std::string_view strTitle = entry.Cell(COL_TITLE);
+    const std::string_view strExt = entry.Cell(COL_EXT);
     std::string strName;
     strName.reserve(strTitle.size() + 1 + strExt.size());
     strName += strTitle;
@@ -46,11 +46,11 @@ int HoldOfMultiplier(std::string_view strMultiplier) {
 }
 
 bool HasMultiplierCell(const Entry& entry) {
-    return !entry.IsComment() && !entry.cells[COL_EXT].empty();
+    return !entry.IsComment() && !entry.Cell(COL_EXT).empty();
 }
 
 int HoldOf(const Entry& entry) {
-    return HasMultiplierCell(entry) ? HoldOfMultiplier(entry.cells[COL_MULTIPLIER]) : 1;
+    return HasMultiplierCell(entry) ? HoldOfMultiplier(entry.Cell(COL_MULTIPLIER)) : 1;
 }
 
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder) {

@@ -29,11 +29,6 @@ int RoomInTable(const EntryTable& table) {
     return RoomForLines(table.GetRowCount() - 1, table.GetCapacity());
 }
 
-void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].cells[COL_NUMBER] = std::to_string(nFirstIndex + static_cast<int>(i) + 1);
-}
-
 // What every load that succeeds does after its rows are in.
 void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait) {
     dlg.m_spinStart.SetRange(1, dlg.Table().GetRowCount());
@@ -51,8 +46,9 @@ void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait)
 // the file's rows in one go: the view sees one reset, whatever the outcome.
 void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes,
                WaitCursor& wait) {
-    // The file's rows replace every line: the room of an empty document.
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, dlg.Table().GetCapacity()));
+    // The file's rows replace every line: the room of an empty document. The
+    // rows are numbered as they are read.
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, dlg.Table().GetCapacity()), 1);
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -68,7 +64,6 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
         ResetToUntitled(dlg);
         return;
     }
-    NumberRows(parsed.rows, 0);
     // The parsed rows become the table as they are: no copy.
     dlg.m_strFileTitle = FileNameOf(strPath);
     dlg.ResetDocumentTo(std::move(parsed.rows));
@@ -81,7 +76,7 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
 void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = dlg.Table();
     const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table), nAt + 1);
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -90,7 +85,6 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
             ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
         return;
     }
-    NumberRows(parsed.rows, nAt);
     table.InsertRows(nAt, std::move(parsed.rows));
     FinishLoad(dlg, false, nAt, wait);
 }

@@ -49,39 +49,51 @@ Split SplitAtLastDot(std::string_view line, size_t q) {
     return s;
 }
 
-void Store(Entry& entry, std::string_view title, std::string_view ext, std::string_view m) {
-    entry.cells[COL_TITLE].assign(title);
-    entry.cells[COL_EXT].assign(ext);
-    entry.cells[COL_MULTIPLIER].assign(m);
+// How many LF the bytes hold, found with memchr, which is far quicker over a
+// big file than a loop over every byte.
+std::ptrdiff_t CountLineEnds(std::string_view bytes) {
+    std::ptrdiff_t n = 0;
+    while (!bytes.empty()) {
+        const void* pLf = std::memchr(bytes.data(), '\n', bytes.size());
+        if (!pLf) break;
+        ++n;
+        bytes.remove_prefix(static_cast<size_t>(static_cast<const char*>(pLf) - bytes.data()) + 1);
+    }
+    return n;
+}
+
+// The cells of a line, or false for an invalid line (see ParseIflLine).
+bool SplitIflLine(std::string_view strLine, Split& split) {
+    if (!strLine.empty() && strLine[0] == ';') {
+        split = {strLine, {}, {}};
+        return true;
+    }
+    const size_t p = strLine.find('.');
+    if (p == std::string_view::npos) return false;
+    split = SplitAtFirstDot(strLine, p);
+    if (WritesBack(strLine, split)) return true;
+    split = SplitAtLastDot(strLine, strLine.rfind('.'));
+    if (!WritesBack(strLine, split)) split = {strLine, {}, {}};
+    return true;
 }
 
 }  // namespace
 
 bool ParseIflLine(std::string_view strLine, Entry& entry) {
-    if (!strLine.empty() && strLine[0] == ';') {
-        Store(entry, strLine, {}, {});
-        return true;
-    }
-    const size_t p = strLine.find('.');
-    if (p == std::string_view::npos) return false;
-    for (const Split& s :
-         {SplitAtFirstDot(strLine, p), SplitAtLastDot(strLine, strLine.rfind('.'))}) {
-        if (WritesBack(strLine, s)) {
-            Store(entry, s.title, s.ext, s.multiplier);
-            return true;
-        }
-    }
-    Store(entry, strLine, {}, {});
+    Split s;
+    if (!SplitIflLine(strLine, s)) return false;
+    const std::string strNumber(entry.Cell(COL_NUMBER));
+    entry.SetCells(strNumber, s.title, s.ext, s.multiplier);
     return true;
 }
 
 void AppendIflLine(std::string& strOut, const Entry& entry) {
-    strOut += entry.cells[COL_TITLE];
-    const std::string& strExt = entry.cells[COL_EXT];
+    strOut += entry.Cell(COL_TITLE);
+    const std::string_view strExt = entry.Cell(COL_EXT);
     if (strExt.empty()) return;
     strOut += '.';
     strOut += strExt;
-    const std::string& strM = entry.cells[COL_MULTIPLIER];
+    const std::string_view strM = entry.Cell(COL_MULTIPLIER);
     if (strM.empty() || strM == "1") return;
     strOut += ' ';
     strOut += strM;
@@ -115,24 +127,28 @@ std::vector<std::string_view> SplitIflLines(std::string_view bytes) {
     return lines;
 }
 
-IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
+IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNumber) {
     IflParseResult result;
     // Room for every line and the End row at once, so that the rows are never
     // copied again on their way into the table.
-    const std::ptrdiff_t nLines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+    const std::ptrdiff_t nLines = CountLineEnds(bytes) + 1;
     result.rows.reserve(
         static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))) + 1);
     IflLineReader reader(bytes);
     int nLine = 0;
-    for (std::string_view line; reader.Next(line);) {
+    DecimalCounter number(std::max(nFirstNumber, 1));
+    for (std::string_view line; reader.Next(line); number.Next()) {
         ++nLine;
-        Entry entry;
+        // Each line is laid out once, straight into its row.
+        Split s;
         if (nLine > nMaxLines) {
             result.error = IflError::TooManyLines;
-        } else if (!ParseIflLine(line, entry)) {
+        } else if (!SplitIflLine(line, s)) {
             result.error = IflError::InvalidLine;
         } else {
-            result.rows.push_back(std::move(entry));
+            result.rows.emplace_back().SetCells(
+                nFirstNumber >= 1 ? number.View() : std::string_view(), s.title, s.ext,
+                s.multiplier);
             continue;
         }
         result.nErrorLine = nLine;
@@ -144,8 +160,8 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
 std::string FormatIflFile(std::span<const Entry> rows) {
     size_t nSize = 0;
     for (const Entry& e : rows)
-        nSize += e.cells[COL_TITLE].size() + e.cells[COL_EXT].size() +
-                 e.cells[COL_MULTIPLIER].size() + 4;
+        nSize +=
+            e.Cell(COL_TITLE).size() + e.Cell(COL_EXT).size() + e.Cell(COL_MULTIPLIER).size() + 4;
     std::string strOut;
     strOut.reserve(nSize);
     for (const Entry& e : rows) {

@@ -51,14 +51,17 @@ inline constexpr const char* kMsgMergeNotOpened = "The file could not be opened 
 enum class IflError { None, InvalidLine, TooManyLines };
 
 struct IflParseResult {
-    std::vector<Entry> rows;  // the lines before the first error, Entry # empty
+    std::vector<Entry> rows;  // the lines before the first error
     IflError error = IflError::None;
     int nErrorLine = 0;  // 1-based line of the error, 0 without one
 };
 
 // Parses a whole file, stopping at the first line that is invalid or that
-// would pass nMaxLines, whichever comes first in the file.
-IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines);
+// would pass nMaxLines, whichever comes first in the file. With an
+// nFirstNumber of 1 or more the rows' Entry # cells read nFirstNumber,
+// nFirstNumber + 1, ... (the numbers they take in the table); else they are
+// empty.
+IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNumber = 0);
 
 // The bytes of a file holding these rows, CR LF after every line.
 std::string FormatIflFile(std::span<const Entry> rows);

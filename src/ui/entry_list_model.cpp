@@ -1,7 +1,10 @@
 #include "ui/entry_list_model.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QPalette>
+#include <algorithm>
+#include <climits>
 
 #include "ui/qt_controls.h"
 
@@ -87,13 +90,22 @@ void EntryListModel::ResetDone() {
     endResetModel();
 }
 
-void EntryListModel::CellsChanged(int nFirst, int nLast) {
-    Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1), {Qt::DisplayRole});
-}
-
-void EntryListModel::SelectionChanged(int nFirst, int nLast) {
-    Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1),
-                       {Qt::BackgroundRole, Qt::ForegroundRole});
+// One dataChanged over both ranges, with the roles of the changes it holds:
+// a command that renumbers rows and repaints the selection repaints once.
+void EntryListModel::RowsChanged(RowRange cells, RowRange selection) {
+    QList<int> roles;
+    int nFirst = INT_MAX, nLast = -1;
+    if (!cells.IsEmpty()) {
+        roles.append(Qt::DisplayRole);
+        nFirst = cells.nFirst;
+        nLast = cells.nLast;
+    }
+    if (!selection.IsEmpty()) {
+        roles.append({Qt::BackgroundRole, Qt::ForegroundRole});
+        nFirst = std::min(nFirst, selection.nFirst);
+        nLast = std::max(nLast, selection.nLast);
+    }
+    Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1), roles);
 }
 
 }  // namespace fw::ui

@@ -36,8 +36,7 @@ private:
     void RowsRemoved(int nFirst, int nCount) override;
     void AboutToReset() override;
     void ResetDone() override;
-    void CellsChanged(int nFirst, int nLast) override;
-    void SelectionChanged(int nFirst, int nLast) override;
+    void RowsChanged(RowRange cells, RowRange selection) override;
 
     EntryTable& m_table;
     QBrush m_highlight;

@@ -21,7 +21,7 @@ auto* Find(const Map& map, int nId) {
 
 }  // namespace
 
-QString ToQString(const std::string& strText) {
+QString ToQString(std::string_view strText) {
     return QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
 }
 

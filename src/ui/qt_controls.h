@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/ports.h"
 
@@ -16,7 +17,7 @@ namespace fw::ui {
 
 // Bytes of the core to the text a widget shows, and back. Cells and fields
 // hold bytes; only what is shown and typed is converted.
-QString ToQString(const std::string& strText);
+QString ToQString(std::string_view strText);
 std::string FromQString(const QString& text);
 
 // Lets an edit take digits only, as the number fields do.

@@ -86,7 +86,7 @@ TEST_P(GenMatchesAdd, PrintsWhatAddMakes) {
     ASSERT_EQ(read.rows.size(), entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         for (int nColumn : {COL_TITLE, COL_EXT, COL_MULTIPLIER})
-            ASSERT_EQ(read.rows[i].cells[nColumn], entries[i].cells[nColumn])
+            ASSERT_EQ(read.rows[i].Cell(nColumn), entries[i].Cell(nColumn))
                 << "entry " << i + 1 << " column " << nColumn;
     EXPECT_EQ(r.strOut, FormatIflFile(entries));
 

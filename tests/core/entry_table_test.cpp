@@ -18,8 +18,14 @@ public:
     void RowsRemoved(int f, int n) override { Close("remove", f, n); }
     void AboutToReset() override { Open("reset", 0, 0); }
     void ResetDone() override { Close("reset", 0, 0); }
-    void CellsChanged(int f, int l) override { Log("cells " + Range(f, l)); }
-    void SelectionChanged(int f, int l) override { Log("selection " + Range(f, l)); }
+    void RowsChanged(RowRange cells, RowRange selection) override {
+        std::string s;
+        if (!cells.IsEmpty()) s = "cells " + Range(cells.nFirst, cells.nLast);
+        if (!selection.IsEmpty())
+            s +=
+                (s.empty() ? "" : ", ") + ("selection " + Range(selection.nFirst, selection.nLast));
+        Log(s);
+    }
 
     std::vector<std::string> log;
 
@@ -154,7 +160,7 @@ TEST(EntryTable, BlockOperationsNotifyOnce) {
         t.SetCell(1, COL_EXT, "tga");
         t.SetSelected(6, true);
     }
-    EXPECT_EQ(obs.log, (std::vector<std::string>{"cells 1:4", "selection 6:6"}));
+    EXPECT_EQ(obs.log, (std::vector<std::string>{"cells 1:4, selection 6:6"}));
 }
 
 struct MoveCase {

@@ -130,12 +130,17 @@ TEST_F(AddReplace, AddInsertsTheRunAtStart) {
 
 TEST_F(AddReplace, AddIsOneInsertionAndRepaintsTheSelection) {
     Fill(4);
+    TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "3"}, {IDC_END, "4"}});
     NotificationLog observer;
     dlg.Table().AddObserver(&observer);
-    TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "3"}, {IDC_END, "4"}});
     Click(IDC_EDIT_ADD);
     dlg.Table().RemoveObserver(&observer);
     EXPECT_EQ(observer.inserts, (std::vector<std::pair<int, int>>{{1, 3}}));
+    // The rows after the run are renumbered and the selection repainted in
+    // one change.
+    EXPECT_EQ(observer.nChanges, 1);
+    EXPECT_EQ(observer.cells, (std::vector<std::pair<int, int>>{{4, 6}}));
+    EXPECT_EQ(observer.selections.size(), 1u);
     EXPECT_EQ(Titles(),
               (std::vector<std::string>{"e1", "walk000", "walk001", "walk002", "e2", "e3", "e4"}));
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 3, 4}));
@@ -444,7 +449,9 @@ TEST(GenerateRun, GivesTheEntriesAddInsertsWithoutAnEditor) {
     ASSERT_EQ(CheckRun(run), RunCheck::Ok);
     using Cells = std::array<std::string, kColumnCount>;
     std::vector<Cells> cells;
-    for (const Entry& e : GenerateRun(run)) cells.push_back(e.cells);
+    for (const Entry& e : GenerateRun(run))
+        cells.push_back({std::string(e.Cell(COL_NUMBER)), std::string(e.Cell(COL_TITLE)),
+                         std::string(e.Cell(COL_EXT)), std::string(e.Cell(COL_MULTIPLIER))});
     EXPECT_EQ(cells,
               (std::vector<Cells>{
                   {"4", "f10", "png", ""}, {"5", "f07", "png", ""}, {"6", "f04", "png", ""}}));

@@ -181,6 +181,7 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     EXPECT_EQ(deleted.nResets, 0);
     EXPECT_EQ(deleted.cells.size(), 1u);
     EXPECT_EQ(deleted.selections.size(), 1u);
+    EXPECT_EQ(deleted.nChanges, 1) << "the renumbering and the repaint in one change";
 
     Range(2, 3, 1);
     NotificationLog moved;
@@ -193,6 +194,7 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     EXPECT_EQ(moved.nResets, 0);
     EXPECT_EQ(moved.cells.size(), 1u);
     EXPECT_EQ(moved.selections.size(), 1u);
+    EXPECT_EQ(moved.nChanges, 1);
     dlg.Table().RemoveObserver(&moved);
 }
 

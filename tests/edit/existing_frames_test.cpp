@@ -132,8 +132,8 @@ TEST_F(ExistingFrames, KeepsNamesTheFieldsCannotHoldAndSaysSo) {
         "Prefix and Ext were left as they stood: the fields cannot hold this sequence's values.");
     Pick({strFrames + "/walk.0002.tiff"});
     ASSERT_EQ(Rows(), 4);
-    EXPECT_EQ(dlg.Table().Rows()[0].cells[COL_TITLE], strFrames + "/walk.0001");
-    EXPECT_EQ(dlg.Table().Rows()[0].cells[COL_EXT], "tiff");
+    EXPECT_EQ(dlg.Table().Rows()[0].Cell(COL_TITLE), strFrames + "/walk.0001");
+    EXPECT_EQ(dlg.Table().Rows()[0].Cell(COL_EXT), "tiff");
     ExpectResolvesTo(2, strFrames + "/walk.0003.tiff");
     EXPECT_EQ(Text(IDC_PREFIX), "kept");
     EXPECT_EQ(Text(IDC_EXT), "tga");
@@ -149,8 +149,8 @@ TEST_F(ExistingFrames, InsertsWhatFitsTheTableWithAddsMessage) {
     platform.ExpectMessage(limit.strText, limit.strCaption);
     Pick({strFrames + "/walk.0001.tga"});
     EXPECT_EQ(Rows(), kMaxRows);
-    EXPECT_EQ(dlg.Table().Rows()[1].cells[COL_TITLE], strFrames + "/walk.0002");
-    EXPECT_EQ(dlg.Table().Rows()[2].cells[COL_TITLE], "e1");
+    EXPECT_EQ(dlg.Table().Rows()[1].Cell(COL_TITLE), strFrames + "/walk.0002");
+    EXPECT_EQ(dlg.Table().Rows()[2].Cell(COL_TITLE), "e1");
     ExpectNumberedWithEndRowLast();
 }
 

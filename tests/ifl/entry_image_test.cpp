@@ -100,8 +100,8 @@ TEST(EntryImageTest, OnlyFileEntriesWithAnExtAreHeldByTheirMultiplier) {
         {Entry::Make("1", ";x", "tga", "3"), false, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HasMultiplierCell(c.entry), c.bCell) << c.entry.cells[COL_TITLE];
-        EXPECT_EQ(HoldOf(c.entry), c.nHold) << c.entry.cells[COL_TITLE];
+        EXPECT_EQ(HasMultiplierCell(c.entry), c.bCell) << c.entry.Cell(COL_TITLE);
+        EXPECT_EQ(HoldOf(c.entry), c.nHold) << c.entry.Cell(COL_TITLE);
     }
 }
 

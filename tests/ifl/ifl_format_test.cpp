@@ -43,10 +43,10 @@ TEST(IflLine, SplitsAndWritesEachLineBack) {
         SCOPED_TRACE(c.strLine);
         Entry e = Entry::Make("7");
         ASSERT_TRUE(ParseIflLine(c.strLine, e));
-        EXPECT_EQ(e.cells[COL_NUMBER], "7");
-        EXPECT_EQ(e.cells[COL_TITLE], c.strTitle);
-        EXPECT_EQ(e.cells[COL_EXT], c.strExt);
-        EXPECT_EQ(e.cells[COL_MULTIPLIER], c.strM);
+        EXPECT_EQ(e.Cell(COL_NUMBER), "7");
+        EXPECT_EQ(e.Cell(COL_TITLE), c.strTitle);
+        EXPECT_EQ(e.Cell(COL_EXT), c.strExt);
+        EXPECT_EQ(e.Cell(COL_MULTIPLIER), c.strM);
         EXPECT_EQ(FormatIflLine(e), c.strWritten);
     }
 }
@@ -55,7 +55,7 @@ TEST(IflLine, LinesWithoutDotOrCommentAreInvalid) {
     for (const char* line : {"", "walk0001", " ;comment", "tga 3"}) {
         Entry e = Entry::Make("1", "kept");
         EXPECT_FALSE(ParseIflLine(line, e)) << line;
-        EXPECT_EQ(e.cells[COL_TITLE], "kept") << line;
+        EXPECT_EQ(e.Cell(COL_TITLE), "kept") << line;
     }
 }
 

@@ -48,7 +48,7 @@ std::vector<Entry> Lines(const std::vector<std::string>& titles) {
     std::vector<Entry> rows;
     for (const std::string& strTitle : titles) {
         Entry entry;
-        entry.cells[COL_TITLE] = strTitle;
+        entry.SetCell(COL_TITLE, strTitle);
         rows.push_back(entry);
     }
     return rows;
@@ -56,7 +56,7 @@ std::vector<Entry> Lines(const std::vector<std::string>& titles) {
 
 std::vector<std::string> Titles(const std::vector<Entry>& rows) {
     std::vector<std::string> titles;
-    for (const Entry& entry : rows) titles.push_back(entry.cells[COL_TITLE]);
+    for (const Entry& entry : rows) titles.emplace_back(entry.Cell(COL_TITLE));
     return titles;
 }
 

@@ -9,7 +9,7 @@ namespace fw::test {
 
 // What the list view is told, call by call: the rows of each insertion and
 // removal as (first, count), each cell and selection change as (first,
-// last), and how many resets.
+// last), how many change calls carried them, and how many resets.
 struct NotificationLog : EntryTableObserver {
     using Ranges = std::vector<std::pair<int, int>>;
 
@@ -23,12 +23,15 @@ struct NotificationLog : EntryTableObserver {
     void RowsRemoved(int, int) override {}
     void AboutToReset() override {}
     void ResetDone() override { ++nResets; }
-    void CellsChanged(int nFirst, int nLast) override { cells.emplace_back(nFirst, nLast); }
-    void SelectionChanged(int nFirst, int nLast) override {
-        selections.emplace_back(nFirst, nLast);
+    void RowsChanged(RowRange changedCells, RowRange changedSelection) override {
+        ++nChanges;
+        if (!changedCells.IsEmpty()) cells.emplace_back(changedCells.nFirst, changedCells.nLast);
+        if (!changedSelection.IsEmpty())
+            selections.emplace_back(changedSelection.nFirst, changedSelection.nLast);
     }
 
     Ranges inserts, removals, cells, selections;
+    int nChanges = 0;
     int nResets = 0;
 };
 

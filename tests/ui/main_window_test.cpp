@@ -928,7 +928,14 @@ private Q_SLOTS:
         QCOMPARE(table.RemoveSelectedFrom(0), 300);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(model.rowCount(), 701);
+        // A move changes cells and selected states: one dataChanged for both.
+        changed.clear();
         table.MoveRows({0, 1, 2}, 10);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 0);
+        QCOMPARE(changed[0][1].toModelIndex().row(), 9);
+        QCOMPARE(changed[0][2].value<QList<int>>(),
+                 (QList<int>{Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole}));
         table.SetCell(5, 1, "g");
         QCOMPARE(model.index(5, 1).data().toString(), QStringLiteral("g"));
         table.DeleteAllRows();

@@ -395,12 +395,12 @@ private:
                 if (table.CellRef(i, COL_NUMBER) != m_numbers[static_cast<size_t>(i)])
                     strWhat = QStringLiteral("row %1 reads Entry # \"%2\"")
                                   .arg(i)
-                                  .arg(QString::fromStdString(table.CellRef(i, COL_NUMBER)));
+                                  .arg(QString::fromStdString(table.GetCell(i, COL_NUMBER)));
         }
         if (strWhat.isEmpty() && nRows > 0) {
             const int nRow = Below(m_random, nRows);
             const QString shown = List()->model()->index(nRow, 0).data().toString();
-            if (shown != QString::fromStdString(table.CellRef(nRow, COL_NUMBER)))
+            if (shown != QString::fromStdString(table.GetCell(nRow, COL_NUMBER)))
                 strWhat = QStringLiteral("the view shows \"%1\" in row %2").arg(shown).arg(nRow);
         }
         if (!strWhat.isEmpty()) m_strFailure = strWhat + QStringLiteral(" after the action");

@@ -75,8 +75,9 @@ private:
     void RowsRemoved(int, int) override { ScheduleRebuild(); }
     void AboutToReset() override {}
     void ResetDone() override { ScheduleRebuild(); }
-    void CellsChanged(int, int) override { ScheduleRebuild(); }
-    void SelectionChanged(int, int) override {}
+    void RowsChanged(RowRange cells, RowRange) override {
+        if (!cells.IsEmpty()) ScheduleRebuild();
+    }
 
     void BuildControls();
     QWidget* BuildTransport();
