@@ -13,14 +13,8 @@ namespace fw {
 namespace {
 
 MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
-    return dlg.GetPlatform().MessageBox("Save changes to " + dlg.m_strFileTitle + "?",
+    return dlg.GetPlatform().MessageBox("Save changes to " + dlg.GetFileTitle() + "?",
                                         "Framewright", MsgIcon::Warning, MsgButtons::YesNoCancel);
-}
-
-// The end of every load that cannot keep the document: empty and untitled.
-void ResetToUntitled(CIflEditorDlg& dlg) {
-    dlg.m_strFileTitle = kUntitled;
-    dlg.ResetDocument();
 }
 
 // How many lines a load may add: the table never passes kMaxRows rows.
@@ -31,68 +25,6 @@ int RoomInTable(const EntryTable& table) {
 void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].cells[COL_NUMBER] = std::to_string(nFirstIndex + static_cast<int>(i) + 1);
-}
-
-// What every load that succeeds does after its rows are in.
-void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait) {
-    dlg.m_spinStart.SetRange(1, dlg.Table().GetRowCount());
-    dlg.m_spinEnd.SetRange(1, kMaxRows);
-    if (!bOpen) dlg.Renumber(nInsertAt);
-    dlg.m_bModified = bOpen ? 0 : 1;
-    // Repainting reads the form, which may report a field; no message may
-    // show under the wait cursor.
-    wait.End();
-    dlg.ApplySelection();
-}
-
-// Open: the file replaces the document. The whole file is parsed before any
-// row goes in, so a failure is known before the table changes, and the rows
-// arrive in one block.
-void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes,
-               WaitCursor& wait) {
-    dlg.m_strFileTitle = FileNameOf(strPath);
-    dlg.ResetDocument();
-    dlg.m_bUntitled = 0;
-    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(dlg.Table()));
-    if (parsed.error != IflError::None) {
-        wait.End();
-        if (parsed.error == IflError::TooManyLines)
-            ShowErrorBox(dlg.GetPlatform(), "File is too big. Resetting", "File error");
-        else if (parsed.nErrorLine == 1)
-            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
-        else
-            ShowErrorBox(dlg.GetPlatform(),
-                         "This is an invalid IFL file and your data had been changed. Resetting.",
-                         "File Error");
-        // Even a file whose first line is invalid leaves the document
-        // untitled, so that Save cannot empty that file.
-        ResetToUntitled(dlg);
-        return;
-    }
-    NumberRows(parsed.rows, 0);
-    // The parsed rows and the End row become the table as they are: no copy.
-    parsed.rows.push_back(dlg.Table().Rows().back());
-    dlg.Table().ReplaceAll(std::move(parsed.rows));
-    FinishLoad(dlg, true, 0, wait);
-}
-
-// Merge: all or nothing. A file that does not fit or holds an invalid line
-// leaves the document exactly as it was.
-void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
-    EntryTable& table = dlg.Table();
-    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
-    if (parsed.error != IflError::None) {
-        wait.End();
-        if (parsed.error == IflError::TooManyLines)
-            ShowErrorBox(dlg.GetPlatform(), kMsgMergeTooBig, "File error");
-        else
-            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
-        return;
-    }
-    NumberRows(parsed.rows, nAt);
-    table.InsertRows(nAt, std::move(parsed.rows));
-    FinishLoad(dlg, false, nAt, wait);
 }
 
 // The file the user picks in the open dialog, or nothing when cancelled.
@@ -107,6 +39,74 @@ std::optional<std::string> ChooseIflFile(Platform& platform) {
 
 }  // namespace
 
+// The end of every load that cannot keep the document: empty and untitled.
+void CIflEditorDlg::ResetToUntitled() {
+    m_strFileTitle = kUntitled;
+    ResetDocument();
+}
+
+// What every load that succeeds does after its rows are in.
+void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait) {
+    m_spinStart.SetRange(1, m_table.GetRowCount());
+    m_spinEnd.SetRange(1, kMaxRows);
+    if (!bOpen) Renumber(nInsertAt);
+    m_bModified = bOpen ? 0 : 1;
+    // Repainting reads the form, which may report a field; no message may
+    // show under the wait cursor.
+    wait.End();
+    ApplySelection();
+}
+
+// Open: the file replaces the document. The whole file is parsed before any
+// row goes in, so a failure is known before the table changes, and the rows
+// arrive in one block.
+void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes,
+                              WaitCursor& wait) {
+    m_strFileTitle = FileNameOf(strPath);
+    ResetDocument();
+    m_bUntitled = 0;
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(m_table));
+    if (parsed.error != IflError::None) {
+        wait.End();
+        if (parsed.error == IflError::TooManyLines)
+            ShowErrorBox(m_platform, "File is too big. Resetting", "File error");
+        else if (parsed.nErrorLine == 1)
+            ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+        else
+            ShowErrorBox(m_platform,
+                         "This is an invalid IFL file and your data had been changed. Resetting.",
+                         "File Error");
+        // Even a file whose first line is invalid leaves the document
+        // untitled, so that Save cannot empty that file.
+        ResetToUntitled();
+        return;
+    }
+    NumberRows(parsed.rows, 0);
+    // The parsed rows and the End row become the table as they are: no copy.
+    parsed.rows.push_back(m_table.Rows().back());
+    m_table.ReplaceAll(std::move(parsed.rows));
+    FinishLoad(true, 0, wait);
+}
+
+// Merge: all or nothing. A file that does not fit or holds an invalid line
+// leaves the document exactly as it was.
+void CIflEditorDlg::MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait) {
+    EntryTable& table = m_table;
+    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
+    if (parsed.error != IflError::None) {
+        wait.End();
+        if (parsed.error == IflError::TooManyLines)
+            ShowErrorBox(m_platform, kMsgMergeTooBig, "File error");
+        else
+            ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+        return;
+    }
+    NumberRows(parsed.rows, nAt);
+    table.InsertRows(nAt, std::move(parsed.rows));
+    FinishLoad(false, nAt, wait);
+}
+
 void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     m_strPathName = strPath;
     WaitCursor wait(m_platform);
@@ -114,10 +114,10 @@ void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     if (!ReadWholeFile(strPath, strBytes)) {
         wait.End();
         ShowErrorBox(m_platform, "Could not open file. Resetting.", "Error - Open");
-        ResetToUntitled(*this);
+        ResetToUntitled();
         return;
     }
-    OpenBytes(*this, strPath, strBytes, wait);
+    OpenBytes(strPath, strBytes, wait);
 }
 
 void CIflEditorDlg::OpenChosenIflFile() {
@@ -134,7 +134,7 @@ void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
         ShowErrorBox(m_platform, kMsgMergeNotOpened, "Error - Merge");
         return;
     }
-    MergeBytes(*this, nInsertAt, strBytes, wait);
+    MergeBytes(nInsertAt, strBytes, wait);
 }
 
 CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
@@ -178,7 +178,7 @@ bool CIflEditorDlg::ConfirmSaveChanges() {
 
 void CIflEditorDlg::OnFileNew() {
     if (!ConfirmSaveChanges()) return;
-    ResetToUntitled(*this);
+    ResetToUntitled();
 }
 
 void CIflEditorDlg::OnFileOpen() {
