@@ -248,7 +248,7 @@ void CheckOpenRefused(EditorRig& rig, std::string_view bytes, const Verdict& ver
                                          "changed. Resetting.",
                   verdict.bTooBig ? "File error" : "File Error");
     CIflEditorDlg& dlg = rig.dlg;
-    Check(dlg.Table().GetRowCount() == 1 && dlg.m_bUntitled == 1 && dlg.m_bModified == 0 &&
+    Check(dlg.Table().GetRowCount() == 1 && dlg.IsUntitled() && !dlg.IsModified() &&
               rig.platform.m_strCaption == "Framewright - Untitled.ifl",
           "a refused open leaves an empty untitled document");
     // Save asks for a name instead of emptying the file that was refused.
@@ -263,12 +263,12 @@ void CheckOpenTaken(EditorRig& rig, const Lines& lines) {
     Check(rig.platform.m_errors.empty(), "a file taken shows no message");
     Check(dlg.Table().GetRowCount() == static_cast<int>(lines.size()) + 1, "one row per line");
     CheckNumbered(dlg.Table());
-    Check(dlg.m_bUntitled == 0 && dlg.m_bModified == 0 &&
+    Check(!dlg.IsUntitled() && !dlg.IsModified() &&
               rig.platform.m_strCaption == "Framewright - in.ifl",
           "an opened file names the document");
     const std::vector<Entry> rows = dlg.Table().Rows();
     dlg.OnCommand(IDC_FILE_SAVE);
-    Check(rig.platform.m_errors.empty() && dlg.m_bModified == 0, "the save succeeds");
+    Check(rig.platform.m_errors.empty() && !dlg.IsModified(), "the save succeeds");
     Check(ReadFile(rig.strFile) == ExpectedSave(lines, rows), "Open then Save gives the file back");
     Check(OnlyTheFile(rig), "a save leaves no temporary file");
 }
@@ -292,7 +292,7 @@ void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
     const int nRows = static_cast<int>(before.size());
     const int nStart = 1 + static_cast<int>(bytes.size() % static_cast<size_t>(nRows));
     rig.platform.Control(IDC_START).SetText(std::to_string(nStart));
-    const int bModified = dlg.m_bModified;
+    const bool bModified = dlg.IsModified();
     rig.platform.m_errors.clear();
     dlg.OnCommand(IDC_FILE_MERGE);
 
@@ -302,7 +302,7 @@ void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
                       verdict.bTooBig ? "File is too big. Nothing was merged."
                                       : "Can not open. This is an invalid IFL file.",
                       verdict.bTooBig ? "File error" : "File Error");
-        Check(dlg.Table().Rows().size() == before.size() && dlg.m_bModified == bModified,
+        Check(dlg.Table().Rows().size() == before.size() && dlg.IsModified() == bModified,
               "a refused merge changes nothing");
         for (size_t i = 0; i < before.size(); ++i)
             Check(dlg.Table().Rows()[i].SameCells(before[i]), "a refused merge changes no row");
@@ -316,7 +316,7 @@ void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
         const Entry& e = table.Rows()[static_cast<size_t>(nStart - 1) + i];
         Check(FormatIflLine(e) == AllowedWrite(lines[i], e), "merged lines at Start, in order");
     }
-    Check(dlg.m_bModified == 1, "a merge marks the document modified");
+    Check(dlg.IsModified(), "a merge marks the document modified");
 }
 
 }  // namespace

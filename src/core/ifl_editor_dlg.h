@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/control_ids.h"
@@ -14,6 +15,7 @@ namespace fw {
 
 class CIflEditorApp;
 class FolderLister;
+class WaitCursor;
 
 // The title of a document that has no file yet, and what the caption shows
 // before a document's title.
@@ -142,6 +144,12 @@ public:
     // The window's close request: true when the window may close.
     bool OnCloseRequest();
 
+    // The document state, as code outside the editor reads it.
+    const std::string& GetPathName() const { return m_strPathName; }
+    const std::string& GetFileTitle() const { return m_strFileTitle; }
+    bool IsUntitled() const { return m_bUntitled != 0; }
+    bool IsModified() const { return m_bModified != 0; }
+
     // --- the state record ---------------------------------------------------
     // Form values, copied from the controls by UpdateData.
     std::string m_strPrefix;
@@ -185,6 +193,12 @@ private:
     // Every Nth as the syncs, the painting and the commands use it: a value
     // below 1 counts as 1.
     int EffectiveEveryNth() const { return m_nEveryNth < 1 ? 1 : m_nEveryNth; }
+
+    // The steps of Open and Merge (src/ifl/ifl_document.cpp).
+    void ResetToUntitled();
+    void FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait);
+    void OpenBytes(const std::string& strPath, std::string_view bytes, WaitCursor& wait);
+    void MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait);
     void ReadIntField(int nId, int& nValue, bool& bAllRead);
 
     Platform& m_platform;

@@ -14,79 +14,13 @@ namespace fw {
 namespace {
 
 MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
-    return dlg.GetPlatform().MessageBox("Save changes to " + dlg.m_strFileTitle + "?",
+    return dlg.GetPlatform().MessageBox("Save changes to " + dlg.GetFileTitle() + "?",
                                         "Framewright", MsgIcon::Warning, MsgButtons::YesNoCancel);
-}
-
-// The end of every load that cannot keep the document: empty and untitled.
-void ResetToUntitled(CIflEditorDlg& dlg) {
-    dlg.m_strFileTitle = kUntitled;
-    dlg.ResetDocument();
 }
 
 // How many lines a load may add: the table never passes kMaxRows rows.
 int RoomInTable(const EntryTable& table) {
     return RoomForLines(table.GetRowCount() - 1, table.GetCapacity());
-}
-
-// What every load that succeeds does after its rows are in.
-void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait) {
-    dlg.m_spinStart.SetRange(1, dlg.Table().GetRowCount());
-    dlg.m_spinEnd.SetRange(1, kMaxRows);
-    if (!bOpen) dlg.Renumber(nInsertAt);
-    dlg.m_bModified = bOpen ? 0 : 1;
-    // Repainting reads the form, which may report a field; no message may
-    // show under the wait cursor.
-    wait.End();
-    dlg.ApplySelection();
-}
-
-// Open: the file replaces the document. The whole file is parsed before the
-// table changes, so a failure is known first, and the document is reset to
-// the file's rows in one go: the view sees one reset, whatever the outcome.
-void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes,
-               WaitCursor& wait) {
-    // The file's rows replace every line: the room of an empty document. The
-    // rows are numbered as they are read.
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, dlg.Table().GetCapacity()), 1);
-    if (parsed.error != IflError::None) {
-        wait.End();
-        if (parsed.error == IflError::TooManyLines)
-            ShowErrorBox(dlg.GetPlatform(), "File is too big. Resetting", "File error");
-        else if (parsed.nErrorLine == 1)
-            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
-        else
-            ShowErrorBox(dlg.GetPlatform(),
-                         "This is an invalid IFL file and your data had been changed. Resetting.",
-                         "File Error");
-        // Even a file whose first line is invalid leaves the document
-        // untitled, so that Save cannot empty that file.
-        ResetToUntitled(dlg);
-        return;
-    }
-    // The parsed rows become the table as they are: no copy.
-    dlg.m_strFileTitle = FileNameOf(strPath);
-    dlg.ResetDocumentTo(std::move(parsed.rows));
-    dlg.m_bUntitled = 0;
-    FinishLoad(dlg, true, 0, wait);
-}
-
-// Merge: all or nothing. A file that does not fit or holds an invalid line
-// leaves the document exactly as it was.
-void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
-    EntryTable& table = dlg.Table();
-    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table), nAt + 1);
-    if (parsed.error != IflError::None) {
-        wait.End();
-        if (parsed.error == IflError::TooManyLines)
-            ShowErrorBox(dlg.GetPlatform(), kMsgMergeTooBig, "File error");
-        else
-            ShowErrorBox(dlg.GetPlatform(), kMsgInvalidIflFile, "File Error");
-        return;
-    }
-    table.InsertRows(nAt, std::move(parsed.rows));
-    FinishLoad(dlg, false, nAt, wait);
 }
 
 // Reads the whole file and hands its bytes to load. False when the file
@@ -116,15 +50,81 @@ std::optional<std::string> ChooseIflFile(Platform& platform) {
 
 }  // namespace
 
+// The end of every load that cannot keep the document: empty and untitled.
+void CIflEditorDlg::ResetToUntitled() {
+    m_strFileTitle = kUntitled;
+    ResetDocument();
+}
+
+// What every load that succeeds does after its rows are in.
+void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait) {
+    m_spinStart.SetRange(1, m_table.GetRowCount());
+    m_spinEnd.SetRange(1, kMaxRows);
+    if (!bOpen) Renumber(nInsertAt);
+    m_bModified = bOpen ? 0 : 1;
+    // Repainting reads the form, which may report a field; no message may
+    // show under the wait cursor.
+    wait.End();
+    ApplySelection();
+}
+
+// Open: the file replaces the document. The whole file is parsed before the
+// table changes, so a failure is known first, and the document is reset to
+// the file's rows in one go: the view sees one reset, whatever the outcome.
+void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes,
+                              WaitCursor& wait) {
+    // The file's rows replace every line: the room of an empty document. The
+    // rows are numbered as they are read.
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, m_table.GetCapacity()), 1);
+    if (parsed.error != IflError::None) {
+        wait.End();
+        if (parsed.error == IflError::TooManyLines)
+            ShowErrorBox(m_platform, "File is too big. Resetting", "File error");
+        else if (parsed.nErrorLine == 1)
+            ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+        else
+            ShowErrorBox(m_platform,
+                         "This is an invalid IFL file and your data had been changed. Resetting.",
+                         "File Error");
+        // Even a file whose first line is invalid leaves the document
+        // untitled, so that Save cannot empty that file.
+        ResetToUntitled();
+        return;
+    }
+    // The parsed rows become the table as they are: no copy.
+    m_strFileTitle = FileNameOf(strPath);
+    ResetDocumentTo(std::move(parsed.rows));
+    m_bUntitled = 0;
+    FinishLoad(true, 0, wait);
+}
+
+// Merge: all or nothing. A file that does not fit or holds an invalid line
+// leaves the document exactly as it was.
+void CIflEditorDlg::MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait) {
+    EntryTable& table = m_table;
+    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table), nAt + 1);
+    if (parsed.error != IflError::None) {
+        wait.End();
+        if (parsed.error == IflError::TooManyLines)
+            ShowErrorBox(m_platform, kMsgMergeTooBig, "File error");
+        else
+            ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+        return;
+    }
+    table.InsertRows(nAt, std::move(parsed.rows));
+    FinishLoad(false, nAt, wait);
+}
+
 void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     m_strPathName = strPath;
     WaitCursor wait(m_platform);
-    const bool bRead = ReadAndLoad(
-        strPath, [&](std::string_view bytes) { OpenBytes(*this, strPath, bytes, wait); });
+    const bool bRead =
+        ReadAndLoad(strPath, [&](std::string_view bytes) { OpenBytes(strPath, bytes, wait); });
     if (!bRead) {
         wait.End();
         ShowErrorBox(m_platform, "Could not open file. Resetting.", "Error - Open");
-        ResetToUntitled(*this);
+        ResetToUntitled();
     }
 }
 
@@ -136,8 +136,8 @@ void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
     const std::optional<std::string> strPath = ChooseIflFile(m_platform);
     if (!strPath) return;
     WaitCursor wait(m_platform);
-    const bool bRead = ReadAndLoad(
-        *strPath, [&](std::string_view bytes) { MergeBytes(*this, nInsertAt, bytes, wait); });
+    const bool bRead =
+        ReadAndLoad(*strPath, [&](std::string_view bytes) { MergeBytes(nInsertAt, bytes, wait); });
     if (!bRead) {
         wait.End();
         ShowErrorBox(m_platform, kMsgMergeNotOpened, "Error - Merge");
@@ -191,7 +191,7 @@ bool CIflEditorDlg::ConfirmSaveChanges() {
 
 void CIflEditorDlg::OnFileNew() {
     if (!ConfirmSaveChanges()) return;
-    ResetToUntitled(*this);
+    ResetToUntitled();
 }
 
 void CIflEditorDlg::OnFileOpen() {

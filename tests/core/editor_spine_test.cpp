@@ -23,8 +23,8 @@ TEST_F(EditorSpine, StartsEmptyUntitledWithEveryDefault) {
     for (int nId : {IDC_START, IDC_EDIT_DELETE, IDC_EDIT_MOVE, IDC_EDIT_MULTIPLIER,
                     IDC_EDIT_REPLACE, IDC_EDIT_RESET})
         EXPECT_FALSE(Enabled(nId)) << nId;
-    EXPECT_EQ(dlg.m_bModified, 0);
-    EXPECT_EQ(dlg.m_bUntitled, 1);
+    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_TRUE(dlg.IsUntitled());
     EXPECT_EQ(dlg.m_nDigits, 4);
     EXPECT_EQ(dlg.m_strMultiplier, "1");
     EXPECT_EQ(dlg.m_spinEnd.Upper(), 32766);
@@ -94,9 +94,9 @@ TEST_F(EditorSpine, ResetAsksUnlessTheDocumentIsNewAndUnchanged) {
         }
         EXPECT_EQ(Rows(), c.bResets ? 1 : 4);
         EXPECT_EQ(Text(IDC_PREFIX), c.bResets ? "" : "walk");
-        EXPECT_EQ(dlg.m_strFileTitle, c.bResets ? "Untitled.ifl" : "shot.ifl");
-        EXPECT_EQ(dlg.m_bUntitled, c.bResets ? 1 : c.bUntitled);
-        EXPECT_EQ(dlg.m_bModified, c.bResets ? 0 : c.bModified);
+        EXPECT_EQ(dlg.GetFileTitle(), c.bResets ? "Untitled.ifl" : "shot.ifl");
+        EXPECT_EQ(dlg.IsUntitled(), c.bResets ? 1 : c.bUntitled);
+        EXPECT_EQ(dlg.IsModified(), c.bResets ? 0 : c.bModified);
     }
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
 }

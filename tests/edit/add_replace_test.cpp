@@ -123,7 +123,7 @@ TEST_F(AddReplace, AddInsertsTheRunAtStart) {
         }
         ExpectEndRowLast();
         EXPECT_EQ(dlg.m_spinStart.Upper(), Rows());
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
         EXPECT_GT(platform.m_nWaitCursorsShown, 0);
     }
 }
@@ -214,11 +214,11 @@ TEST_F(AddReplace, DigitCheckCoversTheCountAndEveryFrameNumber) {
         if (!c.bRuns) platform.ExpectMessage(kDigitsMessage, "Add Error");
         Click(IDC_EDIT_ADD);
         if (c.bRuns) {
-            EXPECT_EQ(dlg.m_bModified, 1);
+            EXPECT_TRUE(dlg.IsModified());
             EXPECT_EQ(Rows(), 10 + dlg.m_nNumber);
         } else {
             EXPECT_EQ(Titles(), before);
-            EXPECT_EQ(dlg.m_bModified, 0);
+            EXPECT_FALSE(dlg.IsModified());
             EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
         }
     }
@@ -239,7 +239,7 @@ TEST_F(AddReplace, PrefixAndExtensionAreRequiredBeforeTheDigitCheck) {
         Click(IDC_EDIT_ADD);
         EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2"}));
     }
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
     EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
     EXPECT_EQ(platform.m_messages.size(), 4u);
 }
@@ -253,7 +253,7 @@ TEST_F(AddReplace, NumberZeroRenumbersFromStartAndMarksModified) {
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"x", "2", "3", "4"}));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2", "e3", "e4"}));
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(dlg.m_bModified, 1);
+    EXPECT_TRUE(dlg.IsModified());
 }
 
 TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
@@ -291,7 +291,7 @@ TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
         }
         ExpectEndRowLast();
         EXPECT_EQ(dlg.m_spinStart.Upper(), Rows());
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(AddReplace, ReplaceWritesEveryNthRowOfTheRange) {
         EXPECT_TRUE(observer.inserts.empty());
         EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 4, 6}));
         ExpectEndRowLast();
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
     }
 }
 
@@ -383,7 +383,7 @@ TEST_F(AddReplace, ReplaceNeverReachesTheEndRow) {
         EXPECT_EQ(Titles(), c.after);
         EXPECT_EQ(Rows(), 5);
         ExpectEndRowLast();
-        EXPECT_EQ(dlg.m_bModified, c.bAsks ? 1 : 0);
+        EXPECT_EQ(dlg.IsModified(), c.bAsks ? 1 : 0);
         EXPECT_EQ(platform.m_messages.size(), c.bAsks ? 1u : 0u);
         platform.m_messages.clear();
     }
@@ -398,7 +398,7 @@ TEST_F(AddReplace, ReplaceAsksBeforeItChecksThePrefix) {
     platform.ExpectMessage(kPrefixMessage, "Error - Add");
     Click(IDC_EDIT_REPLACE);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2", "e3"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
     ASSERT_EQ(platform.m_messages.size(), 3u);
     EXPECT_EQ(platform.m_messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(platform.m_messages[0].buttons, MsgButtons::YesNo);
@@ -418,7 +418,7 @@ TEST_F(AddReplace, DefaultButtonsSetOnlyTheirFields) {
     EXPECT_EQ(Text(IDC_FIRST_FRAME), "0");
     EXPECT_EQ(Text(IDC_DIGITS), "4");
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
     Type(IDC_START, "3");
     Click(IDC_EDIT_ADD);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2", "walk0000"}));

@@ -54,7 +54,7 @@ TEST_F(DeleteMove, DeleteRemovesTheSelectedEntriesFromStartOn) {
         ExpectNumberedWithEndRowLast();
         EXPECT_EQ(SelectedEntries(), c.selected);
         EXPECT_EQ(dlg.m_spinStart.Upper(), Rows());
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
         EXPECT_EQ(Text(IDC_START), std::to_string(c.nStart));
         EXPECT_GT(platform.m_nWaitCursorsShown, nCursorsBefore);
         EXPECT_EQ(platform.m_nWaitDepth, 0);
@@ -72,7 +72,7 @@ TEST_F(DeleteMove, DeleteAnsweredNoChangesNothing) {
     EXPECT_EQ(platform.m_messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(Column(COL_TITLE), (Titles{"e1", "e2", "e3", "e4"}));
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
     EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DeleteMove, MovePutsTheSelectedBlockBeforeTheDestinationEntry) {
         ExpectNumberedWithEndRowLast();
         // The selection is painted over the same entry numbers as before.
         EXPECT_EQ(SelectedEntries(), selected);
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
 }
@@ -147,7 +147,7 @@ TEST_F(DeleteMove, MoveCancelledChangesNothing) {
     });
     dlg.OnCommand(IDC_EDIT_MOVE);
     EXPECT_EQ(Column(COL_TITLE), (Titles{"e1", "e2", "e3", "e4"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
     EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
 }
 

@@ -49,7 +49,7 @@ TEST_F(MultiplierComment, MultiplierWritesTheSelectedFileEntriesOnly) {
         EXPECT_EQ(Column(COL_MULTIPLIER), (Texts{"7", "", "7", written, "7", written}));
         EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 4, 6}));
         ExpectNumberedWithEndRowLast();
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
         EXPECT_EQ(platform.m_nWaitCursorsShown, nCursorsBefore);
     }
 }
@@ -72,7 +72,7 @@ TEST_F(MultiplierComment, MultiplierDialogRefusesEmptyAndZero) {
     ASSERT_EQ(platform.m_messages.size(), 3u);
     for (const ShownMessage& m : platform.m_messages) EXPECT_EQ(m.icon, MsgIcon::Error);
     EXPECT_EQ(Column(COL_MULTIPLIER), (Texts{"7", "", "7", "7", "7", "7"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
 }
 
 TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
@@ -150,7 +150,7 @@ TEST_F(MultiplierComment, CommentGoesInBeforeTheChosenRow) {
         EXPECT_EQ(Column(COL_MULTIPLIER), Texts(4, ""));
         ExpectNumberedWithEndRowLast();
         EXPECT_EQ(dlg.m_spinStart.Upper(), 5);
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(MultiplierComment, CommentOnAnEmptyDocumentEnablesTheStartField) {
     EXPECT_TRUE(Enabled(IDC_START));
     EXPECT_TRUE(Enabled(IDC_START_SPIN));
     EXPECT_EQ(dlg.m_spinStart.Upper(), 2);
-    EXPECT_EQ(dlg.m_bModified, 1);
+    EXPECT_TRUE(dlg.IsModified());
 }
 
 TEST_F(MultiplierComment, CommentRowOutOfRangeIsRefused) {
@@ -190,7 +190,7 @@ TEST_F(MultiplierComment, CommentRowOutOfRangeIsRefused) {
     ASSERT_EQ(platform.m_messages.size(), 3u);
     EXPECT_EQ(platform.m_messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(Column(COL_TITLE), (Texts{"a", "b", "c"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
 }
 
 TEST_F(MultiplierComment, EmptyCommentInsertsNothingWhateverTheRow) {
@@ -202,7 +202,7 @@ TEST_F(MultiplierComment, EmptyCommentInsertsNothingWhateverTheRow) {
     dlg.OnCommand(IDC_EDIT_COMMENT);
     EXPECT_TRUE(platform.m_messages.empty());
     EXPECT_EQ(Column(COL_TITLE), (Texts{"a", "b", "c"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
 }
 
 TEST_F(MultiplierComment, CommentOnAFullTableIsRefused) {
@@ -215,7 +215,7 @@ TEST_F(MultiplierComment, CommentOnAFullTableIsRefused) {
     EXPECT_EQ(platform.m_messages[0].icon, MsgIcon::Error);
     EXPECT_TRUE(platform.m_dialogsRun.empty());
     EXPECT_EQ(Column(COL_TITLE), (Texts{"a", "b", "c"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
 }
 
 }  // namespace

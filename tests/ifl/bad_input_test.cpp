@@ -85,13 +85,13 @@ protected:
         EXPECT_EQ(Rows(), 1);
         EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "End >");
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-        EXPECT_EQ(dlg.m_bUntitled, 1);
-        EXPECT_EQ(dlg.m_bModified, 0);
+        EXPECT_TRUE(dlg.IsUntitled());
+        EXPECT_FALSE(dlg.IsModified());
     }
     void ExpectEditedUnchanged() {
         EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
         EXPECT_EQ(Column(COL_NUMBER), (Strings{"1", "2"}));
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
@@ -131,12 +131,12 @@ TEST_F(BadInput, OddFilesOpenAndSaveBackByteForByte) {
         EXPECT_EQ(dlg.Table().GetCell(0, COL_TITLE), c.strFirstTitle);
         EXPECT_EQ(dlg.Table().GetCell(c.nEntries - 1, COL_NUMBER), std::to_string(c.nEntries));
         EXPECT_EQ(platform.m_strCaption, "Framewright - odd.ifl");
-        EXPECT_EQ(dlg.m_bModified, 0);
+        EXPECT_FALSE(dlg.IsModified());
 
         dlg.m_bModified = 1;
         Click(IDC_FILE_SAVE);
         EXPECT_TRUE(folder.Read("odd.ifl") == c.strSaved) << "saved bytes differ";
-        EXPECT_EQ(dlg.m_bModified, 0);
+        EXPECT_FALSE(dlg.IsModified());
         EXPECT_EQ(folder.Names(), std::set<std::string>{"odd.ifl"});
     }
     EXPECT_TRUE(platform.m_saveRequests.empty());

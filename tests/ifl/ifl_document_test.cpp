@@ -49,9 +49,9 @@ protected:
     void ExpectEmptyUntitled() {
         EXPECT_EQ(Rows(), 1);
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-        EXPECT_EQ(dlg.m_strFileTitle, "Untitled.ifl");
-        EXPECT_EQ(dlg.m_bUntitled, 1);
-        EXPECT_EQ(dlg.m_bModified, 0);
+        EXPECT_EQ(dlg.GetFileTitle(), "Untitled.ifl");
+        EXPECT_TRUE(dlg.IsUntitled());
+        EXPECT_FALSE(dlg.IsModified());
     }
 
     TempFolder folder;
@@ -68,9 +68,9 @@ TEST_F(IflDocument, OpenReadsLfCrLfAndMissingLastLineEndAlike) {
         EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"", "", "3"}));
         ExpectNumberedWithEndRowLast();
         EXPECT_EQ(platform.m_strCaption, "Framewright - f.ifl");
-        EXPECT_EQ(dlg.m_strPathName, folder.Path("f.ifl"));
-        EXPECT_EQ(dlg.m_bUntitled, 0);
-        EXPECT_EQ(dlg.m_bModified, 0);
+        EXPECT_EQ(dlg.GetPathName(), folder.Path("f.ifl"));
+        EXPECT_FALSE(dlg.IsUntitled());
+        EXPECT_FALSE(dlg.IsModified());
         EXPECT_EQ(dlg.m_spinStart.Upper(), 4);
         EXPECT_TRUE(Enabled(IDC_START));
         EXPECT_EQ(platform.m_nWaitDepth, 0);
@@ -86,13 +86,13 @@ TEST_F(IflDocument, ZeroByteFileOpensEmptyAndMergesNothing) {
     Open("empty.ifl");
     EXPECT_EQ(Rows(), 1);
     EXPECT_EQ(platform.m_strCaption, "Framewright - empty.ifl");
-    EXPECT_EQ(dlg.m_bUntitled, 0);
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsUntitled());
+    EXPECT_FALSE(dlg.IsModified());
 
     Fill(2);
     Merge("2", "empty.ifl");
     EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-    EXPECT_EQ(dlg.m_bModified, 1);
+    EXPECT_TRUE(dlg.IsModified());
 }
 
 TEST_F(IflDocument, OpenThatFailsLeavesAnEmptyUntitledDocument) {
@@ -117,7 +117,7 @@ TEST_F(IflDocument, OpenThatFailsLeavesAnEmptyUntitledDocument) {
         platform.ExpectMessage(c.text, c.caption);
         Open("f.ifl");
         ExpectEmptyUntitled();
-        EXPECT_EQ(dlg.m_strPathName, folder.Path("f.ifl"));
+        EXPECT_EQ(dlg.GetPathName(), folder.Path("f.ifl"));
         // Save asks for a name rather than emptying the file that failed.
         platform.AnswerSave(std::nullopt);
         Click(IDC_FILE_SAVE);
@@ -218,8 +218,8 @@ TEST_F(IflDocument, MergeInsertsAtStartClampedIntoTheTable) {
         Merge(start, "m.ifl");
         EXPECT_EQ(Column(COL_TITLE), titles);
         ExpectNumberedWithEndRowLast();
-        EXPECT_EQ(dlg.m_bModified, 1);
-        EXPECT_EQ(dlg.m_bUntitled, 1);
+        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.IsUntitled());
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
         EXPECT_EQ(dlg.m_spinStart.Upper(), 6);
     }
@@ -233,7 +233,7 @@ TEST_F(IflDocument, MergeAnsweredNoAsksForNoFile) {
     Click(IDC_FILE_MERGE);
     EXPECT_TRUE(platform.m_openRequests.empty());
     EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
 }
 
 TEST_F(IflDocument, MergeThatFailsChangesNothing) {
@@ -256,8 +256,8 @@ TEST_F(IflDocument, MergeThatFailsChangesNothing) {
         if (c.bytes) folder.Write("m.ifl", c.bytes);
         Merge("2", "m.ifl", c.text, c.caption);
         EXPECT_EQ(Column(COL_TITLE), (Strings{"a", "b"}));
-        EXPECT_EQ(dlg.m_bModified, 0);
-        EXPECT_EQ(dlg.m_bUntitled, 0);
+        EXPECT_FALSE(dlg.IsModified());
+        EXPECT_FALSE(dlg.IsUntitled());
         EXPECT_EQ(platform.m_strCaption, "Framewright - doc.ifl");
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
@@ -268,7 +268,7 @@ TEST_F(IflDocument, MergeFillsTheTableToItsLimitAndNoFurther) {
     folder.Write("over.ifl", NumberedLines(32763));
     Merge("4", "over.ifl", "File is too big. Nothing was merged.", "File error");
     EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2", "e3"}));
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
 
     folder.Write("fits.ifl", NumberedLines(32762));
     Merge("2", "fits.ifl");
@@ -291,9 +291,9 @@ TEST_F(IflDocument, SaveWritesEveryRowButTheEndRow) {
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), ";take 1\r\na.tga\r\nb.tga\r\nc.tga 3\r\nno ext\r\n");
     EXPECT_EQ(platform.m_strCaption, "Framewright - out.ifl");
-    EXPECT_EQ(dlg.m_strPathName, folder.Path("out.ifl"));
-    EXPECT_EQ(dlg.m_bModified, 0);
-    EXPECT_EQ(dlg.m_bUntitled, 0);
+    EXPECT_EQ(dlg.GetPathName(), folder.Path("out.ifl"));
+    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.IsUntitled());
     ASSERT_EQ(platform.m_saveRequests.size(), 1u);
     EXPECT_EQ(platform.m_saveRequests[0].strInitialName, "Untitled.ifl");
     EXPECT_EQ(platform.m_saveRequests[0].strDefaultExt, "ifl");
@@ -344,7 +344,7 @@ TEST_F(IflDocument, SaveAsCancelledWritesNothingAndSaveThenAsks) {
     Click(IDC_FILE_SAVE_AS);
     EXPECT_EQ(folder.Read("f.ifl"), "a.tga\n");
     EXPECT_EQ(platform.m_strCaption, "Framewright - f.ifl");
-    EXPECT_EQ(dlg.m_bUntitled, 1);
+    EXPECT_TRUE(dlg.IsUntitled());
     platform.AnswerSave(std::nullopt);
     Click(IDC_FILE_SAVE);
     ASSERT_EQ(platform.m_saveRequests.size(), 2u);
@@ -404,7 +404,7 @@ TEST_F(IflDocument, SavePromptOfNewOpenAndClose) {
         EXPECT_EQ(folder.Read(strName), c.bNameChosen ? "e1.tga\r\ne2.tga\r\n" : "");
         if (!c.bGoesOn) {
             EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-            EXPECT_EQ(dlg.m_bModified, 1);
+            EXPECT_TRUE(dlg.IsModified());
         }
     }
 }
@@ -427,9 +427,9 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
     platform.AnswerSave(ChosenFile{strPath, "x.ifl"});
     platform.ExpectMessage(strText, "Error - Save");
     EXPECT_EQ(dlg.SaveIflFile(), CIflEditorDlg::SaveOutcome::Failed);
-    EXPECT_EQ(dlg.m_bModified, 1);
-    EXPECT_EQ(dlg.m_bUntitled, 1);
-    EXPECT_EQ(dlg.m_strFileTitle, "x.ifl");
+    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.IsUntitled());
+    EXPECT_EQ(dlg.GetFileTitle(), "x.ifl");
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
 
     // The commands that asked for the save end there.
@@ -443,7 +443,7 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
         else
             Click(nId);
         EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-        EXPECT_EQ(dlg.m_bModified, 1);
+        EXPECT_TRUE(dlg.IsModified());
     }
     EXPECT_EQ(folder.Names(), std::set<std::string>{});
 }
@@ -465,7 +465,7 @@ TEST_F(IflDocument, WriteThatFailsPartwayLeavesTheOldFile) {
                                            std::string("Writing failed: ") + std::strerror(EFBIG)),
                                "Error - Save");
         Click(IDC_FILE_SAVE);
-        const bool bOk = dlg.m_bModified == 1 && platform.m_strCaption == "Framewright - f.ifl" &&
+        const bool bOk = dlg.IsModified() && platform.m_strCaption == "Framewright - f.ifl" &&
                          platform.AllExpectationsMet() && !HasFailure();
         _exit(bOk ? 0 : 1);
     }
@@ -493,8 +493,8 @@ TEST_F(StartupWithFile, OpensTheFileWithoutADialog) {
     EXPECT_EQ(Column(COL_TITLE), (Strings{"a", ";c"}));
     EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"2", ""}));
     EXPECT_EQ(platform.m_strCaption, "Framewright - start.ifl");
-    EXPECT_EQ(dlg.m_bUntitled, 0);
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsUntitled());
+    EXPECT_FALSE(dlg.IsModified());
     EXPECT_TRUE(platform.m_openRequests.empty());
     EXPECT_EQ(dlg.m_spinStart.Upper(), 3);
     const std::pair<SpinField*, std::pair<int, int>> ranges[] = {
@@ -513,8 +513,8 @@ TEST_F(StartupWithFile, MissingFileStartsEmptyAndUntitled) {
     Start();
     EXPECT_EQ(Rows(), 1);
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-    EXPECT_EQ(dlg.m_bUntitled, 1);
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_TRUE(dlg.IsUntitled());
+    EXPECT_FALSE(dlg.IsModified());
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TEST_F(SaveFault, FailedSaveKeepsTheOldFileAndTheDocument) {
                                        std::strerror(c.nError) + ".",
                                    "Error - Save");
             Click(*c.open ? IDC_FILE_SAVE : IDC_FILE_SAVE_AS);
-            EXPECT_EQ(dlg.m_bModified, 1);
-            EXPECT_EQ(dlg.m_bUntitled, *c.open ? 0 : 1);
+            EXPECT_TRUE(dlg.IsModified());
+            EXPECT_EQ(dlg.IsUntitled(), *c.open ? 0 : 1);
             EXPECT_EQ(platform.m_strCaption, strCaption);
             EXPECT_EQ(Column(COL_TITLE).back(), "new2");
             _exit(platform.AllExpectationsMet() && !HasFailure() ? 0 : 1);
@@ -148,7 +148,7 @@ TEST_F(SaveFault, FailedSaveAtThePromptKeepsTheDocumentOpen) {
             else
                 Click(nId);
             EXPECT_EQ(Column(COL_TITLE).back(), "new2") << nId;
-            EXPECT_EQ(dlg.m_bModified, 1) << nId;
+            EXPECT_TRUE(dlg.IsModified()) << nId;
         }
         // Open asked for no file: it ended at the failed save.
         EXPECT_TRUE(platform.m_openRequests.size() == 1);

@@ -237,7 +237,7 @@ void DialogsTest::moveRangeRefusesThenMoves() {
         QVERIFY(!pDialog->isVisible());
     });
     QCOMPARE(Titles(), (std::vector<std::string>{"A", "E", "B", "C", "D", "F", ""}));
-    QCOMPARE(Editor().m_bModified, 1);
+    QVERIFY(Editor().IsModified());
 }
 
 void DialogsTest::multiplierRefusesThenSets() {
@@ -335,7 +335,7 @@ void DialogsTest::cancelChangesNothing() {
     });
     QCOMPARE(Titles(), titles);
     QCOMPARE(Multipliers(), multipliers);
-    QCOMPARE(Editor().m_bModified, 0);
+    QVERIFY(!Editor().IsModified());
 }
 
 void DialogsTest::aboutBox() {

@@ -634,8 +634,8 @@ private Q_SLOTS:
         QTRY_VERIFY(preview() && preview()->isVisible());
         preview()->close();
         QCOMPARE(Window().windowTitle().toStdString(), strCaption);
-        QCOMPARE(Dlg().m_bModified, 0);
-        QCOMPARE(Dlg().m_bUntitled, 1);
+        QVERIFY(!Dlg().IsModified());
+        QVERIFY(Dlg().IsUntitled());
         QCOMPARE(Edit(IDC_DIGITS)->text(), QStringLiteral("4"));
     }
 

@@ -535,8 +535,8 @@ Snapshot PreviewTest::TakeSnapshot() {
         s.rows << cells.join('|') + (table.IsSelected(r) ? " selected" : "");
     }
     s.strCaption = m_pWindow->windowTitle();
-    s.bModified = Editor().m_bModified;
-    s.strPathName = Editor().m_strPathName;
+    s.bModified = Editor().IsModified();
+    s.strPathName = Editor().GetPathName();
     return s;
 }
 

@@ -213,7 +213,7 @@ void PreviewWindow::Attach(bool bOn) {
 }
 
 std::string PreviewWindow::DocumentFolder() const {
-    std::string strFolder = m_dlg.m_bUntitled ? std::string() : FolderOfPath(m_dlg.m_strPathName);
+    std::string strFolder = m_dlg.IsUntitled() ? std::string() : FolderOfPath(m_dlg.GetPathName());
     if (strFolder.empty()) strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     return strFolder;
 }
