@@ -5,6 +5,7 @@
 
 #include "core/ifl_editor_app.h"
 #include "core/small_dialog.h"
+#include "core/whole_number.h"
 
 namespace fw {
 
@@ -147,12 +148,11 @@ bool CIflEditorDlg::OnCommand(int nId) {
 }
 
 void CIflEditorDlg::ResetDocument() {
-    // The table is emptied and given its End row in one go, which the view
-    // sees as one reset.
+    ResetDocumentTo({});
+}
+
+void CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
     SizeListColumns();
-    std::vector<Entry> endRow;
-    endRow.push_back(Entry::Make("End >"));
-    m_table.ReplaceAll(std::move(endRow));
     if (TextControl* p = Edit(IDC_PREFIX)) p->SetText("");
     if (TextControl* p = Edit(IDC_EXT)) p->SetText("");
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
@@ -172,6 +172,11 @@ void CIflEditorDlg::ResetDocument() {
     m_bEndTracking = 1;
     m_bNumberTracking = 1;
     SetChecked(IDC_DECREMENT, false);
+    // The table takes its new rows and their selection in one go, which the
+    // view sees as one reset; painting it again then changes nothing.
+    entries.push_back(Entry::Make("End >"));
+    PaintSelectionInto(entries);
+    m_table.ReplaceAll(std::move(entries));
     ApplySelection();
     UpdateCommandStates();
     UpdateData(true);
@@ -213,7 +218,7 @@ void CIflEditorDlg::SizeListColumns() {
 void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
     TextControl* p = Edit(nId);
     if (!p) return;
-    if (std::optional<int> v = ParseInt(p->GetText())) {
+    if (std::optional<int> v = ParseFieldInt(p->GetText())) {
         nValue = *v;
         return;
     }

@@ -52,6 +52,9 @@ public:
     // (HELP is passed to the application).
     bool OnCommand(int nId);
     void ResetDocument();
+    // ResetDocument, with these entries (numbered, End row not included)
+    // as the new document: the view sees one reset, the selection painted.
+    void ResetDocumentTo(std::vector<Entry> entries);
     void OnEditReset();
     void Renumber(int nFirst);
     void SizeListColumns();
@@ -69,6 +72,9 @@ public:
 
     // --- selection painting and command enablement (src/selection) ---------
     void ApplySelection();
+    // Reads the form and paints the range it describes into rows that are
+    // about to become the table, as ApplySelection would paint them there.
+    void PaintSelectionInto(std::vector<Entry>& rows);
     void UpdateCommandStates();
 
     // --- range controller (src/selection/range_controller.cpp) -------------

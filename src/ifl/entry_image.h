@@ -23,13 +23,23 @@ int HoldOfMultiplier(std::string_view strMultiplier);
 // only, not all zeros. An empty cell is no hold at all (held once).
 bool IsWholeMultiplier(std::string_view strMultiplier);
 
+// Whether a row's M cell goes into the file: only a file entry with an Ext
+// has one. A comment, and a line kept whole as its File Title, are written
+// as they stand, so a multiplier put there would be lost on save.
+bool HasMultiplierCell(const Entry& entry);
+
+// The frames a row is held: the hold of its M cell where the file keeps
+// one, otherwise one frame.
+int HoldOf(const Entry& entry);
+
 // The image path of an entry's name: '\' and '/' both separate folders; a
 // name that begins with a separator or a drive ("C:") stands as it is, any
 // other is taken inside strFolder (when not empty).
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
 
-// The folder of a document's path name, without its last separator; empty
-// when the name has no folder.
+// The folder of a document's path name, without its last '/'; empty when
+// the name has no folder. A '\' is part of a name here, as the system
+// takes it.
 std::string FolderOfPath(std::string_view strPathName);
 
 }  // namespace fw

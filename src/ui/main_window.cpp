@@ -7,12 +7,10 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -22,9 +20,11 @@
 #include "core/ifl_editor_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/bitmap_button.h"
+#include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
 #include "ui/entry_list_model.h"
 #include "ui/entry_list_view.h"
+#include "ui/etched_group_box.h"
 #include "ui/main_window_layout.h"
 #include "ui/preview/preview_window.h"
 #include "ui/qt_controls.h"
@@ -32,43 +32,11 @@
 #include "ui/spin_button.h"
 #include "ui/string_table.h"
 
-// Resources compiled into a static library must be registered by hand; the
-// macro has to be used outside any namespace.
-static void InitUiResources() {
-    Q_INIT_RESOURCE(resources);
-    Q_INIT_RESOURCE(pictures);
-}
-
 namespace fw::ui {
 
 namespace {
 
 using K = ControlKind;
-
-// A group box drawn the classic way, whatever the style: an etched frame
-// whose top line runs through the middle of the caption.
-class EtchedGroupBox : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QFontMetrics fm(font());
-        const QRect frame = rect().adjusted(0, fm.height() / 2, -1, -1);
-        const QPalette& pal = palette();
-        painter.setPen(pal.color(QPalette::Light));
-        painter.drawRect(frame.translated(1, 1).adjusted(0, 0, -1, -1));
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-        if (title().isEmpty()) return;
-        const int nIndent = fm.averageCharWidth();
-        const QRect text(nIndent, 0, fm.horizontalAdvance(title()) + nIndent, fm.height());
-        painter.fillRect(text, pal.color(QPalette::Window));
-        painter.setPen(pal.color(QPalette::WindowText));
-        painter.drawText(text, Qt::AlignCenter, title());
-    }
-};
 
 // Bitmap buttons take their pictures' size, which until the pictures load
 // is that of the button row they sit in.
@@ -76,25 +44,10 @@ QSize FallbackPictureSize(const QString& caption) {
     return caption.startsWith(QLatin1String("EDIT_")) ? QSize(30, 30) : QSize(20, 20);
 }
 
-// Labels and check boxes show their whole caption even where the stand-in
-// font runs wider than the layout's: they grow away from the side they are
-// aligned to.
-QRect FitCaption(const LayoutItem& item, QRect geometry, int nNeeded) {
-    const bool bCaption =
-        item.kind == K::Label || item.kind == K::RightLabel || item.kind == K::CheckBox;
-    if (!bCaption || nNeeded <= geometry.width()) return geometry;
-    if (item.kind == K::RightLabel)
-        geometry.setLeft(geometry.right() + 1 - nNeeded);
-    else
-        geometry.setWidth(nNeeded);
-    return geometry;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(CIflEditorApp& app, std::string strPathName, QWidget* pParent)
     : QWidget(pParent), m_pPlatform(std::make_unique<QtPlatform>(this)) {
-    InitUiResources();
     m_pDlg = std::make_unique<CIflEditorDlg>(*m_pPlatform, std::move(strPathName));
     m_pDlg->SetApp(&app);
     setFont(DialogFont());
@@ -137,10 +90,13 @@ void MainWindow::SetUpWindow(const DialogUnits& units) {
 void MainWindow::BuildControls(const DialogUnits& units) {
     QWidget* pPrevTabStop = nullptr;
     std::vector<QWidget*> panels, groups;
+    std::vector<std::pair<QWidget*, const LayoutItem*>> captions;
     for (const LayoutItem& item : MainWindowLayout()) {
         QWidget* pWidget = BuildControl(item, units);
         if (item.kind == K::SunkenPanel) panels.push_back(pWidget);
         if (item.kind == K::GroupBox) groups.push_back(pWidget);
+        if (item.kind == K::Label || item.kind == K::RightLabel || item.kind == K::CheckBox)
+            captions.emplace_back(pWidget, &item);
         if (item.nId != 0) {
             pWidget->setObjectName(QString::number(item.nId));
             pWidget->setAccessibleName(item.pszAccessibleName
@@ -158,6 +114,10 @@ void MainWindow::BuildControls(const DialogUnits& units) {
     // Frames and group boxes lie behind the fields they hold.
     for (QWidget* p : panels) p->lower();
     for (QWidget* p : groups) p->lower();
+    // Captions that the stand-in font makes wider take the room left free.
+    for (auto [pWidget, pItem] : captions)
+        FitCaption(pWidget, units.Rect(pItem->x, pItem->y, pItem->w, pItem->h),
+                   pItem->kind == K::RightLabel ? Qt::AlignRight : Qt::AlignLeft);
 
     // Enter, Escape and F1 are seen wherever the focus is.
     installEventFilter(this);
@@ -194,8 +154,7 @@ QWidget* MainWindow::BuildControl(const LayoutItem& item, const DialogUnits& uni
             pWidget = BuildList();
             break;
     }
-    pWidget->setGeometry(
-        FitCaption(item, units.Rect(item.x, item.y, item.w, item.h), pWidget->sizeHint().width()));
+    pWidget->setGeometry(units.Rect(item.x, item.y, item.w, item.h));
     return pWidget;
 }
 

@@ -105,9 +105,9 @@ MsgResult QtPlatform::MessageBox(const std::string& strText, const std::string& 
                                      : icon == MsgIcon::Warning ? QMessageBox::Warning
                                                                 : QMessageBox::Information;
     QMessageBox box(qtIcon, ToQString(strCaption), ToQString(strText), ToQt(buttons), m_pWindow);
-    // Messages carry file names, which are shown as they are, never as markup.
-    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    // Messages quote file names and entries: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     return FromQt(box.clickedButton(), box, buttons);
 }

@@ -64,6 +64,7 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"lists/walk.ifl", "lists"},
         {"/walk.ifl", "/"},
         {"walk.ifl", ""},
+        {"/work/odd\\name.ifl", "/work"},
         {"", ""},
     };
     for (const auto& [pszPathName, pszFolder] : cases)
@@ -76,6 +77,26 @@ TEST(EntryImageTest, WholeMultipliers) {
         {"00", false}, {"-2", false}, {" 2", false}, {"2x", false}, {"1.5", false}};
     for (const auto& [pszText, bWhole] : cases)
         EXPECT_EQ(IsWholeMultiplier(pszText), bWhole) << "M \"" << pszText << "\"";
+}
+
+TEST(EntryImageTest, OnlyFileEntriesWithAnExtAreHeldByTheirMultiplier) {
+    struct Case {
+        Entry entry;
+        bool bCell;
+        int nHold;
+    };
+    const std::vector<Case> cases = {
+        {Entry::Make("1", "walk", "tga", "3"), true, 3},
+        {Entry::Make("1", "walk", "tga", ""), true, 1},
+        {Entry::Make("1", "a.tga ", "", "3"), false, 1},
+        {Entry::Make("1", "shot.v2.final", "", "250"), false, 1},
+        {Entry::Make("1", ";note", "", "3"), false, 1},
+        {Entry::Make("1", ";x", "tga", "3"), false, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasMultiplierCell(c.entry), c.bCell) << c.entry.cells[COL_TITLE];
+        EXPECT_EQ(HoldOf(c.entry), c.nHold) << c.entry.cells[COL_TITLE];
+    }
 }
 
 TEST(EntryImageTest, NameOfRow) {

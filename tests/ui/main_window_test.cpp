@@ -30,6 +30,7 @@
 #include "core/ifl_editor_dlg.h"
 #include "ui/bitmap_button.h"
 #include "ui/entry_list_model.h"
+#include "ui/layout_check.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -146,6 +147,8 @@ private Q_SLOTS:
         for (QWidget* p : Window().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (!p->objectName().isEmpty() && p->objectName().toInt() > 0) controls.push_back(p);
         QCOMPARE(controls.size(), size_t{45});
+        const QStringList problems = fw::test::LayoutProblems(&Window());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
         for (QWidget* p : controls) {
             QVERIFY2(Window().rect().contains(p->geometry()), qPrintable(p->objectName()));
             for (QWidget* q : controls)
@@ -453,6 +456,33 @@ private Q_SLOTS:
         QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("2"));
     }
 
+    void HeldArrowStopsWhenABoxOpens() {
+        GiveEntries(300);
+        TypeInto(Edit(IDC_EVERY_NTH), "");
+        // Every box that opens is counted and answered OK.
+        QStringList boxes;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&]() {
+            if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << pBox->text();
+                PressMessageButton(pBox, QMessageBox::Ok);
+            }
+        });
+        answerer.start(20);
+        auto* pUp = Control(IDC_NUMBER_SPIN)->findChildren<QToolButton*>().at(0);
+        QTest::mousePress(pUp, Qt::LeftButton);
+        // Held for well over the repeat delay and many repeat intervals.
+        QTest::qWait(1500);
+        QTest::mouseRelease(pUp, Qt::LeftButton);
+        QTest::qWait(300);
+        answerer.stop();
+        QCOMPARE(boxes, QStringList{QStringLiteral("Please enter an integer.")});
+        QVERIFY(!pUp->isDown());
+        const int nNumber = Edit(IDC_NUMBER)->text().toInt();
+        QVERIFY2(nNumber == 1 || nNumber == 2, qPrintable(Edit(IDC_NUMBER)->text()));
+        QCOMPARE(Edit(IDC_END)->text(), Edit(IDC_NUMBER)->text());
+    }
+
     void EnterInStartEditRecomputes() {
         GiveEntries(5);
         TypeInto(Edit(IDC_START), "3");
@@ -743,6 +773,26 @@ private Q_SLOTS:
         QCOMPARE(List()->model()->rowCount(), 7);
         QCOMPARE(Cell(0, 1), m_dir.filePath("walk.0001"));
         QCOMPARE(Cell(6, 0), QStringLiteral("End >"));
+    }
+
+    // A message quotes a file name, which may hold anything: it is shown as
+    // text, never rendered (an <img> would make the window read the file).
+    void MessagesShowNamesAsPlainText() {
+        const std::string strText = "Save changes to <h1>big</h1><img src=\"/dev/zero\">.ifl?";
+        Qt::TextFormat format = Qt::AutoText;
+        QString text;
+        ModalAnswer answer([&](QWidget* pModal) {
+            if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+                format = pBox->textFormat();
+                text = pBox->text();
+            }
+            PressMessageButton(pModal, QMessageBox::Cancel);
+        });
+        Dlg().GetPlatform().MessageBox(strText, "Framewright", MsgIcon::Warning,
+                                       MsgButtons::YesNoCancel);
+        QVERIFY(answer.Answered());
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(text, QString::fromStdString(strText));
     }
 
     void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {
