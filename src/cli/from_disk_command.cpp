@@ -3,6 +3,7 @@
 #include "cli/cli_commands.h"
 #include "cli/frame_scanning.h"
 #include "cli/ifl_reading.h"
+#include "core/whole_number.h"
 #include "edit/existing_frames.h"
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"

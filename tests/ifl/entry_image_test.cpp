@@ -66,9 +66,15 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"walk.ifl", ""},
         {"/work/odd\\name.ifl", "/work"},
         {"", ""},
+        // On this system '\' is part of a folder's or a file's name.
+        {"/work/back\\slash/walk.ifl", "/work/back\\slash"},
+        {"/work/lists/walk\\take2.ifl", "/work/lists"},
+        {"take\\walk.ifl", ""},
     };
     for (const auto& [pszPathName, pszFolder] : cases)
         EXPECT_EQ(FolderOfPath(pszPathName), pszFolder) << pszPathName;
+    // Inside the entries '\' still separates folders.
+    EXPECT_EQ(ImagePathOf("sub\\a.tga", FolderOfPath("/w/x\\y/l.ifl")), "/w/x\\y/sub/a.tga");
 }
 
 TEST(EntryImageTest, WholeMultipliers) {

@@ -717,6 +717,26 @@ private Q_SLOTS:
         }
     }
 
+    // A message quotes a file name, which may hold anything: it is shown as
+    // text, never rendered (an <img> would make the window read the file).
+    void MessagesShowNamesAsPlainText() {
+        const std::string strText = "Save changes to <h1>big</h1><img src=\"/dev/zero\">.ifl?";
+        Qt::TextFormat format = Qt::AutoText;
+        QString text;
+        ModalAnswer answer([&](QWidget* pModal) {
+            if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+                format = pBox->textFormat();
+                text = pBox->text();
+            }
+            PressMessageButton(pModal, QMessageBox::Cancel);
+        });
+        Dlg().GetPlatform().MessageBox(strText, "Framewright", MsgIcon::Warning,
+                                       MsgButtons::YesNoCancel);
+        QVERIFY(answer.Answered());
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(text, QString::fromStdString(strText));
+    }
+
     void AddExistingFramesRunsFromItsKeyAndFromADrop() {
         QVERIFY(m_dir.isValid());
         for (const char* pszName : {"walk.0001.tga", "walk.0002.tga", "walk.0004.tga"})
@@ -773,26 +793,6 @@ private Q_SLOTS:
         QCOMPARE(List()->model()->rowCount(), 7);
         QCOMPARE(Cell(0, 1), m_dir.filePath("walk.0001"));
         QCOMPARE(Cell(6, 0), QStringLiteral("End >"));
-    }
-
-    // A message quotes a file name, which may hold anything: it is shown as
-    // text, never rendered (an <img> would make the window read the file).
-    void MessagesShowNamesAsPlainText() {
-        const std::string strText = "Save changes to <h1>big</h1><img src=\"/dev/zero\">.ifl?";
-        Qt::TextFormat format = Qt::AutoText;
-        QString text;
-        ModalAnswer answer([&](QWidget* pModal) {
-            if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
-                format = pBox->textFormat();
-                text = pBox->text();
-            }
-            PressMessageButton(pModal, QMessageBox::Cancel);
-        });
-        Dlg().GetPlatform().MessageBox(strText, "Framewright", MsgIcon::Warning,
-                                       MsgButtons::YesNoCancel);
-        QVERIFY(answer.Answered());
-        QCOMPARE(format, Qt::PlainText);
-        QCOMPARE(text, QString::fromStdString(strText));
     }
 
     void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {
