@@ -22,9 +22,10 @@ int RunFromDisk(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.size() > 1) return io.UsageError(kName, "unexpected " + args.operands[1]);
     std::string strMultiplier = "1";
     if (const std::string* pText = args.Value("--multiplier")) {
-        if (pText->empty() || pText->find_first_not_of("0123456789") != std::string::npos ||
-            !ParseExactInt(*pText))
-            return io.UsageError(kName, "--multiplier takes a whole number of 0 or more");
+        // What the Multiplier field holds: up to three digits.
+        if (pText->empty() || pText->size() > 3 ||
+            pText->find_first_not_of("0123456789") != std::string::npos)
+            return io.UsageError(kName, "--multiplier takes a whole number of at most 3 digits");
         strMultiplier = *pText;
     }
     // A list without a folder lies in the current one.
@@ -76,7 +77,8 @@ const CliCommand kFromDiskCommand{
         "                      LIST (which need not exist) when they lie in it or\n"
         "                      beneath it; without it, and for frames elsewhere,\n"
         "                      each name is the frame's absolute path\n"
-        "  --multiplier N      hold count of every entry (default 1, left out)\n"
+        "  --multiplier N      hold count of every entry, at most 3 digits (default 1,\n"
+        "                      which is left out)\n"
         "\n"
         "Exit status: 0 when printed, 1 when FRAME is missing or no frame of a\n"
         "numbered sequence, or when the sequence has more frames than a list of\n"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/entry_table.h"
 #include "core/ifl_editor_dlg.h"
@@ -168,20 +170,24 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
         return;
     }
     const std::vector<FrameSequence> sequences = ScanSequences(std::move(*names));
-    const FrameSequence* pSequence = nullptr;
+    const FrameSequence* pSequence = FindSequenceOf(sequences, FileNameOf(paths.front()));
+    if (!pSequence) {
+        ShowErrorBox(m_platform, FileNameOf(paths.front()) + " is not a numbered frame.",
+                     "Error - Add");
+        return;
+    }
+    // A drop may bring every frame of the sequence: each is looked up once.
+    const std::unordered_set<std::string_view> ofSequence(pSequence->names.begin(),
+                                                          pSequence->names.end());
     for (const std::string& strPath : paths) {
-        const FrameSequence* p = FindSequenceOf(sequences, FileNameOf(strPath));
-        if (!p) {
-            ShowErrorBox(m_platform, FileNameOf(strPath) + " is not a numbered frame.",
-                         "Error - Add");
-            return;
-        }
-        if (pSequence && p != pSequence) {
-            ShowErrorBox(m_platform, "The chosen files are frames of more than one sequence.",
-                         "Error - Add");
-            return;
-        }
-        pSequence = p;
+        const std::string strName = FileNameOf(strPath);
+        if (ofSequence.contains(strName)) continue;
+        ShowErrorBox(m_platform,
+                     FindSequenceOf(sequences, strName)
+                         ? "The chosen files are frames of more than one sequence."
+                         : strName + " is not a numbered frame.",
+                     "Error - Add");
+        return;
     }
 
     const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);

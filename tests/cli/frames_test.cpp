@@ -107,7 +107,7 @@ TEST(CliFrames, ReportProblemsInOneLineAndUsageErrorsWithTwo) {
         {{"from-disk", "a", "b"}, 2, "framewright-cli from-disk: unexpected b"},
         {{"from-disk", "--multiplier", "x", strShots + "/walk.0001.tga"},
          2,
-         "framewright-cli from-disk: --multiplier takes a whole number of 0 or more"},
+         "framewright-cli from-disk: --multiplier takes a whole number of at most 3 digits"},
         {{"from-disk", strShots}, 1, "framewright-cli from-disk: " + strShots + ": no such file"},
         {{"from-disk", strShots + "/thumbs.db"},
          1,

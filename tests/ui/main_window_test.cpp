@@ -746,6 +746,7 @@ private Q_SLOTS:
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
         QString boxTitle, boxText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::TextFormat format = Qt::AutoText;
         std::unique_ptr<ModalAnswer> pNote;
         auto answerNote = [&]() {
             return std::make_unique<ModalAnswer>([&](QWidget* pModal) {
@@ -753,6 +754,7 @@ private Q_SLOTS:
                     boxTitle = pBox->windowTitle();
                     boxText = pBox->text();
                     icon = pBox->icon();
+                    format = pBox->textFormat();
                 }
                 PressMessageButton(pModal, QMessageBox::Ok);
             });
@@ -779,6 +781,7 @@ private Q_SLOTS:
         QCOMPARE(boxTitle, QStringLiteral("Framewright"));
         QCOMPARE(boxText, QStringLiteral("Inserted 3 frames of walk.####.tga (1-4). Missing: 3."));
         QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(format, Qt::PlainText);  // file names are never markup
         QCOMPARE(List()->model()->rowCount(), 4);
         QCOMPARE(Cell(2, 1), m_dir.filePath("walk.0004"));
         QCOMPARE(Edit(IDC_PREFIX)->text(), m_dir.filePath("walk."));
