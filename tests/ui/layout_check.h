@@ -42,8 +42,8 @@ inline QRect TitleOf(const QWidget* pFrame) {
     auto* pGroup = qobject_cast<const QGroupBox*>(pFrame);
     if (!pGroup || pGroup->title().isEmpty()) return {};
     const QFontMetrics fm = pGroup->fontMetrics();
-    return QRect(pGroup->x(), pGroup->y(), fm.horizontalAdvance(pGroup->title()) + 3 * fm.averageCharWidth(),
-                 fm.height());
+    return QRect(pGroup->x(), pGroup->y(),
+                 fm.horizontalAdvance(pGroup->title()) + 3 * fm.averageCharWidth(), fm.height());
 }
 
 // Texts that grow to their font: labels and check boxes.

@@ -269,6 +269,54 @@ private Q_SLOTS:
         }
     }
 
+    void ScreenReadersHearNamesLabelsAndTheSelection() {
+        // The Ext field keeps its name whatever it holds.
+        TypeInto(Combo()->lineEdit(), "tga");
+        QAccessibleInterface* pExt = QAccessible::queryAccessibleInterface(Combo());
+        QCOMPARE(pExt->text(QAccessible::Name), QStringLiteral("Ext"));
+        QCOMPARE(pExt->text(QAccessible::Value), QStringLiteral("tga"));
+        // Each field is told with its label.
+        const std::pair<int, const char*> labels[] = {
+            {IDC_PREFIX, "Prefix:"},         {IDC_EXT, "Ext:"},
+            {IDC_DIGITS, "Digits:"},         {IDC_MULTIPLIER, "Multiplier:"},
+            {IDC_FIRST_FRAME, "1st Frame:"}, {IDC_START, "Start:"},
+            {IDC_NUMBER, "Number:"},         {IDC_END, "End:"},
+            {IDC_EVERY_NTH, "Every Nth:"}};
+        for (auto [nId, pszLabel] : labels) {
+            const auto relations =
+                QAccessible::queryAccessibleInterface(Control(nId))->relations(QAccessible::Label);
+            QCOMPARE(relations.size(), 1);
+            QCOMPARE(relations[0].first->text(QAccessible::Name), QString(pszLabel));
+        }
+        // The painted range is what the list tells as selected, while an
+        // assistive technology listens.
+        QAccessible::setActive(true);
+        GiveEntries(6);
+        for (auto [nId, pszText] : {std::pair{IDC_START, "2"}, std::pair{IDC_EVERY_NTH, "2"},
+                                    std::pair{IDC_NUMBER, "2"}}) {
+            TypeInto(Edit(nId), pszText);
+            QTest::keyClick(Edit(nId), Qt::Key_Return);
+        }
+        QAccessibleTableInterface* pTable =
+            QAccessible::queryAccessibleInterface(List())->tableInterface();
+        QVERIFY(pTable);
+        auto told = [&]() {
+            std::vector<bool> v;
+            for (int r = 0; r < List()->model()->rowCount(); ++r)
+                v.push_back(pTable->cellAt(r, 1)->state().selected);
+            return v;
+        };
+        QCOMPARE(Highlights(), (std::vector<bool>{false, true, false, true, false, false, false}));
+        QCOMPARE(told(), Highlights());
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Up);
+        QCOMPARE(told(), (std::vector<bool>{false, true, false, true, false, true, false}));
+        QAccessible::setActive(false);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+        // Unheard, the view keeps no selection of its own.
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Down);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+    }
+
     void Tooltips_data() {
         QTest::addColumn<int>("nId");
         QTest::addColumn<QString>("text");
