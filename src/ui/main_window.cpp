@@ -17,6 +17,7 @@
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
 #include "ui/accessibility.h"
+#include "ui/anchor_button.h"
 #include "ui/app_icon.h"
 #include "ui/bitmap_button.h"
 #include "ui/caption_fit.h"
@@ -244,6 +245,11 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
     QAbstractButton* pButton = nullptr;
     if (item.kind == K::CheckBox) {
         pButton = new QCheckBox(caption, this);
+    } else if (item.kind == K::AnchorButton) {
+        auto* pAnchor = new AnchorButton(caption, this);
+        // Enter never presses a button.
+        pAnchor->setAutoDefault(false);
+        pButton = pAnchor;
     } else if (item.kind == K::BitmapButton) {
         pButton = new BitmapButton(caption, FallbackPictureSize(caption), this);
     } else {
@@ -251,7 +257,6 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
         // Enter never presses a button.
         pPush->setAutoDefault(false);
         pPush->setDefault(false);
-        pPush->setCheckable(item.kind == K::AnchorButton);
         pButton = pPush;
     }
     if (item.kind == K::CheckBox || item.kind == K::AnchorButton)

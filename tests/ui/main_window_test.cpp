@@ -593,6 +593,42 @@ private Q_SLOTS:
         QVERIFY(Button(IDC_END_ANCHOR)->isChecked());
     }
 
+    void AnchorsLookPressedWhileOn() {
+        // The mean brightness of a button's picture, 0 to 255.
+        auto brightness = [](QWidget* pButton) {
+            const QImage image = pButton->grab().toImage();
+            qint64 nSum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) nSum += qGray(image.pixel(x, y));
+            return double(nSum) / (image.width() * image.height());
+        };
+        QVERIFY(Button(IDC_NUMBER_ANCHOR)->isChecked());
+        QVERIFY(!Button(IDC_END_ANCHOR)->isChecked());
+        const QImage numberOn = Control(IDC_NUMBER_ANCHOR)->grab().toImage();
+        const double nNumberOn = brightness(Control(IDC_NUMBER_ANCHOR));
+        const double nEndOff = brightness(Control(IDC_END_ANCHOR));
+        QTest::mouseClick(Button(IDC_END_ANCHOR), Qt::LeftButton);
+        QVERIFY(!Button(IDC_NUMBER_ANCHOR)->isChecked());
+        const QImage numberOff = Control(IDC_NUMBER_ANCHOR)->grab().toImage();
+        const double nNumberOff = brightness(Control(IDC_NUMBER_ANCHOR));
+        const double nEndOn = brightness(Control(IDC_END_ANCHOR));
+        // On is clearly darker than off, for either anchor, not by a shade.
+        QVERIFY2(nNumberOff - nNumberOn > 40,
+                 qPrintable(QString("%1 / %2").arg(nNumberOn).arg(nNumberOff)));
+        QVERIFY2(nEndOff - nEndOn > 40, qPrintable(QString("%1 / %2").arg(nEndOn).arg(nEndOff)));
+        // Most of the face differs.
+        int nDiffering = 0;
+        for (int y = 0; y < numberOn.height(); ++y)
+            for (int x = 0; x < numberOn.width(); ++x)
+                nDiffering += qAbs(qGray(numberOn.pixel(x, y)) - qGray(numberOff.pixel(x, y))) > 32;
+        QVERIFY2(nDiffering * 2 > numberOn.width() * numberOn.height(),
+                 qPrintable(QString::number(nDiffering)));
+        const QString folder = QStringLiteral(FW_BUILD_DIR "/screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(numberOn.save(folder + "/anchor_on.png"));
+        QVERIFY(numberOff.save(folder + "/anchor_off.png"));
+    }
+
     void BitmapButtonsShowTheirStatePictures() {
         auto picture = [this](int nId) {
             return qobject_cast<ui::BitmapButton*>(Control(nId))->CurrentPictureName();
