@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -546,6 +547,11 @@ private Q_SLOTS:
         const std::vector<bool> before = Highlights();
         QWidget* pViewport = List()->viewport();
         const QPoint row3 = List()->visualRect(List()->model()->index(3, 1)).center();
+        // No press may reach the view itself: it would make a row current
+        // and report the press and click.
+        QSignalSpy pressed(List(), &QAbstractItemView::pressed);
+        QSignalSpy clicked(List(), &QAbstractItemView::clicked);
+        QSignalSpy doubleClicked(List(), &QAbstractItemView::doubleClicked);
         QTest::mouseClick(pViewport, Qt::LeftButton, {}, row3);
         QTest::mouseClick(pViewport, Qt::RightButton, {}, row3);
         QTest::mouseClick(pViewport, Qt::MiddleButton, {}, row3);
@@ -554,6 +560,52 @@ private Q_SLOTS:
         QVERIFY(!List()->selectionModel()->hasSelection());
         QVERIFY(QApplication::focusWidget() != List());
         QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(doubleClicked.count(), 0);
+        QVERIFY(!List()->currentIndex().isValid());
+    }
+
+    void ListRepaintsTheChangedRowsOnScreen() {
+        GiveEntries(200);
+        QTest::qWait(50);
+        // What the window shows: the picture its own repaints left behind.
+        auto shown = [this]() {
+            QCoreApplication::processEvents();
+            return Window().screen()->grabWindow(Window().winId()).toImage();
+        };
+        const QColor highlight =
+            QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        auto highlighted = [&](const QImage& image, int nRow) {
+            const QRect cell = List()->visualRect(List()->model()->index(nRow, 1));
+            // The top of the cell: the last row on screen may show only that.
+            const int y = std::min(cell.top() + 1, List()->viewport()->height() - 1);
+            const QPoint at = List()->viewport()->mapTo(&Window(), QPoint(cell.right() - 2, y));
+            return image.pixelColor(at) == highlight;
+        };
+        const QModelIndex last = List()->indexAt(QPoint(0, List()->viewport()->height() - 1));
+        QVERIFY(last.isValid());
+        const int nLast = last.row();
+        // The range moves from the first rows to the last row on screen and
+        // the one before it, and back.
+        TypeInto(Edit(IDC_NUMBER), "2");
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Return);
+        QImage image = shown();
+        QVERIFY(highlighted(image, 0) && highlighted(image, 1) && !highlighted(image, 2));
+        TypeInto(Edit(IDC_START), QString::number(nLast));
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        image = shown();
+        QVERIFY(!highlighted(image, 0) && !highlighted(image, 1));
+        QVERIFY(RowHighlighted(nLast - 1) && RowHighlighted(nLast));
+        QVERIFY(highlighted(image, nLast - 1));
+        QVERIFY(highlighted(image, nLast));
+        QVERIFY(!highlighted(image, nLast - 2));
+        TypeInto(Edit(IDC_START), "1");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        image = shown();
+        QVERIFY(highlighted(image, 0) && highlighted(image, 1));
+        QVERIFY(!highlighted(image, nLast - 1));
+        QVERIFY(!highlighted(image, nLast));
     }
 
     void EnterAndEscapeLeaveTheWindowOpen() {
@@ -795,6 +847,27 @@ private Q_SLOTS:
             QCOMPARE(text, QStringLiteral("Save changes to x.ifl?"));
             QCOMPARE(caption, QStringLiteral("Framewright"));
             QCOMPARE(result, c.expected);
+        }
+    }
+
+    void QuestionClosedByItsCloseBoxAnswersNo() {
+        const std::pair<MsgButtons, MsgResult> cases[] = {
+            {MsgButtons::YesNo, MsgResult::No},
+            {MsgButtons::YesNoCancel, MsgResult::Cancel},
+            {MsgButtons::Ok, MsgResult::Ok}};
+        for (auto [buttons, expected] : cases) {
+            bool bBox = false;
+            ModalAnswer answer([&](QWidget* pModal) {
+                bBox = qobject_cast<QMessageBox*>(pModal) != nullptr;
+                // What the window manager's close box sends.
+                QCloseEvent closing;
+                QApplication::sendEvent(pModal, &closing);
+            });
+            const MsgResult result = Dlg().GetPlatform().MessageBox(
+                "Are you sure? No undo.", "Warning", MsgIcon::Warning, buttons);
+            QVERIFY(answer.Answered());
+            QVERIFY(bBox);
+            QCOMPARE(result, expected);
         }
     }
 
