@@ -185,6 +185,7 @@ private:
         pLabel->setGeometry(rect);
         m_labels.emplace_back(pLabel, rect);
         m_strLastLabel = strText;
+        m_pLastLabel = pLabel;
     }
 
     // A text the box frames starts below the frame's top line, however tall
@@ -205,6 +206,8 @@ private:
         auto* pEdit = new QLineEdit(&m_window);
         pEdit->setObjectName(Id(c.nId));
         pEdit->setAccessibleName(AccessibleName(m_strLastLabel));
+        if (m_pLastLabel) m_pLastLabel->setBuddy(pEdit);
+        m_pLastLabel = nullptr;
         pEdit->setGeometry(rect);
         if (c.kind == Kind::DigitsEdit) SetDigitsOnly(pEdit);
         m_site.AddText(c.nId, std::make_unique<LineEditControl>(pEdit));
@@ -247,6 +250,7 @@ private:
     CSmallDialog& m_dialog;
     DialogUnits m_units;
     QString m_strLastLabel;
+    QLabel* m_pLastLabel = nullptr;  // the label the next edit belongs to
     QLineEdit* m_pLastEdit = nullptr;
     std::vector<std::pair<QLabel*, QRect>> m_labels;  // with their layout rectangles
     std::map<int, QPushButton*> m_buttons;

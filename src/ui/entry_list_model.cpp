@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/accessibility.h"
 #include "ui/qt_controls.h"
 
 namespace fw::ui {
@@ -52,6 +53,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
             return m_table.IsSelected(index.row()) ? QVariant(m_highlight) : QVariant();
         case Qt::ForegroundRole:
             return m_table.IsSelected(index.row()) ? QVariant(m_highlightedText) : QVariant();
+        case SelectedRole:
+            return m_table.IsSelected(index.row());
         default:
             return {};
     }
@@ -65,8 +68,12 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
-    // Users never select rows: the selection is the range of the fields.
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    // Users never select rows: the selection is the range of the fields. The
+    // view mirrors it into its selection model for assistive technology, which
+    // hears only of rows that can be selected.
+    if (!index.isValid()) return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return AssistiveTechnologyActive() ? flags | Qt::ItemIsSelectable : flags;
 }
 
 void EntryListModel::RowsAboutToBeInserted(int nFirst, int nCount) {

@@ -14,6 +14,9 @@ namespace fw::ui {
 class EntryListModel : public QAbstractTableModel, private EntryTableObserver {
     Q_OBJECT
 public:
+    // data() of this role: whether the row is in the painted selection.
+    static constexpr int SelectedRole = Qt::UserRole + 1;
+
     // Installs itself as the table's observer until it is destroyed.
     explicit EntryListModel(EntryTable& table, QObject* pParent = nullptr);
     ~EntryListModel() override;

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPalette>
+
+#include "ui/accessibility.h"
+#include "ui/entry_list_model.h"
 
 namespace fw::ui {
 
@@ -23,6 +27,9 @@ EntryListView::EntryListView(QWidget* pParent) : QTreeView(pParent) {
 
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
+    // A mirrored selection looks as the painted one does, active or not.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
     setPalette(pal);
 
     // Columns keep the widths the editor gives them; the headers do not sort.
@@ -32,6 +39,50 @@ EntryListView::EntryListView(QWidget* pParent) : QTreeView(pParent) {
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setFocusPolicy(Qt::NoFocus);
+    // Asked first, so that the program's own watch hears of a change before
+    // this view does.
+    AssistiveTechnologyActive();
+    QAccessible::installActivationObserver(this);
+}
+
+EntryListView::~EntryListView() {
+    QAccessible::removeActivationObserver(this);
+}
+
+void EntryListView::accessibilityActiveChanged(bool bActive) {
+    if (!model() || !selectionModel()) return;
+    if (bActive)
+        MirrorSelection(0, model()->rowCount() - 1);
+    else
+        selectionModel()->clearSelection();
+}
+
+void EntryListView::MirrorSelection(int nFirst, int nLast) {
+    if (!AssistiveTechnologyActive() || !model() || !selectionModel() || nFirst > nLast) return;
+    const int nLastColumn = model()->columnCount() - 1;
+    QItemSelection changed(model()->index(nFirst, 0), model()->index(nLast, nLastColumn));
+    QItemSelection painted;
+    for (int r = nFirst; r <= nLast; ++r) {
+        if (!model()->index(r, 0).data(EntryListModel::SelectedRole).toBool()) continue;
+        int nRunEnd = r;
+        while (nRunEnd < nLast &&
+               model()->index(nRunEnd + 1, 0).data(EntryListModel::SelectedRole).toBool())
+            ++nRunEnd;
+        painted.select(model()->index(r, 0), model()->index(nRunEnd, nLastColumn));
+        r = nRunEnd;
+    }
+    selectionModel()->select(changed, QItemSelectionModel::Deselect);
+    selectionModel()->select(painted, QItemSelectionModel::Select);
+}
+
+void EntryListView::reset() {
+    QTreeView::reset();
+    if (model()) MirrorSelection(0, model()->rowCount() - 1);
+}
+
+void EntryListView::rowsInserted(const QModelIndex& parent, int nFirst, int nLast) {
+    QTreeView::rowsInserted(parent, nFirst, nLast);
+    MirrorSelection(nFirst, nLast);
 }
 
 bool EntryListView::viewportEvent(QEvent* pEvent) {
@@ -51,6 +102,8 @@ bool EntryListView::viewportEvent(QEvent* pEvent) {
 
 void EntryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                 const QList<int>& roles) {
+    if (roles.isEmpty() || roles.contains(Qt::BackgroundRole))
+        MirrorSelection(topLeft.row(), bottomRight.row());
     const QModelIndex top = indexAt(QPoint(0, 0));
     if (!top.isValid() || !isVisible()) {
         QTreeView::dataChanged(topLeft, bottomRight, roles);

@@ -18,6 +18,8 @@
 
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "ui/accessibility.h"
+#include "ui/anchor_button.h"
 #include "ui/app_icon.h"
 #include "ui/bitmap_button.h"
 #include "ui/caption_fit.h"
@@ -91,8 +93,17 @@ void MainWindow::BuildControls(const DialogUnits& units) {
     QWidget* pPrevTabStop = nullptr;
     std::vector<QWidget*> panels, groups;
     std::vector<std::pair<QWidget*, const LayoutItem*>> captions;
+    QLabel* pLastLabel = nullptr;
     for (const LayoutItem& item : MainWindowLayout()) {
         QWidget* pWidget = BuildControl(item, units);
+        // A field's label comes just before it; screen readers speak it
+        // with the field, and its mnemonic would move the focus there.
+        const bool bField =
+            item.kind == K::Edit || item.kind == K::DigitsEdit || item.kind == K::ComboBox;
+        if (bField && pLastLabel) pLastLabel->setBuddy(pWidget);
+        pLastLabel = (item.kind == K::Label || item.kind == K::RightLabel)
+                         ? qobject_cast<QLabel*>(pWidget)
+                         : nullptr;
         if (item.kind == K::SunkenPanel) panels.push_back(pWidget);
         if (item.kind == K::GroupBox) groups.push_back(pWidget);
         if (item.kind == K::Label || item.kind == K::RightLabel || item.kind == K::CheckBox)
@@ -190,7 +201,7 @@ QWidget* MainWindow::BuildEdit(const LayoutItem& item) {
 }
 
 QWidget* MainWindow::BuildCombo(const LayoutItem& item, const DialogUnits& units) {
-    auto* pCombo = new QComboBox(this);
+    auto* pCombo = new NamedComboBox(this);
     pCombo->setEditable(true);
     // The edit part keeps what is typed: no completion, no new items.
     pCombo->setCompleter(nullptr);
@@ -228,6 +239,11 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
     QAbstractButton* pButton = nullptr;
     if (item.kind == K::CheckBox) {
         pButton = new QCheckBox(caption, this);
+    } else if (item.kind == K::AnchorButton) {
+        auto* pAnchor = new AnchorButton(caption, this);
+        // Enter never presses a button.
+        pAnchor->setAutoDefault(false);
+        pButton = pAnchor;
     } else if (item.kind == K::BitmapButton) {
         pButton = new BitmapButton(caption, FallbackPictureSize(caption), this);
     } else {
@@ -235,7 +251,6 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
         // Enter never presses a button.
         pPush->setAutoDefault(false);
         pPush->setDefault(false);
-        pPush->setCheckable(item.kind == K::AnchorButton);
         pButton = pPush;
     }
     if (item.kind == K::CheckBox || item.kind == K::AnchorButton)

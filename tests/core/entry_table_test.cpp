@@ -167,19 +167,33 @@ struct MoveCase {
     std::vector<int> rows;
     int nDestination;
     const char* result;
+    const char* changed;  // the rows the view is told of, first:last
 };
 
 TEST(EntryTable, MoveRowsPutsTheBlockBeforeTheDestinationInOrder) {
     const MoveCase cases[] = {
-        {{1, 2, 3}, 5, "AEBCDF"}, {{3, 4}, 1, "ADEBCF"}, {{0, 2, 4}, 6, "BDFACE"},
-        {{2, 4}, 0, "CEABDF"},    {{0}, 6, "BCDEFA"},    {{5}, 0, "FABCDE"},
+        {{1, 2, 3}, 5, "AEBCDF", "1:4"}, {{3, 4}, 1, "ADEBCF", "1:4"},
+        {{0, 2, 4}, 6, "BDFACE", "0:5"}, {{2, 4}, 0, "CEABDF", "0:4"},
+        {{0}, 6, "BCDEFA", "0:5"},       {{5}, 0, "FABCDE", "0:5"},
     };
     for (const MoveCase& c : cases) {
         EntryTable t;
         FillLetters(t, "ABCDEF");
+        // The moved rows come selected, as the range selects them, and
+        // arrive unselected: the selection is painted again afterwards.
+        for (int r : c.rows) t.SetSelected(r, true);
+        RecordingObserver obs;
+        t.AddObserver(&obs);
         t.MoveRows(c.rows, c.nDestination);
         EXPECT_EQ(Titles(t), c.result) << "destination " << c.nDestination;
         EXPECT_EQ(t.GetCell(6, COL_NUMBER), "End >");
+        // One change over the moved rows' cells and their highlight together.
+        EXPECT_EQ(obs.log, (std::vector<std::string>{std::string("cells ") + c.changed +
+                                                     ", selection " + c.changed}))
+            << "destination " << c.nDestination;
+        EXPECT_EQ(t.GetSelectedCount(), 0);
+        EXPECT_EQ(t.GetNextSelected(-1), -1);
+        t.RemoveObserver(&obs);
     }
 }
 

@@ -3,6 +3,7 @@
 // fields and limits, typing, the arrows, OK, Cancel and the refusals.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -82,8 +83,9 @@ QSize TextSize(const QLabel* pLabel) {
     return QSize(fm.size(0, pLabel->text()).width(), fm.height() + (nLines - 1) * fm.lineSpacing());
 }
 
-// Every text is shown whole, every control lies inside the window, and no
-// two controls overlap (group boxes frame others and are left out).
+// Every text is shown whole, every control lies inside the window, no two
+// controls overlap (group boxes frame others and are left out), and every
+// field has its label.
 void CheckNothingClipped(QWidget* pDialog) {
     const QRect client = pDialog->rect();
     std::vector<QWidget*> placed;
@@ -106,6 +108,13 @@ void CheckNothingClipped(QWidget* pDialog) {
                      qPrintable(placed[i]->objectName() + " / " + placed[j]->objectName()));
     const QStringList problems = fw::test::LayoutProblems(pDialog);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    // Every field is told with its label.
+    for (QLineEdit* pEdit : pDialog->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        const auto relations =
+            QAccessible::queryAccessibleInterface(pEdit)->relations(QAccessible::Label);
+        QVERIFY2(relations.size() == 1, qPrintable(pEdit->objectName()));
+        QVERIFY(relations[0].first->text(QAccessible::Name).endsWith(':'));
+    }
 }
 
 }  // namespace

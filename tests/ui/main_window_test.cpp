@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -267,6 +268,54 @@ private Q_SLOTS:
         }
     }
 
+    void ScreenReadersHearNamesLabelsAndTheSelection() {
+        // The Ext field keeps its name whatever it holds.
+        TypeInto(Combo()->lineEdit(), "tga");
+        QAccessibleInterface* pExt = QAccessible::queryAccessibleInterface(Combo());
+        QCOMPARE(pExt->text(QAccessible::Name), QStringLiteral("Ext"));
+        QCOMPARE(pExt->text(QAccessible::Value), QStringLiteral("tga"));
+        // Each field is told with its label.
+        const std::pair<int, const char*> labels[] = {
+            {IDC_PREFIX, "Prefix:"},         {IDC_EXT, "Ext:"},
+            {IDC_DIGITS, "Digits:"},         {IDC_MULTIPLIER, "Multiplier:"},
+            {IDC_FIRST_FRAME, "1st Frame:"}, {IDC_START, "Start:"},
+            {IDC_NUMBER, "Number:"},         {IDC_END, "End:"},
+            {IDC_EVERY_NTH, "Every Nth:"}};
+        for (auto [nId, pszLabel] : labels) {
+            const auto relations =
+                QAccessible::queryAccessibleInterface(Control(nId))->relations(QAccessible::Label);
+            QCOMPARE(relations.size(), 1);
+            QCOMPARE(relations[0].first->text(QAccessible::Name), QString(pszLabel));
+        }
+        // The painted range is what the list tells as selected, while an
+        // assistive technology listens.
+        QAccessible::setActive(true);
+        GiveEntries(6);
+        for (auto [nId, pszText] : {std::pair{IDC_START, "2"}, std::pair{IDC_EVERY_NTH, "2"},
+                                    std::pair{IDC_NUMBER, "2"}}) {
+            TypeInto(Edit(nId), pszText);
+            QTest::keyClick(Edit(nId), Qt::Key_Return);
+        }
+        QAccessibleTableInterface* pTable =
+            QAccessible::queryAccessibleInterface(List())->tableInterface();
+        QVERIFY(pTable);
+        auto told = [&]() {
+            std::vector<bool> v;
+            for (int r = 0; r < List()->model()->rowCount(); ++r)
+                v.push_back(pTable->cellAt(r, 1)->state().selected);
+            return v;
+        };
+        QCOMPARE(Highlights(), (std::vector<bool>{false, true, false, true, false, false, false}));
+        QCOMPARE(told(), Highlights());
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Up);
+        QCOMPARE(told(), (std::vector<bool>{false, true, false, true, false, true, false}));
+        QAccessible::setActive(false);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+        // Unheard, the view keeps no selection of its own.
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Down);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+    }
+
     // The tooltips written out again on purpose, not read from the window's
     // string table: the test checks the texts a user sees, so a wrong entry
     // in that table must not pass by being compared with itself.
@@ -499,6 +548,11 @@ private Q_SLOTS:
         const std::vector<bool> before = Highlights();
         QWidget* pViewport = List()->viewport();
         const QPoint row3 = List()->visualRect(List()->model()->index(3, 1)).center();
+        // No press may reach the view itself: it would make a row current
+        // and report the press and click.
+        QSignalSpy pressed(List(), &QAbstractItemView::pressed);
+        QSignalSpy clicked(List(), &QAbstractItemView::clicked);
+        QSignalSpy doubleClicked(List(), &QAbstractItemView::doubleClicked);
         QTest::mouseClick(pViewport, Qt::LeftButton, {}, row3);
         QTest::mouseClick(pViewport, Qt::RightButton, {}, row3);
         QTest::mouseClick(pViewport, Qt::MiddleButton, {}, row3);
@@ -507,6 +561,52 @@ private Q_SLOTS:
         QVERIFY(!List()->selectionModel()->hasSelection());
         QVERIFY(QApplication::focusWidget() != List());
         QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(doubleClicked.count(), 0);
+        QVERIFY(!List()->currentIndex().isValid());
+    }
+
+    void ListRepaintsTheChangedRowsOnScreen() {
+        GiveEntries(200);
+        QTest::qWait(50);
+        // What the window shows: the picture its own repaints left behind.
+        auto shown = [this]() {
+            QCoreApplication::processEvents();
+            return Window().screen()->grabWindow(Window().winId()).toImage();
+        };
+        const QColor highlight =
+            QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        auto highlighted = [&](const QImage& image, int nRow) {
+            const QRect cell = List()->visualRect(List()->model()->index(nRow, 1));
+            // The top of the cell: the last row on screen may show only that.
+            const int y = std::min(cell.top() + 1, List()->viewport()->height() - 1);
+            const QPoint at = List()->viewport()->mapTo(&Window(), QPoint(cell.right() - 2, y));
+            return image.pixelColor(at) == highlight;
+        };
+        const QModelIndex last = List()->indexAt(QPoint(0, List()->viewport()->height() - 1));
+        QVERIFY(last.isValid());
+        const int nLast = last.row();
+        // The range moves from the first rows to the last row on screen and
+        // the one before it, and back.
+        TypeInto(Edit(IDC_NUMBER), "2");
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Return);
+        QImage image = shown();
+        QVERIFY(highlighted(image, 0) && highlighted(image, 1) && !highlighted(image, 2));
+        TypeInto(Edit(IDC_START), QString::number(nLast));
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        image = shown();
+        QVERIFY(!highlighted(image, 0) && !highlighted(image, 1));
+        QVERIFY(RowHighlighted(nLast - 1) && RowHighlighted(nLast));
+        QVERIFY(highlighted(image, nLast - 1));
+        QVERIFY(highlighted(image, nLast));
+        QVERIFY(!highlighted(image, nLast - 2));
+        TypeInto(Edit(IDC_START), "1");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        image = shown();
+        QVERIFY(highlighted(image, 0) && highlighted(image, 1));
+        QVERIFY(!highlighted(image, nLast - 1));
+        QVERIFY(!highlighted(image, nLast));
     }
 
     void EnterAndEscapeLeaveTheWindowOpen() {
@@ -544,6 +644,42 @@ private Q_SLOTS:
         QTest::mouseClick(Button(IDC_NUMBER_ANCHOR), Qt::LeftButton);
         QVERIFY(!Button(IDC_NUMBER_ANCHOR)->isChecked());
         QVERIFY(Button(IDC_END_ANCHOR)->isChecked());
+    }
+
+    void AnchorsLookPressedWhileOn() {
+        // The mean brightness of a button's picture, 0 to 255.
+        auto brightness = [](QWidget* pButton) {
+            const QImage image = pButton->grab().toImage();
+            qint64 nSum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) nSum += qGray(image.pixel(x, y));
+            return double(nSum) / (image.width() * image.height());
+        };
+        QVERIFY(Button(IDC_NUMBER_ANCHOR)->isChecked());
+        QVERIFY(!Button(IDC_END_ANCHOR)->isChecked());
+        const QImage numberOn = Control(IDC_NUMBER_ANCHOR)->grab().toImage();
+        const double nNumberOn = brightness(Control(IDC_NUMBER_ANCHOR));
+        const double nEndOff = brightness(Control(IDC_END_ANCHOR));
+        QTest::mouseClick(Button(IDC_END_ANCHOR), Qt::LeftButton);
+        QVERIFY(!Button(IDC_NUMBER_ANCHOR)->isChecked());
+        const QImage numberOff = Control(IDC_NUMBER_ANCHOR)->grab().toImage();
+        const double nNumberOff = brightness(Control(IDC_NUMBER_ANCHOR));
+        const double nEndOn = brightness(Control(IDC_END_ANCHOR));
+        // On is clearly darker than off, for either anchor, not by a shade.
+        QVERIFY2(nNumberOff - nNumberOn > 40,
+                 qPrintable(QString("%1 / %2").arg(nNumberOn).arg(nNumberOff)));
+        QVERIFY2(nEndOff - nEndOn > 40, qPrintable(QString("%1 / %2").arg(nEndOn).arg(nEndOff)));
+        // Most of the face differs.
+        int nDiffering = 0;
+        for (int y = 0; y < numberOn.height(); ++y)
+            for (int x = 0; x < numberOn.width(); ++x)
+                nDiffering += qAbs(qGray(numberOn.pixel(x, y)) - qGray(numberOff.pixel(x, y))) > 32;
+        QVERIFY2(nDiffering * 2 > numberOn.width() * numberOn.height(),
+                 qPrintable(QString::number(nDiffering)));
+        const QString folder = QStringLiteral(FW_BUILD_DIR "/screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(numberOn.save(folder + "/anchor_on.png"));
+        QVERIFY(numberOff.save(folder + "/anchor_off.png"));
     }
 
     void BitmapButtonsShowTheirStatePictures() {
@@ -794,6 +930,27 @@ private Q_SLOTS:
         QCOMPARE(List()->model()->rowCount(), 7);
         QCOMPARE(Cell(0, 1), m_dir.filePath("walk.0001"));
         QCOMPARE(Cell(6, 0), QStringLiteral("End >"));
+    }
+
+    void QuestionClosedByItsCloseBoxAnswersNo() {
+        const std::pair<MsgButtons, MsgResult> cases[] = {
+            {MsgButtons::YesNo, MsgResult::No},
+            {MsgButtons::YesNoCancel, MsgResult::Cancel},
+            {MsgButtons::Ok, MsgResult::Ok}};
+        for (auto [buttons, expected] : cases) {
+            bool bBox = false;
+            ModalAnswer answer([&](QWidget* pModal) {
+                bBox = qobject_cast<QMessageBox*>(pModal) != nullptr;
+                // What the window manager's close box sends.
+                QCloseEvent closing;
+                QApplication::sendEvent(pModal, &closing);
+            });
+            const MsgResult result = Dlg().GetPlatform().MessageBox(
+                "Are you sure? No undo.", "Warning", MsgIcon::Warning, buttons);
+            QVERIFY(answer.Answered());
+            QVERIFY(bBox);
+            QCOMPARE(result, expected);
+        }
     }
 
     void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {
