@@ -24,6 +24,9 @@ public:
     virtual void ResetDone() = 0;
     virtual void CellsChanged(int nFirst, int nLast) = 0;
     virtual void SelectionChanged(int nFirst, int nLast) = 0;
+    // After MoveRows, once its cell and selection changes are reported:
+    // where the moved rows now stand.
+    virtual void RowsMoved(int /*nFirst*/, int /*nCount*/) {}
 };
 
 // The document: an ordered list of rows, the last of which is the End row.

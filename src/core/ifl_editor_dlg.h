@@ -114,6 +114,9 @@ public:
     void OnFileMerge();
     void OnFileSave();
     void OnFileSaveAs();
+    // A file dropped on the window: Open, or Merge at Start, with their
+    // questions, taking that file instead of asking for one.
+    void OnFileDropped(const std::string& strPath, bool bMerge);
     void OnClose();
     // The window's close request: true when the window may close.
     bool OnCloseRequest();
@@ -167,6 +170,7 @@ private:
     CIflEditorApp* m_pApp = nullptr;
     EntryTable m_table;
     int m_nActionDepth = 0;
+    std::string m_strDroppedPath;  // while a dropped file is opened or merged
     bool m_bIntegerReported = false;
 };
 

@@ -101,10 +101,17 @@ void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitC
 void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
     std::string strPath = m_strPathName;
     if (!bStoredPath) {
-        FileDialogOptions options;
-        options.strInitialName = "*.ifl";
-        options.bMustExist = true;
-        std::optional<ChosenFile> chosen = m_platform.OpenFileDialog(options);
+        std::optional<ChosenFile> chosen;
+        if (!m_strDroppedPath.empty()) {
+            // A file dropped on the window is the file the dialog would give.
+            chosen = ChosenFile{m_strDroppedPath, FileNameOf(m_strDroppedPath)};
+        } else {
+            FileDialogOptions options;
+            options.strInitialName = "*.ifl";
+            options.bMustExist = true;
+            if (!bOpen) options.strTitle = "Merge";
+            chosen = m_platform.OpenFileDialog(options);
+        }
         if (!chosen) return;
         strPath = chosen->strPathName;
         if (bOpen) m_strPathName = strPath;
@@ -195,6 +202,16 @@ void CIflEditorDlg::OnFileMerge() {
     const int nStart = std::clamp(m_nStart, 1, m_table.GetRowCount());
     LoadIflFile(false, nStart - 1, false);
     UpdateCommandStates();
+}
+
+void CIflEditorDlg::OnFileDropped(const std::string& strPath, bool bMerge) {
+    ActionScope action(*this);
+    m_strDroppedPath = strPath;
+    if (bMerge)
+        OnFileMerge();
+    else
+        OnFileOpen();
+    m_strDroppedPath.clear();
 }
 
 void CIflEditorDlg::OnFileSave() {

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTextDocument>
 
 #include "ui/qt_controls.h"
 
@@ -9,7 +10,15 @@ namespace fw::ui {
 
 namespace {
 const char* const kHeaders[kColumnCount] = {"Entry #", "File Title", "Ext", "M"};
+
+// A tooltip shows text that looks like markup as markup: such a text goes
+// escaped, so that what shows is the text itself.
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
+}  // namespace
 
 EntryListModel::EntryListModel(EntryTable& table, QObject* pParent)
     : QAbstractTableModel(pParent), m_table(table) {
@@ -49,9 +58,21 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
             return m_table.IsSelected(index.row()) ? QVariant(m_highlight) : QVariant();
         case Qt::ForegroundRole:
             return m_table.IsSelected(index.row()) ? QVariant(m_highlightedText) : QVariant();
+        case Qt::ToolTipRole: {
+            const QString tip = CellToolTip(index);
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        }
         default:
             return {};
     }
+}
+
+QString EntryListModel::CellToolTip(const QModelIndex& index) const {
+    // A File Title wider than its column (a long name, a comment) is read
+    // whole in its tooltip, as plain text.
+    if (index.column() == COL_TITLE && m_textFits && !m_textFits(index))
+        return PlainToolTip(ToQString(m_table.CellRef(index.row(), COL_TITLE)));
+    return {};
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -69,8 +90,13 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
 void EntryListModel::RowsAboutToBeInserted(int nFirst, int nCount) {
     beginInsertRows(QModelIndex(), nFirst, nFirst + nCount - 1);
 }
-void EntryListModel::RowsInserted(int, int) {
+void EntryListModel::RowsInserted(int nFirst, int nCount) {
     endInsertRows();
+    Q_EMIT RowsPlaced(nFirst, nFirst + nCount - 1);
+}
+
+void EntryListModel::RowsMoved(int nFirst, int nCount) {
+    if (nCount > 0) Q_EMIT RowsPlaced(nFirst, nFirst + nCount - 1);
 }
 
 void EntryListModel::RowsAboutToBeRemoved(int nFirst, int nCount) {
@@ -94,6 +120,7 @@ void EntryListModel::CellsChanged(int nFirst, int nLast) {
 void EntryListModel::SelectionChanged(int nFirst, int nLast) {
     Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1),
                        {Qt::BackgroundRole, Qt::ForegroundRole});
+    Q_EMIT SelectionPainted();
 }
 
 }  // namespace fw::ui
