@@ -43,11 +43,10 @@ using fw::test::PressMessageButton;
 namespace {
 
 // Every button whose command has a key.
-const int kKeyedCommands[] = {IDC_FILE_NEW,    IDC_FILE_OPEN,     IDC_FILE_SAVE,
-                              IDC_FILE_SAVE_AS, IDC_FILE_MERGE,   IDC_EDIT_ADD,
-                              IDC_EDIT_REPLACE, IDC_EDIT_DELETE,  IDC_EDIT_MOVE,
-                              IDC_EDIT_MULTIPLIER, IDC_EDIT_COMMENT, IDC_EDIT_RESET,
-                              IDC_CLOSE,       ID_HELP};
+const int kKeyedCommands[] = {
+    IDC_FILE_NEW,     IDC_FILE_OPEN,    IDC_FILE_SAVE,   IDC_FILE_SAVE_AS, IDC_FILE_MERGE,
+    IDC_EDIT_ADD,     IDC_EDIT_REPLACE, IDC_EDIT_DELETE, IDC_EDIT_MOVE,    IDC_EDIT_MULTIPLIER,
+    IDC_EDIT_COMMENT, IDC_EDIT_RESET,   IDC_CLOSE,       ID_HELP};
 
 struct KeyCase {
     Qt::Key key;
@@ -120,8 +119,7 @@ private:
         EntryTable& table = Dlg().Table();
         std::vector<Entry> rows;
         for (int i = 1; i <= nCount; ++i)
-            rows.push_back(
-                Entry::Make("", strPrefix + std::to_string(1000 + i).substr(1), "tga"));
+            rows.push_back(Entry::Make("", strPrefix + std::to_string(1000 + i).substr(1), "tga"));
         table.InsertRows(table.GetRowCount() - 1, std::move(rows));
         Dlg().Renumber(1);
         Dlg().m_spinStart.SetRange(1, table.GetRowCount());
@@ -426,8 +424,8 @@ private Q_SLOTS:
                     case 3:
                         // Press clicks a moment later, as a click animates.
                         doAction(pAnchor, QAccessibleActionInterface::pressAction());
-                        QTRY_VERIFY(pAnchor->isChecked() != (bNumberOn == (nAnchor ==
-                                                                           IDC_NUMBER_ANCHOR)));
+                        QTRY_VERIFY(pAnchor->isChecked() !=
+                                    (bNumberOn == (nAnchor == IDC_NUMBER_ANCHOR)));
                         QTest::qWait(50);
                         break;
                 }
