@@ -470,12 +470,13 @@ private Q_SLOTS:
             }
             title = pDialog->windowTitle();
             pDialog->setDirectory(folder.path());
-            QTest::qWaitFor([&]() { return !listed(pDialog).isEmpty(); });
+            // The listings are compared once the dialog has closed.
+            static_cast<void>(QTest::qWaitFor([&]() { return !listed(pDialog).isEmpty(); }));
             iflListed = listed(pDialog);
             auto* pFilter = pDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             pFilter->setFocus();
             QTest::keyClick(pFilter, Qt::Key_Down);
-            QTest::qWaitFor([&]() { return listed(pDialog).size() == 2; });
+            static_cast<void>(QTest::qWaitFor([&]() { return listed(pDialog).size() == 2; }));
             allListed = listed(pDialog);
             pDialog->reject();
         };
