@@ -150,6 +150,8 @@ void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
     for (auto it = below.rbegin(); it != below.rend(); ++it) place(*it);
     NoteCells(nLo, nHi);
     NoteSelection(nLo, nHi);
+    const int nMoved = static_cast<int>(above.size() + below.size());
+    Notify([&](EntryTableObserver& o) { o.RowsMoved(nWrite - nMoved, nMoved); });
 }
 
 void EntryTable::ReplaceAll(std::vector<Entry> rows) {

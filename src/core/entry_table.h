@@ -33,6 +33,8 @@ public:
     virtual void AboutToReset() = 0;
     virtual void ResetDone() = 0;
     virtual void RowsChanged(RowRange cells, RowRange selection) = 0;
+    // After MoveRows: where the moved rows now stand.
+    virtual void RowsMoved(int /*nFirst*/, int /*nCount*/) {}
 };
 
 // The document: an ordered list of rows, the last of which is the End row.

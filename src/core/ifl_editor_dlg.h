@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,9 @@ public:
     void OnFileMerge();
     void OnFileSave();
     void OnFileSaveAs();
+    // A file dropped on the window: Open, or Merge at Start, with their
+    // questions, taking that file instead of asking for one.
+    void OnFileDropped(const std::string& strPath, bool bMerge);
     void OnClose();
     // The window's close request: true when the window may close.
     bool OnCloseRequest();
@@ -206,6 +210,8 @@ private:
     FolderLister* m_pFolderLister = nullptr;
     EntryTable m_table;
     int m_nActionDepth = 0;
+    std::string m_strDroppedPath;  // while a dropped file is opened or merged
+    std::optional<std::string> ChosenOrDroppedIflFile(bool bMerge);
     bool m_bIntegerReported = false;
 };
 

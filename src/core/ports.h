@@ -51,6 +51,7 @@ struct FileDialogOptions {
     std::string strInitialName;         // "*.ifl" to open, the title to save
     bool bMustExist = false;            // open: the chosen file must exist
     bool bOverwritePrompt = false;      // save: ask before replacing a file
+    std::string strTitle;               // the dialog's caption; empty: its own
 };
 
 struct ChosenFile {

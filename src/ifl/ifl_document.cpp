@@ -38,11 +38,13 @@ bool ReadAndLoad(const std::string& strPath, Load load) {
     }
 }
 
-// The file the user picks in the open dialog, or nothing when cancelled.
-std::optional<std::string> ChooseIflFile(Platform& platform) {
+// The file the user picks in the open dialog (titled for a merge), or
+// nothing when cancelled.
+std::optional<std::string> ChooseIflFile(Platform& platform, bool bMerge) {
     FileDialogOptions options;
     options.strInitialName = "*.ifl";
     options.bMustExist = true;
+    if (bMerge) options.strTitle = "Merge";
     std::optional<ChosenFile> chosen = platform.OpenFileDialog(options);
     if (!chosen) return std::nullopt;
     return chosen->strPathName;
@@ -128,12 +130,19 @@ void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     }
 }
 
+// A file dropped on the window is the file the dialog would give.
+std::optional<std::string> CIflEditorDlg::ChosenOrDroppedIflFile(bool bMerge) {
+    if (!m_strDroppedPath.empty()) return m_strDroppedPath;
+    return ChooseIflFile(m_platform, bMerge);
+}
+
 void CIflEditorDlg::OpenChosenIflFile() {
-    if (const std::optional<std::string> strPath = ChooseIflFile(m_platform)) OpenIflFile(*strPath);
+    if (const std::optional<std::string> strPath = ChosenOrDroppedIflFile(false))
+        OpenIflFile(*strPath);
 }
 
 void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
-    const std::optional<std::string> strPath = ChooseIflFile(m_platform);
+    const std::optional<std::string> strPath = ChosenOrDroppedIflFile(true);
     if (!strPath) return;
     WaitCursor wait(m_platform);
     const bool bRead =
@@ -218,6 +227,16 @@ void CIflEditorDlg::OnFileMerge() {
     // A typed Start the spin does not hold merges at the nearest end.
     MergeChosenIflFile(MergeIndexOf(m_nStart, m_table.GetRowCount() - 1));
     UpdateCommandStates();
+}
+
+void CIflEditorDlg::OnFileDropped(const std::string& strPath, bool bMerge) {
+    ActionScope action(*this);
+    m_strDroppedPath = strPath;
+    if (bMerge)
+        OnFileMerge();
+    else
+        OnFileOpen();
+    m_strDroppedPath.clear();
 }
 
 void CIflEditorDlg::OnFileSave() {

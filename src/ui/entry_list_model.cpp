@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPalette>
+#include <QTextDocument>
 #include <algorithm>
 #include <climits>
 
@@ -13,7 +14,15 @@ namespace fw::ui {
 
 namespace {
 const char* const kHeaders[kColumnCount] = {"Entry #", "File Title", "Ext", "M"};
+
+// A tooltip shows text that looks like markup as markup: such a text goes
+// escaped, so that what shows is the text itself.
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
+}  // namespace
 
 EntryListModel::EntryListModel(EntryTable& table, QObject* pParent)
     : QAbstractTableModel(pParent), m_table(table) {
@@ -55,9 +64,21 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
             return m_table.IsSelected(index.row()) ? QVariant(m_highlightedText) : QVariant();
         case SelectedRole:
             return m_table.IsSelected(index.row());
+        case Qt::ToolTipRole: {
+            const QString tip = CellToolTip(index);
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        }
         default:
             return {};
     }
+}
+
+QString EntryListModel::CellToolTip(const QModelIndex& index) const {
+    // A File Title wider than its column (a long name, a comment) is read
+    // whole in its tooltip, as plain text.
+    if (index.column() == COL_TITLE && m_textFits && !m_textFits(index))
+        return PlainToolTip(ToQString(m_table.CellRef(index.row(), COL_TITLE)));
+    return {};
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -79,8 +100,13 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
 void EntryListModel::RowsAboutToBeInserted(int nFirst, int nCount) {
     beginInsertRows(QModelIndex(), nFirst, nFirst + nCount - 1);
 }
-void EntryListModel::RowsInserted(int, int) {
+void EntryListModel::RowsInserted(int nFirst, int nCount) {
     endInsertRows();
+    Q_EMIT RowsPlaced(nFirst, nFirst + nCount - 1);
+}
+
+void EntryListModel::RowsMoved(int nFirst, int nCount) {
+    if (nCount > 0) Q_EMIT RowsPlaced(nFirst, nFirst + nCount - 1);
 }
 
 void EntryListModel::RowsAboutToBeRemoved(int nFirst, int nCount) {
@@ -113,6 +139,7 @@ void EntryListModel::RowsChanged(RowRange cells, RowRange selection) {
         nLast = std::max(nLast, selection.nLast);
     }
     Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1), roles);
+    if (!selection.IsEmpty()) Q_EMIT SelectionPainted();
 }
 
 }  // namespace fw::ui

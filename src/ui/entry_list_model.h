@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QBrush>
 
+#include <functional>
+
 #include "core/entry_table.h"
 
 namespace fw::ui {
@@ -24,6 +26,11 @@ public:
     // Colours of a selected row, normally the palette's Highlight and
     // HighlightedText.
     void SetHighlight(const QBrush& background, const QBrush& text);
+    // Tells whether a cell's whole text shows in its column; a cell whose
+    // text does not fit shows it in its tooltip.
+    void SetTextFits(std::function<bool(const QModelIndex&)> fits) { m_textFits = std::move(fits); }
+    // The first selected row after nAfter, or -1.
+    int NextSelectedRow(int nAfter) const { return m_table.GetNextSelected(nAfter); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,7 +39,15 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+Q_SIGNALS:
+    // Rows just inserted or moved now stand at nFirst .. nLast.
+    void RowsPlaced(int nFirst, int nLast);
+    // The selected state of some rows changed.
+    void SelectionPainted();
+
 private:
+    // What a cell's tooltip says, or an empty text for none.
+    QString CellToolTip(const QModelIndex& index) const;
     void RowsAboutToBeInserted(int nFirst, int nCount) override;
     void RowsInserted(int nFirst, int nCount) override;
     void RowsAboutToBeRemoved(int nFirst, int nCount) override;
@@ -40,10 +55,12 @@ private:
     void AboutToReset() override;
     void ResetDone() override;
     void RowsChanged(RowRange cells, RowRange selection) override;
+    void RowsMoved(int nFirst, int nCount) override;
 
     EntryTable& m_table;
     QBrush m_highlight;
     QBrush m_highlightedText;
+    std::function<bool(const QModelIndex&)> m_textFits;
 };
 
 }  // namespace fw::ui

@@ -4,8 +4,10 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyleOptionViewItem>
 
 #include "ui/accessibility.h"
 #include "ui/entry_list_model.h"
@@ -116,6 +118,70 @@ void EntryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
     if (nFirst > nLast) return;  // nothing on screen changed
     QTreeView::dataChanged(model()->index(nFirst, topLeft.column()),
                            model()->index(nLast, bottomRight.column()), roles);
+}
+
+void EntryListView::SetEntryModel(EntryListModel* pModel) {
+    setModel(pModel);
+    m_pEntries = pModel;
+    if (!pModel) return;
+    connect(pModel, &EntryListModel::RowsPlaced, this, [this](int nFirst, int nLast) {
+        m_nPlacedFirst = m_nPlacedFirst < 0 ? nFirst : std::min(m_nPlacedFirst, nFirst);
+        m_nPlacedLast = std::max(m_nPlacedLast, nLast);
+        PostFollow();
+    });
+    connect(pModel, &EntryListModel::SelectionPainted, this, [this]() {
+        m_bSelectionPainted = true;
+        PostFollow();
+    });
+}
+
+void EntryListView::PostFollow() {
+    if (m_bFollowPosted) return;
+    m_bFollowPosted = true;
+    QMetaObject::invokeMethod(this, &EntryListView::Follow, Qt::QueuedConnection);
+}
+
+void EntryListView::Follow() {
+    const int nPlacedFirst = m_nPlacedFirst, nPlacedLast = m_nPlacedLast;
+    const bool bSelection = m_bSelectionPainted;
+    m_bFollowPosted = m_bSelectionPainted = false;
+    m_nPlacedFirst = m_nPlacedLast = -1;
+    if (!m_pEntries || model() != m_pEntries) return;
+    const int nRows = m_pEntries->rowCount();
+    if (nPlacedFirst >= 0 && nPlacedFirst < nRows) {
+        ShowRows(nPlacedFirst, std::min(nPlacedLast, nRows - 1));
+        return;
+    }
+    if (!bSelection) return;
+    const int nStart = m_pEntries->NextSelectedRow(-1);
+    if (nStart < 0) return;
+    // The selected rows below Start, as far as one screen reaches.
+    const int nRowHeight = std::max(1, rowHeight(m_pEntries->index(nStart, 0)));
+    const int nReach = nStart + std::max(1, viewport()->height() / nRowHeight);
+    int nLast = nStart;
+    for (int r = m_pEntries->NextSelectedRow(nStart); r >= 0 && r < nReach;
+         r = m_pEntries->NextSelectedRow(r))
+        nLast = r;
+    ShowRows(nStart, nLast);
+}
+
+void EntryListView::ShowRows(int nFirst, int nLast) {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) return;
+    const int nRowHeight = std::max(1, rowHeight(top));
+    const int nPage = std::max(1, viewport()->height() / nRowHeight);
+    const int nTop = top.row();
+    if (nFirst >= nTop && nLast < nTop + nPage) return;  // on screen already
+    const bool bFits = nLast - nFirst < nPage;
+    const int nNewTop = !bFits || nFirst < nTop ? nFirst : nLast - nPage + 1;
+    scrollTo(model()->index(nNewTop, 0), QAbstractItemView::PositionAtTop);
+}
+
+bool EntryListView::TextFits(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() <=
+           columnWidth(index.column());
 }
 
 }  // namespace fw::ui

@@ -9,6 +9,8 @@
 
 namespace fw::ui {
 
+class EntryListModel;
+
 // The entry list: a report view with a white background whose rows users
 // cannot select. It takes no keyboard focus. Mouse presses and double-clicks
 // on the rows go to the editor's message filter first, which swallows them;
@@ -26,6 +28,12 @@ public:
     explicit EntryListView(QWidget* pParent = nullptr);
     ~EntryListView() override;
     void SetMessageFilter(MessageFilter filter) { m_filter = std::move(filter); }
+    // Shows the model and follows it: after an action the rows it inserted
+    // or moved, or else the selection from its first row on, are scrolled
+    // into view (once, when the action is over).
+    void SetEntryModel(EntryListModel* pModel);
+    // Whether the cell's whole text shows in its column.
+    bool TextFits(const QModelIndex& index) const;
 
     // Repaints only the changed rows that are on screen: Qt's own handling
     // measures every row of the range, which for a repaint of the whole
@@ -43,8 +51,18 @@ private:
     // Makes the selection model hold the painted rows nFirst .. nLast as
     // they are, when an assistive technology is active.
     void MirrorSelection(int nFirst, int nLast);
+    void PostFollow();
+    void Follow();
+    // Scrolls once, if needed, so that rows nFirst .. nLast are on screen,
+    // or from nFirst on as many as fit.
+    void ShowRows(int nFirst, int nLast);
 
     MessageFilter m_filter;
+    EntryListModel* m_pEntries = nullptr;
+    bool m_bFollowPosted = false;
+    bool m_bSelectionPainted = false;
+    int m_nPlacedFirst = -1;
+    int m_nPlacedLast = -1;
 };
 
 }  // namespace fw::ui

@@ -5,13 +5,21 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -40,6 +48,14 @@ namespace {
 
 using K = ControlKind;
 
+// The platform's keys for a standard command, or the fallback where the
+// platform has none.
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& fallback) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty() && !fallback.isEmpty()) keys.append(fallback);
+    return keys;
+}
+
 // Bitmap buttons take their pictures' size, which until the pictures load
 // is that of the button row they sit in.
 QSize FallbackPictureSize(const QString& caption) {
@@ -63,7 +79,7 @@ MainWindow::~MainWindow() {
     // The preview watches the document, which goes before Qt deletes the
     // child windows.
     DestroyPreview(this);
-    if (m_pList) m_pList->setModel(nullptr);
+    if (m_pList) m_pList->SetEntryModel(nullptr);
 }
 
 void MainWindow::Start() {
@@ -85,6 +101,7 @@ void MainWindow::SetUpWindow(const DialogUnits& units) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(units.X(kMainWindowWidth), units.Y(kMainWindowHeight));
     setWindowTitle(QStringLiteral("Framewright v1.0"));
+    setAcceptDrops(true);
     const QIcon icon = AppIcon();
     if (!icon.isNull()) setWindowIcon(icon);
 }
@@ -130,7 +147,8 @@ void MainWindow::BuildControls(const DialogUnits& units) {
         FitCaption(pWidget, units.Rect(pItem->x, pItem->y, pItem->w, pItem->h),
                    pItem->kind == K::RightLabel ? Qt::AlignRight : Qt::AlignLeft);
 
-    // Enter, Escape and F1 are seen wherever the focus is.
+    // Enter, Escape, drags and the buttons' enabled changes are seen
+    // wherever they happen in the window.
     installEventFilter(this);
     for (QWidget* pChild : findChildren<QWidget*>()) pChild->installEventFilter(this);
 }
@@ -258,7 +276,15 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
     else
         m_pPlatform->Site().AddWindow(item.nId, std::make_unique<WidgetControl>(pButton));
     const int nId = item.nId;
-    // Check boxes and anchors have toggled themselves before they click.
+    if (item.kind == K::AnchorButton) {
+        // An anchor runs its command on every change of its own state: a
+        // click, Space, or an accessibility Toggle or Press. The editor's own
+        // changes come with signals blocked (ButtonCheckControl).
+        connect(pButton, &QAbstractButton::toggled, this,
+                [this, nId]() { m_pDlg->OnCommand(nId); });
+        return pButton;
+    }
+    // Check boxes have toggled themselves before they click.
     connect(pButton, &QAbstractButton::clicked, this, [this, nId]() { m_pDlg->OnCommand(nId); });
     return pButton;
 }
@@ -266,7 +292,8 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
 QWidget* MainWindow::BuildList() {
     m_pList = new EntryListView(this);
     m_pModel = std::make_unique<EntryListModel>(m_pDlg->Table());
-    m_pList->setModel(m_pModel.get());
+    m_pList->SetEntryModel(m_pModel.get());
+    m_pModel->SetTextFits([this](const QModelIndex& index) { return m_pList->TextFits(index); });
     m_pList->SetMessageFilter(
         [this](const WindowMessage& message) { return m_pDlg->PreTranslateMessage(message); });
     m_pPlatform->SetList(m_pList);
@@ -275,8 +302,19 @@ QWidget* MainWindow::BuildList() {
 
 void MainWindow::BuildWindowMenu() {
     m_pWindowMenu = new QMenu(this);
-    m_pWindowMenu->addAction(QStringLiteral("Close"), this, &QWidget::close);
+    // No key an edit uses for itself (QLineEdit's bindings: Ctrl+A/C/V/X/Z/Y,
+    // Ctrl+K, Ctrl+Insert, Delete, Backspace and their Ctrl and Shift forms,
+    // Home, End, arrows), and not Ctrl+Shift+E, which adding existing frames
+    // takes.
+    AddCommandItem(IDC_FILE_NEW, QStringLiteral("&New"), StandardKeys(QKeySequence::New, {}));
+    AddCommandItem(IDC_FILE_OPEN, QStringLiteral("&Open..."), StandardKeys(QKeySequence::Open, {}));
+    AddCommandItem(IDC_FILE_SAVE, QStringLiteral("&Save"), StandardKeys(QKeySequence::Save, {}));
+    AddCommandItem(IDC_FILE_SAVE_AS, QStringLiteral("Sa&ve As..."),
+                   StandardKeys(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    AddCommandItem(IDC_FILE_MERGE, QStringLiteral("Mer&ge..."),
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
     m_pWindowMenu->addSeparator();
+    AddCommandItem(IDC_EDIT_ADD, QStringLiteral("A&dd"), {QKeySequence(Qt::Key_Insert)});
     // The key works wherever the focus is in the window, as the menu shows it.
     QAction* pFrames =
         m_pWindowMenu->addAction(QStringLiteral("Add Existing &Frames..."), this,
@@ -285,9 +323,32 @@ void MainWindow::BuildWindowMenu() {
     pFrames->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     pFrames->setShortcutContext(Qt::WindowShortcut);
     addAction(pFrames);
+    AddCommandItem(IDC_EDIT_REPLACE, QStringLiteral("&Replace"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    AddCommandItem(IDC_EDIT_DELETE, QStringLiteral("De&lete"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    AddCommandItem(IDC_EDIT_MOVE, QStringLiteral("&Move..."), {QKeySequence(Qt::CTRL | Qt::Key_M)});
+    AddCommandItem(IDC_EDIT_MULTIPLIER, QStringLiteral("M&ultiplier..."),
+                   {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    AddCommandItem(IDC_EDIT_COMMENT, QStringLiteral("&Comment..."),
+                   {QKeySequence(Qt::CTRL | Qt::Key_Slash)});
+    AddCommandItem(IDC_EDIT_RESET, QStringLiteral("R&eset"),
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
     m_pWindowMenu->addSeparator();
-    m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
-                             [this]() { ShowPreview(*m_pDlg, this); });
+    QList<QKeySequence> closeKeys = {QKeySequence(Qt::CTRL | Qt::Key_W),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    for (auto standard : {QKeySequence::Close, QKeySequence::Quit})
+        for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+            if (!closeKeys.contains(key)) closeKeys.append(key);
+    AddCommandItem(IDC_CLOSE, QStringLiteral("Close"), closeKeys);
+    m_pWindowMenu->addSeparator();
+    AddCommandItem(ID_HELP, QStringLiteral("&Help"),
+                   StandardKeys(QKeySequence::HelpContents, Qt::Key_F1));
+    QAction* pPreview = m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
+                                                 [this]() { ShowPreview(*m_pDlg, this); });
+    pPreview->setShortcut(QKeySequence(Qt::Key_F5));
+    pPreview->setShortcutContext(Qt::WindowShortcut);
+    addAction(pPreview);
     const QString about = LoadString(IDS_ABOUTBOX);
     if (about.isEmpty()) return;
     m_pWindowMenu->addAction(about, this, [this]() { m_pDlg->OnSysCommand(IDM_ABOUTBOX); });
@@ -300,24 +361,98 @@ void MainWindow::DropImageFiles(const QStringList& paths) {
     m_pDlg->AddExistingFrames(files);
 }
 
+QAction* MainWindow::CommandAction(int nId) const {
+    const auto it = m_commandActions.find(nId);
+    return it == m_commandActions.end() ? nullptr : it->second;
+}
+
+void MainWindow::AddCommandItem(int nId, const QString& text, const QList<QKeySequence>& keys) {
+    QAction* pAction = m_pWindowMenu->addAction(text);
+    pAction->setShortcuts(keys);
+    // The keys work wherever the focus is in this window, and nowhere while
+    // a modal window is open over it.
+    pAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(pAction);
+    if (QWidget* pButton = Control(nId)) pAction->setEnabled(pButton->isEnabled());
+    connect(pAction, &QAction::triggered, this, [this, nId]() { ClickCommand(nId); });
+    m_commandActions[nId] = pAction;
+}
+
+void MainWindow::ClickCommand(int nId) {
+    // click() does nothing on a disabled button.
+    if (auto* pButton = qobject_cast<QAbstractButton*>(Control(nId))) pButton->click();
+}
+
 bool MainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // Only this window's own widgets: not the combo box's drop-down list or
     // a box that it owns.
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
-    if (pEvent->type() == QEvent::KeyPress && pWidget && pWidget->window() == this)
-        return FilterKey(static_cast<QKeyEvent*>(pEvent)->key());
+    if (!pWidget || pWidget->window() != this) return QWidget::eventFilter(pWatched, pEvent);
+    switch (pEvent->type()) {
+        case QEvent::KeyPress:
+            return FilterKey(static_cast<QKeyEvent*>(pEvent)->key());
+        case QEvent::EnabledChange:
+            // A command's menu item and keys are enabled with its button.
+            if (QAction* pAction = CommandAction(pWidget->objectName().toInt()))
+                pAction->setEnabled(pWidget->isEnabled());
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return FilterDrop(pEvent);
+        default:
+            break;
+    }
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
+MainWindow::DropKind MainWindow::SortDrop(const QMimeData* pData, QString* pIflPath) {
+    if (!pData || !pData->hasUrls() || pData->urls().isEmpty()) return DropKind::Other;
+    const QList<QUrl> urls = pData->urls();
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) return DropKind::Other;
+        const QFileInfo info(url.toLocalFile());
+        if (!info.isFile()) return DropKind::Other;
+        paths.append(info.filePath());
+    }
+    const auto suffix = [](const QString& path) { return QFileInfo(path).suffix().toLower(); };
+    if (paths.size() == 1 && suffix(paths.first()) == QLatin1String("ifl")) {
+        if (pIflPath) *pIflPath = paths.first();
+        return DropKind::IflFile;
+    }
+    QStringList imageSuffixes;
+    for (const char* pszExt : ExtComboItems()) imageSuffixes.append(QString::fromLatin1(pszExt));
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        imageSuffixes.append(QString::fromLatin1(format).toLower());
+    for (const QString& path : paths)
+        if (!imageSuffixes.contains(suffix(path))) return DropKind::Other;
+    return DropKind::ImageFiles;
+}
+
+bool MainWindow::FilterDrop(QEvent* pEvent) {
+    auto* pDrop = static_cast<QDropEvent*>(pEvent);
+    // Files dropped on a field do not become its text: the window takes them.
+    if (!pDrop->mimeData() || !pDrop->mimeData()->hasUrls()) return false;
+    QString path;
+    // Image files are refused until a command takes them.
+    if (SortDrop(pDrop->mimeData(), &path) != DropKind::IflFile) {
+        pDrop->ignore();
+        return true;
+    }
+    pDrop->setDropAction(Qt::CopyAction);
+    pDrop->accept();
+    if (pEvent->type() != QEvent::Drop) return true;
+    const bool bMerge = pDrop->modifiers() & Qt::ControlModifier;
+    // After the drop has ended, so that the file manager is not held while
+    // the questions are open.
+    QTimer::singleShot(0, this, [this, path, bMerge]() {
+        m_pDlg->OnFileDropped(QFile::encodeName(path).toStdString(), bMerge);
+    });
+    return true;
+}
+
 bool MainWindow::FilterKey(int nKey) {
-    if (nKey == Qt::Key_F1) {
-        m_pDlg->OnCommand(ID_HELP);
-        return true;
-    }
-    if (nKey == Qt::Key_F5) {
-        ShowPreview(*m_pDlg, this);
-        return true;
-    }
     if (nKey != Qt::Key_Return && nKey != Qt::Key_Enter && nKey != Qt::Key_Escape) return false;
     WindowMessage message;
     message.kind = WindowMessage::KeyDown;

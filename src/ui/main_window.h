@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 
+class QAction;
+class QDropEvent;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 
 namespace fw {
 class CIflEditorApp;
@@ -42,6 +48,15 @@ public:
     // sequence go in at Start, as Add Existing Frames inserts them.
     void DropImageFiles(const QStringList& paths);
 
+    // The window menu's item of a button's command (its keys are the item's
+    // shortcuts), or nullptr.
+    QAction* CommandAction(int nId) const;
+
+    // What a drop onto the window carries: one IFL file (opened, or merged
+    // with Ctrl), image files (not taken yet), or anything else (refused).
+    enum class DropKind { IflFile, ImageFiles, Other };
+    static DropKind SortDrop(const QMimeData* pData, QString* pIflPath = nullptr);
+
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
@@ -57,8 +72,15 @@ private:
     QWidget* BuildButton(const LayoutItem& item);
     QWidget* BuildList();
     void BuildWindowMenu();
+    // Adds a button's command to the window menu, with its keys.
+    void AddCommandItem(int nId, const QString& text, const QList<QKeySequence>& keys);
+    // Runs a command as a click on its button does; nothing while the
+    // button is disabled.
+    void ClickCommand(int nId);
+    // Drags and drops over any part of the window; true when handled.
+    bool FilterDrop(QEvent* pEvent);
     void SetUpWindow(const DialogUnits& units);
-    // Enter, Escape and F1, wherever the focus is; true when consumed.
+    // Enter and Escape, wherever the focus is; true when consumed.
     bool FilterKey(int nKey);
 
     std::unique_ptr<QtPlatform> m_pPlatform;
@@ -67,6 +89,7 @@ private:
     EntryListView* m_pList = nullptr;
     QLineEdit* m_pLastEdit = nullptr;  // the edit the next spin attaches to
     QMenu* m_pWindowMenu = nullptr;
+    std::map<int, QAction*> m_commandActions;  // by the id of their button
 };
 
 }  // namespace fw::ui

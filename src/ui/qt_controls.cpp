@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QString>
 
 namespace fw::ui {
@@ -79,6 +80,9 @@ bool ButtonCheckControl::GetCheck() const {
     return m_pButton->isChecked();
 }
 void ButtonCheckControl::SetCheck(bool bChecked) {
+    // The editor setting a check is not the user toggling it: no signal, so
+    // that an anchor's command never runs again from its own change.
+    const QSignalBlocker blocker(m_pButton);
     m_pButton->setChecked(bChecked);
 }
 

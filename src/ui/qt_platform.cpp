@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -73,14 +74,26 @@ ChosenFile ToChosenFile(const QString& path) {
             QFile::encodeName(QFileInfo(path).fileName()).toStdString()};
 }
 
+// "All Files (*.*)" keeps its text, but Qt reads "*.*" as a pattern that
+// wants a dot in the name: Qt's widget dialog lists every file under it.
+void LetAllFilesMatchEverything(QFileDialog& dialog) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         if (filter != IflFilters().constLast()) return;
+                         if (auto* pModel = dialog.findChild<QFileSystemModel*>())
+                             pModel->setNameFilters({QStringLiteral("*")});
+                     });
+}
+
 std::optional<ChosenFile> RunFileDialog(QWidget* pParent, const FileDialogOptions& options,
                                         QFileDialog::AcceptMode mode) {
+    // The desktop's own dialog where it has one (the portal or the platform
+    // theme's), Qt's widget dialog elsewhere.
     QFileDialog dialog(pParent);
-    // Qt's own dialog, so that it looks the same everywhere and tests can
-    // answer it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!options.strTitle.empty()) dialog.setWindowTitle(ToQString(options.strTitle));
     dialog.setAcceptMode(mode);
     dialog.setNameFilters(IflFilters());
+    LetAllFilesMatchEverything(dialog);
     dialog.setDefaultSuffix(ToQString(options.strDefaultExt));
     if (mode == QFileDialog::AcceptOpen)
         dialog.setFileMode(options.bMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -106,6 +106,8 @@ private:
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
+    // The tests answer Qt's own file dialog, wherever they run.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void init() {
         m_pWindow = std::make_unique<ui::MainWindow>(m_app, std::string());
         Window().show();
@@ -723,18 +725,37 @@ private Q_SLOTS:
         QVERIFY(!Window().childAt(BackgroundPoint()));
         rightClick(&Window(), BackgroundPoint());
         QTRY_COMPARE(QApplication::activePopupWidget(), Window().WindowMenu());
-        const QList<QAction*> actions = Window().WindowMenu()->actions();
-        QCOMPARE(actions.size(), 6);
-        QCOMPARE(actions[0]->text(), QStringLiteral("Close"));
-        QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2]->text(), QStringLiteral("Add Existing &Frames..."));
-        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
-        QVERIFY(actions[3]->isSeparator());
-        QCOMPARE(actions[4]->text(), QStringLiteral("&Preview..."));
-        QCOMPARE(actions[5]->text(), QStringLiteral("&About Framewright..."));
+        // The file and edit commands in groups, each with its key, then
+        // Close, then Help, Preview and About.
+        QStringList items;
+        for (const QAction* pAction : Window().WindowMenu()->actions())
+            items.append(pAction->isSeparator()
+                             ? QStringLiteral("-")
+                             : pAction->text() + QLatin1Char('|') +
+                                   pAction->shortcut().toString(QKeySequence::PortableText));
+        QCOMPARE(items, (QStringList{"&New|Ctrl+N",
+                                     "&Open...|Ctrl+O",
+                                     "&Save|Ctrl+S",
+                                     "Sa&ve As...|Ctrl+Shift+S",
+                                     "Mer&ge...|Ctrl+Shift+O",
+                                     "-",
+                                     "A&dd|Ins",
+                                     "Add Existing &Frames...|Ctrl+Shift+E",
+                                     "&Replace|Ctrl+R",
+                                     "De&lete|Ctrl+D",
+                                     "&Move...|Ctrl+M",
+                                     "M&ultiplier...|Ctrl+T",
+                                     "&Comment...|Ctrl+/",
+                                     "R&eset|Ctrl+Shift+N",
+                                     "-",
+                                     "Close|Ctrl+W",
+                                     "-",
+                                     "&Help|F1",
+                                     "&Preview...|F5",
+                                     "&About Framewright...|"}));
         // Close there is the close request, which lets an unchanged document go.
         Window().WindowMenu()->hide();
-        actions[0]->trigger();
+        Window().CommandAction(IDC_CLOSE)->trigger();
         QTRY_VERIFY(!Window().isVisible());
     }
 
@@ -748,7 +769,7 @@ private Q_SLOTS:
             if (nWay == 0)
                 QTest::mouseClick(Button(IDC_ABOUT), Qt::LeftButton);
             else
-                Window().WindowMenu()->actions().at(5)->trigger();
+                Window().WindowMenu()->actions().constLast()->trigger();
             QVERIFY(answer.Answered());
             QCOMPARE(title, QStringLiteral("About Framewright"));
         }
@@ -757,7 +778,8 @@ private Q_SLOTS:
     void PreviewOpensFromF5AndTheMenuAndChangesNothing() {
         auto preview = [this]() {
             for (QWidget* w : Window().findChildren<QWidget*>())
-                if (w->isWindow() && w->windowTitle() == QStringLiteral("Framewright Preview"))
+                if (w->isWindow() &&
+                    w->windowTitle().startsWith(QStringLiteral("Framewright Preview")))
                     return w;
             return static_cast<QWidget*>(nullptr);
         };
@@ -766,7 +788,8 @@ private Q_SLOTS:
         QTRY_VERIFY(preview() && preview()->isVisible());
         QVERIFY(!preview()->isModal());
         preview()->close();
-        Window().WindowMenu()->actions().at(4)->trigger();
+        for (QAction* pAction : Window().WindowMenu()->actions())
+            if (pAction->text() == QStringLiteral("&Preview...")) pAction->trigger();
         QTRY_VERIFY(preview() && preview()->isVisible());
         preview()->close();
         QCOMPARE(Window().windowTitle().toStdString(), strCaption);

@@ -564,7 +564,7 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
     const auto previews = m_pWindow->findChildren<PreviewWindow*>();
     QCOMPARE(previews.size(), 1);
     PreviewWindow* pPreview = previews.front();
-    QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview"));
+    QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview - walk.ifl"));
     QVERIFY(pPreview->isWindow());
     QVERIFY(pPreview->isVisible());
     QVERIFY(!pPreview->isModal());
@@ -572,11 +572,26 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
     // The editor still takes its commands while the preview is open.
     QVERIFY(m_pWindow->Control(fw::IDC_EDIT_ADD)->isEnabled());
 
-    // Closing it and opening it again shows the same window.
-    pPreview->close();
-    fw::ui::ShowPreview(Editor(), m_pWindow.get());
-    QCOMPARE(m_pWindow->findChildren<PreviewWindow*>().size(), 1);
-    QVERIFY(pPreview->isVisible());
+    // Escape and Ctrl+W close it, wherever its focus is; opening it again
+    // shows the same window.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> closeKeys[] = {
+        {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_W, Qt::ControlModifier}};
+    for (auto [key, modifiers] : closeKeys) {
+        pPreview->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), pPreview);
+        QWidget* pFocus = pPreview->findChild<QWidget*>("slider");
+        pFocus->setFocus();
+        QTest::keyClick(pFocus, key, modifiers);
+        QVERIFY(!pPreview->isVisible());
+        fw::ui::ShowPreview(Editor(), m_pWindow.get());
+        QCOMPARE(m_pWindow->findChildren<PreviewWindow*>().size(), 1);
+        QVERIFY(pPreview->isVisible());
+    }
+
+    // Its title follows the document's.
+    Editor().m_strFileTitle = "run.ifl";
+    Editor().GetPlatform().SetCaption("Framewright - run.ifl");
+    QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview - run.ifl"));
 
     // It closes with the editor, and the editor can go first.
     QVERIFY(m_pWindow->close());

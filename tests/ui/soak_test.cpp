@@ -526,6 +526,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // The tests answer Qt's own file dialog, wherever they run.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         QVERIFY(m_dir.isValid());
         qApp->setQuitOnLastWindowClosed(false);
         g_previousHandler = qInstallMessageHandler(QuietHandler);

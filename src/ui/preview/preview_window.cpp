@@ -1,5 +1,6 @@
 #include "ui/preview/preview_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,8 +51,18 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
         m_pOwnClock = std::make_unique<SteadyPreviewClock>();
         m_pClock = m_pOwnClock.get();
     }
-    setWindowTitle(QStringLiteral("Framewright Preview"));
+    UpdateTitle();
     BuildControls();
+    // Escape and the desktop's close keys close the preview, whatever has
+    // the focus inside it.
+    auto* pClose = new QAction(this);
+    QList<QKeySequence> keys = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!keys.contains(key)) keys.append(key);
+    pClose->setShortcuts(keys);
+    pClose->setShortcutContext(Qt::WindowShortcut);
+    connect(pClose, &QAction::triggered, this, &QWidget::close);
+    addAction(pClose);
     resize(600, 600);
     connect(m_pClock, &PreviewClock::Tick, this, &PreviewWindow::OnTick);
     connect(&m_cache, &ImageCache::Decoded, this, &PreviewWindow::OnDecoded);
@@ -232,6 +243,7 @@ void PreviewWindow::ScheduleRebuild() {
 
 void PreviewWindow::Rebuild() {
     m_bRebuildPosted = false;
+    UpdateTitle();
     if (!isVisible() || !m_bAttached) {
         m_bStale = true;
         return;
@@ -263,7 +275,12 @@ void PreviewWindow::Rebuild() {
     UpdateLength();
 }
 
+void PreviewWindow::UpdateTitle() {
+    setWindowTitle(QStringLiteral("Framewright Preview - ") + ToQString(m_dlg.m_strFileTitle));
+}
+
 void PreviewWindow::Refresh() {
+    UpdateTitle();
     if (DocumentFolder() != m_strFolder) ScheduleRebuild();
 }
 
@@ -521,6 +538,9 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
             Attach(false);
         } else if (pEvent->type() == QEvent::Show) {
             Attach(true);
+        } else if (pEvent->type() == QEvent::WindowTitleChange) {
+            // The editor's caption names the document: a new title follows.
+            UpdateTitle();
         }
     }
     return QWidget::eventFilter(pWatched, pEvent);

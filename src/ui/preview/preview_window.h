@@ -68,6 +68,8 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
+    // "Framewright Preview - " and the document's title.
+    void UpdateTitle();
     // The table's changes; the selection plays no part.
     void RowsAboutToBeInserted(int, int) override {}
     void RowsInserted(int, int) override { ScheduleRebuild(); }
