@@ -72,7 +72,7 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
 
 TEST(EntryImageTest, WholeMultipliers) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"1", true}, {"01", true}, {"250", true}, {"", false}, {"0", false},
+        {"1", true},   {"01", true},  {"250", true}, {"", false},   {"0", false},
         {"00", false}, {"-2", false}, {" 2", false}, {"2x", false}, {"1.5", false}};
     for (const auto& [pszText, bWhole] : cases)
         EXPECT_EQ(IsWholeMultiplier(pszText), bWhole) << "M \"" << pszText << "\"";
