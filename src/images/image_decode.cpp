@@ -19,8 +19,7 @@ constexpr int kBandRows = 64;
 float SrgbOf(float fValue) {
     if (!(fValue > 0.0f)) return 0.0f;  // also NaN
     if (fValue >= 1.0f) return 1.0f;
-    return fValue <= 0.0031308f ? 12.92f * fValue
-                                : 1.055f * std::pow(fValue, 1.0f / 2.4f) - 0.055f;
+    return fValue <= 0.0031308f ? 12.92f * fValue : 1.055f * std::pow(fValue, 1.0f / 2.4f) - 0.055f;
 }
 
 std::uint8_t ByteOf(float fUnit) {
@@ -67,8 +66,7 @@ Layout LayoutOf(const OIIO::ImageSpec& spec) {
     Layout layout;
     layout.nChannels = std::min(spec.nchannels, 4);
     layout.bGrey = layout.nChannels < 3;
-    if (spec.alpha_channel >= 0 && spec.alpha_channel < layout.nChannels &&
-        spec.alpha_channel != 0)
+    if (spec.alpha_channel >= 0 && spec.alpha_channel < layout.nChannels && spec.alpha_channel != 0)
         layout.nAlpha = spec.alpha_channel;
     else if (layout.nChannels == 2 || layout.nChannels == 4)
         layout.nAlpha = layout.nChannels - 1;
@@ -129,13 +127,32 @@ void Reorient(DecodedImage& image, int nOrientation) {
         for (int x = 0; x < w; ++x) {
             int nX = x, nY = y;
             switch (nOrientation) {
-                case 2: nX = w - 1 - x; break;
-                case 3: nX = w - 1 - x; nY = h - 1 - y; break;
-                case 4: nY = h - 1 - y; break;
-                case 5: nX = y; nY = x; break;
-                case 6: nX = h - 1 - y; nY = x; break;
-                case 7: nX = h - 1 - y; nY = w - 1 - x; break;
-                case 8: nX = y; nY = w - 1 - x; break;
+                case 2:
+                    nX = w - 1 - x;
+                    break;
+                case 3:
+                    nX = w - 1 - x;
+                    nY = h - 1 - y;
+                    break;
+                case 4:
+                    nY = h - 1 - y;
+                    break;
+                case 5:
+                    nX = y;
+                    nY = x;
+                    break;
+                case 6:
+                    nX = h - 1 - y;
+                    nY = x;
+                    break;
+                case 7:
+                    nX = h - 1 - y;
+                    nY = w - 1 - x;
+                    break;
+                case 8:
+                    nX = y;
+                    nY = w - 1 - x;
+                    break;
             }
             pOut[static_cast<std::size_t>(nY) * nOutW + nX] =
                 pIn[static_cast<std::size_t>(y) * w + x];

@@ -32,14 +32,21 @@ TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
     };
     const std::uint8_t n18 = images::DisplayByteOf(0.18f, {});
     const std::vector<Case> cases = {
-        {"rle.tga", {5, 3, 3, "uint8", {1.0f, 0.5f, 0.0f}, {{"compression", "rle"}}, {}},
+        {"rle.tga",
+         {5, 3, 3, "uint8", {1.0f, 0.5f, 0.0f}, {{"compression", "rle"}}, {}},
          {255, 128, 0, 255}},
         {"alpha.tga", {5, 3, 4, "uint8", {1.0f, 1.0f, 1.0f, 0.5f}, {}, {}}, {128, 128, 128, 128}},
         {"deep.png", {5, 3, 3, "uint16", {0.5f, 0.25f, 1.0f}, {}, {}}, {128, 64, 255, 255}},
         {"grey.png", {5, 3, 1, "uint8", {0.5f}, {}, {}}, {128, 128, 128, 255}},
         {"half.exr", {5, 3, 3, "half", {0.18f, 1.0f, 4.0f}, {}, {}}, {n18, 255, 255, 255}},
         {"tiled.exr",
-         {5, 3, 4, "float", {0.18f, 0.0f, -1.0f, 1.0f}, {}, {{"tile_width", 2}, {"tile_height", 2}}},
+         {5,
+          3,
+          4,
+          "float",
+          {0.18f, 0.0f, -1.0f, 1.0f},
+          {},
+          {{"tile_width", 2}, {"tile_height", 2}}},
          {n18, 0, 0, 255}},
         {"ten.dpx",
          {5, 3, 3, "uint16", {1.0f, 0.0f, 0.5f}, {}, {{"oiio:BitsPerSample", 10}}},
@@ -76,9 +83,8 @@ TEST(ImageReader, ViewTransformIsLinearToSrgbWithExposureAndClamp) {
     };
     // sRGB: 12.92 x below 0.0031308, else 1.055 x^(1/2.4) - 0.055.
     const std::vector<Case> cases = {
-        {0.0f, 0, 0},    {-2.0f, 0, 0},    {0.002f, 0, 7},   {0.18f, 0, 118},
-        {0.5f, 0, 188},  {1.0f, 0, 255},   {16.0f, 0, 255},  {0.09f, 1, 118},
-        {0.72f, -2, 118}, {0.5f, -1, 137},
+        {0.0f, 0, 0},   {-2.0f, 0, 0},   {0.002f, 0, 7},  {0.18f, 0, 118},  {0.5f, 0, 188},
+        {1.0f, 0, 255}, {16.0f, 0, 255}, {0.09f, 1, 118}, {0.72f, -2, 118}, {0.5f, -1, 137},
     };
     for (const Case& c : cases)
         EXPECT_EQ(images::DisplayByteOf(c.fLinear, {c.fStops}), c.nByte)

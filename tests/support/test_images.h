@@ -30,7 +30,7 @@ std::string WriteTestImage(const std::string& strPath, const TestImage& image,
 
 // A TGA as many tools write it: an 18-byte header, then bottom-up BGR rows,
 // and no TGA 2.0 footer (OpenImageIO's own writer always adds one).
-void WriteFooterlessTga(const std::string& strPath, int nWidth, int nHeight,
-                        std::uint8_t nR, std::uint8_t nG, std::uint8_t nB);
+void WriteFooterlessTga(const std::string& strPath, int nWidth, int nHeight, std::uint8_t nR,
+                        std::uint8_t nG, std::uint8_t nB);
 
 }  // namespace fw::test
