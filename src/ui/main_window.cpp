@@ -24,6 +24,7 @@
 #include "ui/entry_list_model.h"
 #include "ui/entry_list_view.h"
 #include "ui/main_window_layout.h"
+#include "ui/missing_marks.h"
 #include "ui/preview/preview_window.h"
 #include "ui/qt_controls.h"
 #include "ui/qt_platform.h"
@@ -106,6 +107,7 @@ MainWindow::~MainWindow() {
     // The preview watches the document, which goes before Qt deletes the
     // child windows.
     DestroyPreview(this);
+    delete m_pMissingMarks;
     if (m_pList) m_pList->setModel(nullptr);
 }
 
@@ -291,6 +293,9 @@ QWidget* MainWindow::BuildList() {
     m_pList = new EntryListView(this);
     m_pModel = std::make_unique<EntryListModel>(m_pDlg->Table());
     m_pList->setModel(m_pModel.get());
+    m_pModel->SetMissingColour(
+        EntryListModel::MissingColourOn(m_pList->palette().color(QPalette::Base)));
+    m_pMissingMarks = new MissingMarks(*m_pDlg, *m_pModel, this);
     m_pList->SetMessageFilter(
         [this](const WindowMessage& message) { return m_pDlg->PreTranslateMessage(message); });
     m_pPlatform->SetList(m_pList);

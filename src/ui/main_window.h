@@ -17,6 +17,7 @@ namespace fw::ui {
 
 class DialogUnits;
 class EntryListModel;
+class MissingMarks;
 class EntryListView;
 class QtPlatform;
 struct LayoutItem;
@@ -38,6 +39,8 @@ public:
     QWidget* Control(int nId) const;
     // The menu a right-click on the window's background opens.
     QMenu* WindowMenu() const { return m_pWindowMenu; }
+    // The marks of entries whose image is missing.
+    MissingMarks& Marks() const { return *m_pMissingMarks; }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -64,6 +67,7 @@ private:
     EntryListView* m_pList = nullptr;
     QLineEdit* m_pLastEdit = nullptr;  // the edit the next spin attaches to
     QMenu* m_pWindowMenu = nullptr;
+    MissingMarks* m_pMissingMarks = nullptr;  // owned by the window
 };
 
 }  // namespace fw::ui

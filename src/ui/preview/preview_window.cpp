@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "core/ifl_editor_dlg.h"
+#include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
 #include "ui/qt_controls.h"
@@ -212,9 +213,7 @@ void PreviewWindow::Attach(bool bOn) {
 }
 
 std::string PreviewWindow::DocumentFolder() const {
-    std::string strFolder = m_dlg.m_bUntitled ? std::string() : FolderOfPath(m_dlg.m_strPathName);
-    if (strFolder.empty()) strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
-    return strFolder;
+    return ImageFolderOf(m_dlg);
 }
 
 void PreviewWindow::ScheduleRebuild() {
