@@ -12,9 +12,11 @@ namespace fw::images {
 
 namespace {
 
-// Rows read from the file at a time, so that a float image never needs a
-// second full-size buffer.
-constexpr int kBandRows = 64;
+// Rows are read from the file in bands of at most this many bytes, so that
+// a big float image never needs a second full-size buffer; a frame of
+// ordinary size is read in one call, which lets a reader decode its chunks
+// in parallel.
+constexpr std::size_t kBandBytes = std::size_t(32) << 20;
 
 float SrgbOf(float fValue) {
     if (!(fValue > 0.0f)) return 0.0f;  // also NaN
@@ -179,12 +181,15 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
     const Layout layout = LayoutOf(spec);
     const bool bFloat = IsFloatFormat(spec.format);
     const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
-    const std::size_t nRowValues = static_cast<std::size_t>(spec.width) * layout.nChannels;
-    std::vector<std::uint8_t> band(nRowValues * kBandRows * type.size());
+    const std::size_t nRowBytes =
+        static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
+    const int nBandRows = static_cast<int>(std::min<std::size_t>(
+        std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
+    std::vector<std::uint8_t> band(nRowBytes * nBandRows);
     DecodedImage& image = result.image;
     const HalfTable* pTable = bFloat ? &TableFor(view) : nullptr;
-    for (int y = 0; y < spec.height; y += kBandRows) {
-        const int nRows = std::min(kBandRows, spec.height - y);
+    for (int y = 0; y < spec.height; y += nBandRows) {
+        const int nRows = std::min(nBandRows, spec.height - y);
         if (!input.read_scanlines(0, 0, spec.y + y, spec.y + y + nRows, 0, 0, layout.nChannels,
                                   type, band.data()))
             return Fail(result, FirstLineOf(input.geterror()));
