@@ -2,8 +2,8 @@
 // the same files: 200 frames of 1920 x 1080, as EXR (half, OpenImageIO's
 // default compression) and as uncompressed TGA. One thread each first, then
 // the loader on every core but one, as the preview's pool runs it.
-#include <benchmark/benchmark.h>
 #include <OpenImageIO/imageio.h>
+#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <filesystem>
@@ -77,11 +77,12 @@ struct Frames {
 };
 
 // OpenImageIO's own loop: open, read every pixel in the file's own type on
-// one thread, close.
+// one thread into a buffer of its own (the preview keeps each frame it
+// decodes, so each gets fresh memory on both sides), close.
 void OiioReadLoop(benchmark::State& state, const std::vector<std::string>& paths) {
-    std::vector<std::uint8_t> buffer;
     for (auto _ : state) {
         for (const std::string& strPath : paths) {
+            std::vector<std::uint8_t> buffer;
             auto pIn = OIIO::ImageInput::open(strPath);
             if (!pIn) throw std::runtime_error(OIIO::geterror());
             pIn->threads(1);

@@ -122,7 +122,7 @@ void Reorient(DecodedImage& image, int nOrientation) {
     const int w = image.nWidth, h = image.nHeight;
     const bool bSwap = nOrientation >= 5;
     const int nOutW = bSwap ? h : w;
-    std::vector<std::uint8_t> out(image.pixels.size());
+    PixelBuffer out(image.pixels.size());
     const auto* pIn = reinterpret_cast<const std::uint32_t*>(image.pixels.data());
     auto* pOut = reinterpret_cast<std::uint32_t*>(out.data());
     for (int y = 0; y < h; ++y) {
@@ -185,14 +185,22 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
         static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
     const int nBandRows = static_cast<int>(std::min<std::size_t>(
         std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
-    std::vector<std::uint8_t> band(nRowBytes * nBandRows);
+    // The band is kept for the thread's next decode: a fresh buffer of
+    // megabytes costs a page fault per page.
+    thread_local PixelBuffer band;
+    band.resize(nRowBytes * nBandRows);
+    if (band.capacity() > 2 * band.size()) band.shrink_to_fit();
     DecodedImage& image = result.image;
     const HalfTable* pTable = bFloat ? &TableFor(view) : nullptr;
     for (int y = 0; y < spec.height; y += nBandRows) {
         const int nRows = std::min(nBandRows, spec.height - y);
-        if (!input.read_scanlines(0, 0, spec.y + y, spec.y + y + nRows, 0, 0, layout.nChannels,
-                                  type, band.data()))
-            return Fail(result, FirstLineOf(input.geterror()));
+        // The whole image in one band goes through read_image, which the
+        // readers decode fastest.
+        const bool bRead = nRows == spec.height
+                               ? input.read_image(0, 0, 0, layout.nChannels, type, band.data())
+                               : input.read_scanlines(0, 0, spec.y + y, spec.y + y + nRows, 0, 0,
+                                                      layout.nChannels, type, band.data());
+        if (!bRead) return Fail(result, FirstLineOf(input.geterror()));
         std::uint8_t* pOut = image.pixels.data() + static_cast<std::size_t>(y) * spec.width * 4;
         const std::size_t nPixels = static_cast<std::size_t>(nRows) * spec.width;
         if (bFloat)

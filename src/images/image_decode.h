@@ -3,7 +3,9 @@
 // Decoding one image file to 8-bit RGBA for the screen, over OpenImageIO.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "images/image_file.h"
@@ -24,6 +26,25 @@ struct ViewTransform {
 // The display byte (0..255) of one linear colour value under the transform.
 std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view);
 
+// Bytes that are not zeroed when the buffer grows: every byte of a decoded
+// image is written by the decode anyway.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // A decoded image: nWidth x nHeight pixels of four bytes R, G, B, A, rows top
 // to bottom, colour premultiplied by alpha (as OpenImageIO hands it out); A
 // is 255 throughout when bHasAlpha is false.
@@ -31,7 +52,7 @@ struct DecodedImage {
     int nWidth = 0;
     int nHeight = 0;
     bool bHasAlpha = false;
-    std::vector<std::uint8_t> pixels;
+    PixelBuffer pixels;
     std::int64_t GetBytes() const { return static_cast<std::int64_t>(pixels.size()); }
 };
 

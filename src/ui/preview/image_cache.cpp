@@ -10,12 +10,12 @@ namespace fw::ui {
 namespace {
 
 void FreePixels(void* pPixels) {
-    delete static_cast<std::vector<std::uint8_t>*>(pPixels);
+    delete static_cast<images::PixelBuffer*>(pPixels);
 }
 
 // The decoded pixels become the image's own, without a copy.
 QImage ImageOf(images::DecodedImage&& decoded) {
-    auto* pPixels = new std::vector<std::uint8_t>(std::move(decoded.pixels));
+    auto* pPixels = new images::PixelBuffer(std::move(decoded.pixels));
     return QImage(
         pPixels->data(), decoded.nWidth, decoded.nHeight, decoded.nWidth * 4,
         decoded.bHasAlpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888,
