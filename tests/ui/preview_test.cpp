@@ -674,6 +674,19 @@ void PreviewTest::cacheKeepsToItsBudget() {
     cache.Clear();
     QCOMPARE(cache.GetBytes(), 0);
     QCOMPARE(cache.Peek(a), State::Absent);
+
+    // The images wanted last are due: none is dropped before it is shown,
+    // even past the budget; the next Want frees them.
+    cache.Want({a, b, c, d});
+    cache.WaitForDecodes();
+    for (const QString& s : {a, b, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
+    QCOMPARE(cache.GetBytes(), 4 * nImage);
+    cache.Show(d, &shown);
+    cache.Want({a});
+    QCOMPARE(cache.GetImageCount(), 3);
+    // The one wanted and the one shown stay; a never shown one went.
+    QCOMPARE(cache.Peek(a), State::Ready);
+    QCOMPARE(cache.Peek(d), State::Ready);
 }
 
 void PreviewTest::screenshot() {

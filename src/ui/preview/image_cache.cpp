@@ -87,6 +87,8 @@ QString ImageCache::Reason(const QString& strPath) const {
 void ImageCache::Want(const QStringList& paths) {
     m_waiting.clear();
     m_wanted = QSet<QString>(paths.begin(), paths.end());
+    // Images wanted before and not now may go at once.
+    Evict();
     for (const QString& strPath : paths)
         if (!m_slots.contains(strPath)) m_waiting.push_back(strPath);
     StartWaiting();
