@@ -1,6 +1,7 @@
 // The image reader over files written here: the formats renderers write,
 // the view transform of float images, and the files it must refuse.
 
+#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +56,7 @@ TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
         {"frame.tif", {5, 3, 3, "uint16", {0.0f, 0.0f, 1.0f}, {}, {}}, {0, 0, 255, 255}},
         {"frame.hdr", {5, 3, 3, "float", {0.18f, 0.18f, 0.18f}, {}, {}}, {n18, n18, n18, 255}},
         {"frame.jpg", {5, 3, 3, "uint8", {1.0f, 1.0f, 1.0f}, {}, {}}, {255, 255, 255, 255}},
+        {"frame.iff", {5, 3, 4, "uint8", {0.0f, 0.0f, 1.0f, 1.0f}, {}, {}}, {0, 0, 255, 255}},
     };
     for (const Case& c : cases)
         ASSERT_EQ(WriteTestImage(folder.Path(c.pszName), c.image), "") << c.pszName;
@@ -99,6 +101,25 @@ TEST(ImageReader, ViewTransformIsLinearToSrgbWithExposureAndClamp) {
 
 TEST(ImageReader, FirstSubimageAndOwnOrientation) {
     TempFolder folder;
+    // A file of two parts, red then green: the first is shown.
+    const std::string strParts = folder.Path("parts.exr");
+    {
+        auto pOut = OIIO::ImageOutput::create(strParts);
+        ASSERT_TRUE(pOut && pOut->supports("multiimage"));
+        const OIIO::ImageSpec spec(2, 2, 3, OIIO::TypeDesc::HALF);
+        const OIIO::ImageSpec specs[2] = {spec, spec};
+        const float red[12] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+        const float green[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+        ASSERT_TRUE(pOut->open(strParts, 2, specs)) << pOut->geterror();
+        ASSERT_TRUE(pOut->write_image(OIIO::TypeDesc::FLOAT, red));
+        ASSERT_TRUE(pOut->open(strParts, spec, OIIO::ImageOutput::AppendSubimage));
+        ASSERT_TRUE(pOut->write_image(OIIO::TypeDesc::FLOAT, green));
+        ASSERT_TRUE(pOut->close());
+    }
+    const images::DecodeResult parts = DecodeImage(strParts);
+    ASSERT_EQ(parts.check.state, ImageState::Present) << parts.check.strReason;
+    EXPECT_EQ(PixelAt(parts.image, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
+
     // Two pixels, red then green, stored sideways: shown upright they stand
     // one above the other, red on top.
     TestImage sideways{2, 1, 3, "uint8", {1, 0, 0, 0, 1, 0}, {}, {{"Orientation", 6}}};
