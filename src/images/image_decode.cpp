@@ -17,6 +17,7 @@ namespace {
 // ordinary size is read in one call, which lets a reader decode its chunks
 // in parallel.
 constexpr std::size_t kBandBytes = std::size_t(32) << 20;
+constexpr std::size_t kKeptBandBytes = std::size_t(16) << 20;
 
 float SrgbOf(float fValue) {
     if (!(fValue > 0.0f)) return 0.0f;  // also NaN
@@ -185,11 +186,17 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
         static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
     const int nBandRows = static_cast<int>(std::min<std::size_t>(
         std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
-    // The band is kept for the thread's next decode: a fresh buffer of
-    // megabytes costs a page fault per page.
+    // A band of a frame of ordinary size (up to kKeptBandBytes: a 1080p half
+    // RGB frame) is kept for the thread's next decode, as a fresh buffer of
+    // megabytes costs a page fault per page; a bigger one is given back.
     thread_local PixelBuffer band;
     band.resize(nRowBytes * nBandRows);
-    if (band.capacity() > 2 * band.size()) band.shrink_to_fit();
+    struct GiveBack {
+        PixelBuffer& band;
+        ~GiveBack() {
+            if (band.capacity() > kKeptBandBytes) PixelBuffer().swap(band);
+        }
+    } giveBack{band};
     DecodedImage& image = result.image;
     const HalfTable* pTable = bFloat ? &TableFor(view) : nullptr;
     for (int y = 0; y < spec.height; y += nBandRows) {
