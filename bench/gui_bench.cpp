@@ -5,32 +5,43 @@
 // memory with a document open instead; --write-list writes that document.
 #include <benchmark/benchmark.h>
 
+#include <OpenImageIO/imageio.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench_files.h"
 #include "bench_platform.h"
 #include "bench_timing.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "images/image_decode.h"
 #include "ratio_report.h"
 #include "ui/main_window.h"
 #include "ui/preview/preview_canvas.h"
@@ -346,6 +357,114 @@ void RegisterPreview(const PreviewFiles& f) {
     });
 }
 
+// 60 frames of 3840 x 2160 (EXR, half RGB), played through the preview in
+// real time, against the same decoder on every core but one with nothing
+// else to do.
+struct PlaybackFiles {
+    static constexpr int nFrames = 60;
+    static constexpr int nWidth = 3840;
+    static constexpr int nHeight = 2160;
+    TempFolder folder;
+    std::string strList = folder.Path("play.ifl");
+    std::vector<std::string> paths;
+    PlaybackFiles() {
+        std::vector<float> pixels(static_cast<size_t>(nWidth) * nHeight * 3);
+        std::string strLines;
+        // Six different frames, each copied to every sixth name: writing a
+        // 4K EXR costs far more than reading it.
+        for (int f = 0; f < nFrames; ++f) {
+            const std::string strName = "p" + std::to_string(100 + f) + ".exr";
+            paths.push_back(folder.Path(strName));
+            strLines += strName + "\r\n";
+            if (f >= 6) {
+                std::filesystem::copy_file(paths[static_cast<size_t>(f % 6)], paths.back());
+                continue;
+            }
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<float>((i / 3 + f * 31 + i % 3 * 500) % nWidth) / nWidth;
+            auto pOut = OIIO::ImageOutput::create(paths.back());
+            const OIIO::ImageSpec spec(nWidth, nHeight, 3, OIIO::TypeDesc::HALF);
+            if (!pOut || !pOut->open(paths.back(), spec) ||
+                !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !pOut->close())
+                throw std::runtime_error("cannot write the playback frames");
+        }
+        WriteWholeFile(strList, strLines);
+    }
+};
+
+void SetRate(ui::PreviewWindow& preview, int nRate) {
+    auto* pRate = preview.findChild<QComboBox*>(QStringLiteral("rate"));
+    pRate->lineEdit()->setText(QString::number(nRate));
+    Q_EMIT pRate->lineEdit()->editingFinished();
+}
+
+// Plays the list once from the first frame (shown and decoded first) to the
+// end; the time is the whole run, the late frames a counter.
+void RegisterPlayback(const PlaybackFiles& f, int nRate) {
+    Register(
+        "preview playback of 60 4K frames/" + std::to_string(nRate) + " fps",
+        [&f, nRate](benchmark::State& state) {
+            EditorWindow w(f.strList);
+            ui::ShowPreview(w.Dlg(), &w.Window());
+            auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
+            pPreview->findChild<QCheckBox*>(QStringLiteral("loop"))->setChecked(false);
+            SetRate(*pPreview, nRate);
+            if (pPreview->GetRate() != nRate) {
+                state.SkipWithError("rate not taken");
+                return;
+            }
+            int nLate = 0;
+            for (auto _ : state) {
+                pPreview->Cache().Clear();
+                pPreview->GoToFirst();
+                pPreview->Settle();
+                Settle();
+                const auto t0 = std::chrono::steady_clock::now();
+                pPreview->Play();
+                while (pPreview->IsPlaying() &&
+                       std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                state.SetIterationTime(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+                nLate = pPreview->GetLateFrames();
+                if (pPreview->GetFrame() != PlaybackFiles::nFrames - 1) {
+                    state.SkipWithError("playback stopped short");
+                    break;
+                }
+            }
+            state.counters["late"] = nLate;
+            state.counters["threads"] = pPreview->Cache().GetThreadCount();
+        },
+        benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
+}
+
+void RegisterPlaybackDecode(const PlaybackFiles& f) {
+    Register(
+        "preview playback of 60 4K frames/decoder alone",
+        [&f](benchmark::State& state) {
+            const int nThreads = std::max(QThread::idealThreadCount() - 1, 1);
+            TimeEach(
+                state, [] {},
+                [&] {
+                    std::atomic<size_t> next{0};
+                    auto work = [&]() {
+                        for (size_t i; (i = next++) < f.paths.size();)
+                            benchmark::DoNotOptimize(
+                                images::DecodeImage(f.paths[i]).image.GetBytes());
+                    };
+                    std::vector<std::thread> threads;
+                    for (int t = 1; t < nThreads; ++t) threads.emplace_back(work);
+                    work();
+                    for (std::thread& t : threads) t.join();
+                });
+        },
+        benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
+}
+
 // Each command once on a big document, counting what the view was told.
 void PrintNotifications(const Files& f) {
     EditorWindow w(f.strFull);
@@ -448,6 +567,11 @@ std::vector<RatioCase> Ratios() {
         {K::Info, "preview walk of 10000: each image shown / plain decode",
          "preview walk of 10000 entries/each image shown",
          "preview walk of 10000 entries/plain decode", 0},
+        // Time for the same 60 frames: the decoder's rate over the rate
+        // reached at an asked 120 fps, at least 0.8 (1 / 0.8 = 1.25).
+        {K::Target, "playback at 120 fps / decoder alone, 60 4K frames",
+         "preview playback of 60 4K frames/120 fps",
+         "preview playback of 60 4K frames/decoder alone", 1.25},
     };
 }
 
@@ -478,6 +602,10 @@ int main(int argc, char** argv) {
     RegisterAdd(files);
     const PreviewFiles previewFiles;
     RegisterPreview(previewFiles);
+    const PlaybackFiles playbackFiles;
+    RegisterPlayback(playbackFiles, 24);
+    RegisterPlayback(playbackFiles, 120);
+    RegisterPlaybackDecode(playbackFiles);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool bAllMet = reporter.PrintRatios(std::cout, Ratios());

@@ -1,5 +1,4 @@
 #include <array>
-#include <filesystem>
 #include <ostream>
 
 #include "cli/cli_commands.h"
@@ -7,6 +6,7 @@
 #include "ifl/entry_image.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
+#include "images/image_file.h"
 
 namespace fw::cli {
 
@@ -15,12 +15,6 @@ namespace {
 constexpr std::string_view kName = "check";
 
 constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--images", false}}};
-
-// Only a regular file is an image; a folder or a device is missing.
-bool ImageExists(const std::string& strPath) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(strPath, ec);
-}
 
 // Checks one file, line by line, and reports every problem as
 // "FILE:LINE: message". Returns how many there were.
@@ -53,7 +47,13 @@ private:
             Report("multiplier \"" + std::string(strM) + "\" is not a whole number of 1 or more");
         if (m_bImages) {
             const std::string strImage = ImagePathOf(ImageNameOf(entry), m_strFolder);
-            if (!ImageExists(strImage)) Report("image not found: " + strImage);
+            // Only the header is read: a list of thousands of frames on a
+            // share is checked in seconds.
+            const images::ImageCheck check = images::ProbeImage(strImage);
+            if (check.state == images::ImageState::Missing)
+                Report("image not found: " + strImage);
+            else if (check.state == images::ImageState::Unreadable)
+                Report("image cannot be read: " + strImage + ": " + check.strReason);
         }
     }
 
@@ -113,9 +113,10 @@ const CliCommand kCheckCommand{
         "multiplier, multipliers that are not whole numbers of 1 or more, and lines\n"
         "past the 32765 the editor opens.\n"
         "\n"
-        "  --images   also report every entry whose image file does not exist; names\n"
-        "             are relative to the IFL file's folder, '/' and '\\' both separate\n"
-        "             folders, comment lines are skipped\n"
+        "  --images   also report every entry whose image file does not exist or\n"
+        "             cannot be read (only its header is read, through OpenImageIO);\n"
+        "             names are relative to the IFL file's folder, '/' and '\\' both\n"
+        "             separate folders, comment lines are skipped\n"
         "\n"
         "Exit status: 0 when every file is clean, 1 when a problem was found or a\n"
         "file could not be read, 2 for a usage error.\n",

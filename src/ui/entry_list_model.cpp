@@ -1,5 +1,6 @@
 #include "ui/entry_list_model.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QList>
 #include <QPalette>
@@ -22,6 +23,9 @@ QString PlainToolTip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
            QStringLiteral("</p>");
 }
+const std::string kNoPath;
+const QList<int> kMissingRoles = {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole,
+                                  Qt::AccessibleDescriptionRole};
 }  // namespace
 
 EntryListModel::EntryListModel(EntryTable& table, QObject* pParent)
@@ -29,6 +33,7 @@ EntryListModel::EntryListModel(EntryTable& table, QObject* pParent)
     const QPalette palette = QGuiApplication::palette();
     SetHighlight(palette.brush(QPalette::Active, QPalette::Highlight),
                  palette.brush(QPalette::Active, QPalette::HighlightedText));
+    m_missingColour = MissingColourOn(palette.color(QPalette::Base));
     m_table.AddObserver(this);
 }
 
@@ -42,6 +47,40 @@ void EntryListModel::SetHighlight(const QBrush& background, const QBrush& text) 
     if (m_table.GetRowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(m_table.GetRowCount() - 1, kColumnCount - 1),
                            {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+QColor EntryListModel::MissingColourOn(const QColor& base) {
+    return base.lightness() < 128 ? QColor(255, 128, 128) : QColor(176, 0, 0);
+}
+
+void EntryListModel::SetMissingColour(const QColor& colour) {
+    m_missingColour = colour;
+}
+
+const std::string& EntryListModel::MissingImageOf(int nRow) const {
+    return nRow >= 0 && nRow < static_cast<int>(m_missing.size()) ? m_missing[nRow] : kNoPath;
+}
+
+void EntryListModel::SetMissingImages(std::vector<std::string> missing) {
+    if (static_cast<int>(missing.size()) != m_table.GetRowCount()) return;
+    m_missing.resize(missing.size());
+    // One dataChanged over the rows whose mark changed.
+    int nFirst = -1, nLast = -1;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        if (missing[i] == m_missing[i]) continue;
+        if (nFirst < 0) nFirst = static_cast<int>(i);
+        nLast = static_cast<int>(i);
+    }
+    m_missing = std::move(missing);
+    if (nFirst >= 0)
+        Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1), kMissingRoles);
+}
+
+QVariant EntryListModel::ToolTipOf(int nRow, int nColumn) const {
+    if (IsMissing(nRow))
+        return PlainToolTip(QStringLiteral("Image missing: ") + ToQString(MissingImageOf(nRow)));
+    const QString tip = CellToolTip(index(nRow, nColumn));
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
 }
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
@@ -61,13 +100,21 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             return m_table.IsSelected(index.row()) ? QVariant(m_highlight) : QVariant();
         case Qt::ForegroundRole:
-            return m_table.IsSelected(index.row()) ? QVariant(m_highlightedText) : QVariant();
+            if (m_table.IsSelected(index.row())) return QVariant(m_highlightedText);
+            return IsMissing(index.row()) ? QVariant(QBrush(m_missingColour)) : QVariant();
         case SelectedRole:
             return m_table.IsSelected(index.row());
-        case Qt::ToolTipRole: {
-            const QString tip = CellToolTip(index);
-            return tip.isEmpty() ? QVariant() : QVariant(tip);
-        }
+        case Qt::FontRole:
+            if (!IsMissing(index.row())) return {};
+            {
+                QFont font;
+                font.setItalic(true);
+                return font;
+            }
+        case Qt::ToolTipRole:
+            return ToolTipOf(index.row(), index.column());
+        case Qt::AccessibleDescriptionRole:
+            return IsMissing(index.row()) ? QVariant(QStringLiteral("missing")) : QVariant();
         default:
             return {};
     }
@@ -99,6 +146,9 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
 
 void EntryListModel::RowsAboutToBeInserted(int nFirst, int nCount) {
     beginInsertRows(QModelIndex(), nFirst, nFirst + nCount - 1);
+    // New rows are unmarked until the next check.
+    if (!m_missing.empty() && nFirst <= static_cast<int>(m_missing.size()))
+        m_missing.insert(m_missing.begin() + nFirst, static_cast<size_t>(nCount), std::string());
 }
 void EntryListModel::RowsInserted(int nFirst, int nCount) {
     endInsertRows();
@@ -111,6 +161,8 @@ void EntryListModel::RowsMoved(int nFirst, int nCount) {
 
 void EntryListModel::RowsAboutToBeRemoved(int nFirst, int nCount) {
     beginRemoveRows(QModelIndex(), nFirst, nFirst + nCount - 1);
+    if (nFirst + nCount <= static_cast<int>(m_missing.size()))
+        m_missing.erase(m_missing.begin() + nFirst, m_missing.begin() + nFirst + nCount);
 }
 void EntryListModel::RowsRemoved(int, int) {
     endRemoveRows();
@@ -118,6 +170,7 @@ void EntryListModel::RowsRemoved(int, int) {
 
 void EntryListModel::AboutToReset() {
     beginResetModel();
+    m_missing.clear();
 }
 void EntryListModel::ResetDone() {
     endResetModel();

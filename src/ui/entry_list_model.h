@@ -4,6 +4,8 @@
 #include <QBrush>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/entry_table.h"
 
@@ -12,7 +14,9 @@ namespace fw::ui {
 // The entry list's view of the document. It observes the table and passes
 // each change through as Qt's begin/end calls, so the view never sees a row
 // count the table does not have. Selected rows are shown through their
-// colours; the view keeps no selection of its own.
+// colours; the view keeps no selection of its own. Entries whose image is
+// missing are marked: coloured and in italics, with a tooltip naming the
+// path and the accessible description "missing".
 class EntryListModel : public QAbstractTableModel, private EntryTableObserver {
     Q_OBJECT
 public:
@@ -31,6 +35,14 @@ public:
     void SetTextFits(std::function<bool(const QModelIndex&)> fits) { m_textFits = std::move(fits); }
     // The first selected row after nAfter, or -1.
     int NextSelectedRow(int nAfter) const { return m_table.GetNextSelected(nAfter); }
+    // The text colour of an entry whose image is missing, on a list whose
+    // background is base: a red that reads on light and dark lists alike.
+    static QColor MissingColourOn(const QColor& base);
+    void SetMissingColour(const QColor& colour);
+    // The image path of each row whose image is missing (empty for the
+    // others), one per row of the table when it was checked.
+    void SetMissingImages(std::vector<std::string> missing);
+    const std::string& MissingImageOf(int nRow) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -46,8 +58,13 @@ Q_SIGNALS:
     void SelectionPainted();
 
 private:
-    // What a cell's tooltip says, or an empty text for none.
+    // The one place that decides a cell's tooltip: a missing image first,
+    // else the whole text of a File Title wider than its column, or none.
+    QVariant ToolTipOf(int nRow, int nColumn) const;
+    // The whole text of a File Title that does not fit, or an empty text.
     QString CellToolTip(const QModelIndex& index) const;
+    bool IsMissing(int nRow) const { return !MissingImageOf(nRow).empty(); }
+
     void RowsAboutToBeInserted(int nFirst, int nCount) override;
     void RowsInserted(int nFirst, int nCount) override;
     void RowsAboutToBeRemoved(int nFirst, int nCount) override;
@@ -61,6 +78,8 @@ private:
     QBrush m_highlight;
     QBrush m_highlightedText;
     std::function<bool(const QModelIndex&)> m_textFits;
+    QColor m_missingColour;
+    std::vector<std::string> m_missing;  // empty, or one per row
 };
 
 }  // namespace fw::ui

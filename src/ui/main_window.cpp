@@ -36,6 +36,7 @@
 #include "ui/entry_list_view.h"
 #include "ui/etched_group_box.h"
 #include "ui/main_window_layout.h"
+#include "ui/missing_marks.h"
 #include "ui/preview/preview_window.h"
 #include "ui/qt_controls.h"
 #include "ui/qt_platform.h"
@@ -79,6 +80,7 @@ MainWindow::~MainWindow() {
     // The preview watches the document, which goes before Qt deletes the
     // child windows.
     DestroyPreview(this);
+    delete m_pMissingMarks;
     if (m_pList) m_pList->SetEntryModel(nullptr);
 }
 
@@ -294,6 +296,9 @@ QWidget* MainWindow::BuildList() {
     m_pModel = std::make_unique<EntryListModel>(m_pDlg->Table());
     m_pList->SetEntryModel(m_pModel.get());
     m_pModel->SetTextFits([this](const QModelIndex& index) { return m_pList->TextFits(index); });
+    m_pModel->SetMissingColour(
+        EntryListModel::MissingColourOn(m_pList->palette().color(QPalette::Base)));
+    m_pMissingMarks = new MissingMarks(*m_pDlg, *m_pModel, this);
     m_pList->SetMessageFilter(
         [this](const WindowMessage& message) { return m_pDlg->PreTranslateMessage(message); });
     m_pPlatform->SetList(m_pList);
@@ -421,7 +426,9 @@ MainWindow::DropKind MainWindow::SortDrop(const QMimeData* pData, QString* pIflP
         if (pIflPath) *pIflPath = paths.first();
         return DropKind::IflFile;
     }
-    QStringList imageSuffixes;
+    // The frames renderers write, whatever Qt itself reads.
+    QStringList imageSuffixes = {"exr", "dpx", "cin",  "sgi", "rgb", "rgba", "iff", "tif", "tiff",
+                                 "png", "jpg", "jpeg", "psd", "hdr", "tga",  "bmp", "tx"};
     for (const char* pszExt : ExtComboItems()) imageSuffixes.append(QString::fromLatin1(pszExt));
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         imageSuffixes.append(QString::fromLatin1(format).toLower());
@@ -435,14 +442,22 @@ bool MainWindow::FilterDrop(QEvent* pEvent) {
     // Files dropped on a field do not become its text: the window takes them.
     if (!pDrop->mimeData() || !pDrop->mimeData()->hasUrls()) return false;
     QString path;
-    // Image files are refused until a command takes them.
-    if (SortDrop(pDrop->mimeData(), &path) != DropKind::IflFile) {
+    const DropKind kind = SortDrop(pDrop->mimeData(), &path);
+    if (kind == DropKind::Other) {
         pDrop->ignore();
         return true;
     }
     pDrop->setDropAction(Qt::CopyAction);
     pDrop->accept();
     if (pEvent->type() != QEvent::Drop) return true;
+    if (kind == DropKind::ImageFiles) {
+        // The frames of their sequence go in at Start, as Add Existing
+        // Frames inserts them.
+        QStringList paths;
+        for (const QUrl& url : pDrop->mimeData()->urls()) paths.append(url.toLocalFile());
+        QTimer::singleShot(0, this, [this, paths]() { DropImageFiles(paths); });
+        return true;
+    }
     const bool bMerge = pDrop->modifiers() & Qt::ControlModifier;
     // After the drop has ended, so that the file manager is not held while
     // the questions are open.

@@ -23,6 +23,7 @@ namespace fw::ui {
 
 class DialogUnits;
 class EntryListModel;
+class MissingMarks;
 class EntryListView;
 class QtPlatform;
 struct LayoutItem;
@@ -53,9 +54,13 @@ public:
     QAction* CommandAction(int nId) const;
 
     // What a drop onto the window carries: one IFL file (opened, or merged
-    // with Ctrl), image files (not taken yet), or anything else (refused).
+    // with Ctrl), image files (the frames of their sequence added at Start),
+    // or anything else (refused).
     enum class DropKind { IflFile, ImageFiles, Other };
     static DropKind SortDrop(const QMimeData* pData, QString* pIflPath = nullptr);
+
+    // The marks of entries whose image is missing.
+    MissingMarks& Marks() const { return *m_pMissingMarks; }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -90,6 +95,7 @@ private:
     QLineEdit* m_pLastEdit = nullptr;  // the edit the next spin attaches to
     QMenu* m_pWindowMenu = nullptr;
     std::map<int, QAction*> m_commandActions;  // by the id of their button
+    MissingMarks* m_pMissingMarks = nullptr;   // owned by the window
 };
 
 }  // namespace fw::ui

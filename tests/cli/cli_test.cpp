@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "images/image_file.h"
+#include "support/test_images.h"
 
 namespace fw::test {
 namespace {
@@ -211,13 +213,25 @@ TEST(CliCheck, ExitsZeroOnlyWhenEveryFileIsClean) {
                   "checked 1 file: 1 problem\n");
 }
 
+// The reader's own reason for a file it cannot read.
+std::string ProbeReason(const std::string& strPath) {
+    const images::ImageCheck check = images::ProbeImage(strPath);
+    EXPECT_EQ(check.state, images::ImageState::Unreadable) << strPath;
+    EXPECT_FALSE(check.strReason.empty());
+    return check.strReason;
+}
+
 TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
     TempFolder folder;
     std::filesystem::create_directories(folder.Path("shots/frames"));
     std::filesystem::create_directories(folder.Path("shots/folder.tga"));
-    for (const char* pszImage : {"shots/frames/walk0001.tga", "shots/frames/walk0002.tga",
-                                 "shots/top.tga", "abs.tga", "shots/take2."})
-        folder.Write(pszImage, "image");
+    for (const char* pszImage :
+         {"shots/frames/walk0001.tga", "shots/frames/walk0002.tga", "shots/top.tga", "abs.tga"})
+        ASSERT_EQ(WriteTestImage(folder.Path(pszImage), {}), "");
+    // A PNG under another name reads as what it is.
+    ASSERT_EQ(WriteTestImage(folder.Path("shots/named.tga"), {}, "png"), "");
+    folder.Write("shots/take2.", "image");
+    folder.Write("shots/text.exr", "not an image");
     const std::string strList = folder.Write("shots/walk.ifl",
                                              "frames/walk0001.tga\n"
                                              "frames\\walk0002.tga 2\n"
@@ -227,15 +241,22 @@ TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
                                                  folder.Path("abs.tga") +
                                                  "\n"
                                                  "folder.tga\n"
-                                                 "take2.\n");
+                                                 "take2.\n"
+                                                 "text.exr\n"
+                                                 "named.tga\n");
     const CliResult r = RunCli({"check", "--images", strList});
     EXPECT_EQ(r.nExit, 1);
-    // A folder is not an image, whatever its name.
+    // A folder is not an image, whatever its name; only the headers are read.
     EXPECT_EQ(r.strOut,
               strList + ":3: image not found: " + folder.Path("shots/frames/walk0003.tga") + "\n" +
-                  strList + ":7: image not found: " + folder.Path("shots/folder.tga") + "\n" +
-                  strList + ":8: kept as it stands: not read as title, extension and multiplier\n" +
-                  "checked 1 file: 3 problems\n");
+                  strList + ":7: image cannot be read: " + folder.Path("shots/folder.tga") +
+                  ": a folder, not a file\n" + strList +
+                  ":8: kept as it stands: not read as title, extension and multiplier\n" + strList +
+                  ":8: image cannot be read: " + folder.Path("shots/take2.") + ": " +
+                  ProbeReason(folder.Path("shots/take2.")) + "\n" + strList +
+                  ":9: image cannot be read: " + folder.Path("shots/text.exr") + ": " +
+                  ProbeReason(folder.Path("shots/text.exr")) + "\n" +
+                  "checked 1 file: 5 problems\n");
     // Without --images the missing pictures are no problem of the list.
     EXPECT_EQ(RunCli({"check", strList}).strOut,
               strList +

@@ -267,11 +267,11 @@ private Q_SLOTS:
         const auto url = [this](const char* pszName) {
             return QUrl::fromLocalFile(m_dir.filePath(pszName));
         };
-        // One IFL file is taken, on a field as on the list; images, other
-        // files, two lists and pages are refused.
+        // One IFL file is taken, on a field as on the list, and image files;
+        // other files, two lists and pages are refused.
         QVERIFY(DragEnters(pViewport, {url("run.ifl")}));
         QVERIFY(DragEnters(Edit(IDC_PREFIX), {url("run.ifl")}));
-        QVERIFY(!DragEnters(pViewport, {url("run0001.png")}));
+        QVERIFY(DragEnters(pViewport, {url("run0001.png")}));
         QVERIFY(!DragEnters(pViewport, {url("notes.txt")}));
         QVERIFY(!DragEnters(pViewport, {url("run.ifl"), url("other.ifl")}));
         QVERIFY(!DragEnters(pViewport, {QUrl("https://example.org/run.ifl")}));
@@ -313,6 +313,13 @@ private Q_SLOTS:
         QCOMPARE(Window().windowTitle(), QStringLiteral("Framewright - run.ifl"));
         QCOMPARE(Dlg().m_bModified, 1);
         QCOMPARE(Edit(IDC_PREFIX)->text(), QString());
+
+        // An image file goes in at Start as the frames of its sequence, as
+        // Add Existing Frames inserts them.
+        Drop(pViewport, m_dir.filePath("run0001.png"), Qt::NoModifier);
+        QTRY_COMPARE(List()->model()->rowCount(), 5);
+        QCOMPARE(Cell(1, 1), QStringLiteral("run0001"));
+        QCOMPARE(Cell(1, 2), QStringLiteral("png"));
     }
 
     void ListFollowsStart() {

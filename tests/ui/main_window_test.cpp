@@ -34,6 +34,7 @@
 #include "ui/entry_list_model.h"
 #include "ui/layout_check.h"
 #include "ui/main_window.h"
+#include "ui/missing_marks.h"
 #include "ui/modal_helper.h"
 
 using namespace fw;
@@ -1150,6 +1151,60 @@ private Q_SLOTS:
         const QImage shot = Window().grab().toImage();
         QCOMPARE(shot.size(), Window().size() * Window().devicePixelRatio());
         QVERIFY(shot.save(folder + "/main_window.png"));
+    }
+
+    void MarksEntriesWhoseImageIsMissing() {
+        WriteFile(m_dir.filePath("a.tga"), "only its presence counts");
+        const QString strList = m_dir.filePath("walk.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga 2\r\n;b.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        ui::MissingMarks& marks = Window().Marks();
+        const auto marked = [&]() {
+            marks.Settle();
+            QStringList rows;
+            for (int r = 0; r < List()->model()->rowCount(); ++r)
+                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
+            return rows;
+        };
+        QCOMPARE(marked(), QStringList({"", "missing", "", ""}));
+        const QModelIndex b = List()->model()->index(1, 0);
+        QCOMPARE(b.data(Qt::ToolTipRole).toString(), "Image missing: " + m_dir.filePath("b.tga"));
+        QCOMPARE(b.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(176, 0, 0));
+        QVERIFY(b.data(Qt::FontRole).value<QFont>().italic());
+        // Row 1 is selected, row 3 holds a comment.
+        QVERIFY(!List()->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+        QVERIFY(!List()->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+        // The marks change no text and nothing that is saved.
+        QCOMPARE(Cell(1, 1), QStringLiteral("b"));
+        QCOMPARE(Dlg().m_bModified, 0);
+        // On a dark list the mark is a light red.
+        QVERIFY(ui::EntryListModel::MissingColourOn(QColor(30, 30, 30)).lightness() > 160);
+
+        // Add two entries at Start 1: the marks move with their rows.
+        TypeInto(Edit(IDC_PREFIX), "c");
+        TypeInto(Combo()->lineEdit(), "tga");
+        TypeInto(Edit(IDC_NUMBER), "2");
+        Button(IDC_EDIT_ADD)->click();
+        QCOMPARE(List()->model()->rowCount(), 6);
+        QCOMPARE(marked(), QStringList({"missing", "missing", "", "missing", "", ""}));
+        // Delete the selected entry: the marks stay with their own rows.
+        ModalAnswer answer([](QWidget* pModal) { PressMessageButton(pModal, QMessageBox::Yes); });
+        Button(IDC_EDIT_DELETE)->click();
+        QVERIFY(answer.Answered());
+        QCOMPARE(List()->model()->rowCount(), 5);
+        QCOMPARE(Cell(0, 1), QStringLiteral("c0001"));
+        QCOMPARE(marked(), QStringList({"missing", "", "missing", "", ""}));
+        // b.tga appears on disk while another window has the focus: coming
+        // back to the editor takes it in.
+        WriteFile(m_dir.filePath("b.tga"), "here now");
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&Window(), &activate);
+        QCOMPARE(marked(), QStringList({"missing", "", "", "", ""}));
+        QVERIFY(!List()->model()->index(2, 0).data(Qt::ToolTipRole).isValid());
+        QCOMPARE(Dlg().m_bModified, 1);  // by Add and Delete, not by the marks
     }
 };
 

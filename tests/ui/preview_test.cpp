@@ -27,12 +27,15 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/test_images.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 #include "ui/preview/image_cache.h"
+#include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
 #include "ui/preview/preview_window.h"
 
+using fw::ui::PreviewCanvas;
 using fw::ui::PreviewWindow;
 
 namespace {
@@ -83,6 +86,8 @@ private Q_SLOTS:
     void framesShowEachEntryForItsHold();
     void missingImagesAreListed();
     void entriesAreShownAsPlainText();
+    void imagesAsRenderersWriteThem();
+    void rereadsWhatChangedOnDisk();
     void keysStepAndPlay();
     void playbackKeepsTheRateAndLoops();
     void lengthAtTheChosenRate();
@@ -254,7 +259,7 @@ void PreviewTest::framesShowEachEntryForItsHold() {
         {"Entry 5: " + strYellow, strYellow, Qt::yellow},
         {"Entry 5: " + strYellow, strYellow, Qt::yellow},
         {"Entry 6: gone.png", "gone.png: missing", QColor()},
-        {"Entry 7: bad.png", "bad.png: cannot be read", QColor()},
+        {"Entry 7: bad.png", "bad.png: cannot be read: Not a PNG file", QColor()},
     };
     const int nFrames = static_cast<int>(frames.size());
     for (int i = 0; i < nFrames; ++i) {
@@ -288,13 +293,16 @@ void PreviewTest::missingImagesAreListed() {
           << "gone.png";
     OpenEditor(lines);
     OpenPreview();
-    // A file that is there but cannot be read is not missing.
-    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 3 of 8 images"));
+    // A file that is there but cannot be read is not missing, and is
+    // counted apart.
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 3, unreadable: 1 of 8 images"));
     QCOMPARE(MissingList(),
-             QStringList({"Entry 6: gone.png", "Entry 8: lost\\frame.tga", "Entry 9: gone.png"}));
-    // Choosing a missing entry goes to its first frame.
+             QStringList({"Entry 6: gone.png: missing",
+                          "Entry 7: bad.png: cannot be read: Not a PNG file",
+                          "Entry 8: lost\\frame.tga: missing", "Entry 9: gone.png: missing"}));
+    // Choosing a listed entry goes to its first frame.
     auto* pList = m_pPreview->findChild<QListView*>("missingList");
-    Q_EMIT pList->activated(pList->model()->index(1, 0));
+    Q_EMIT pList->activated(pList->model()->index(2, 0));
     m_pPreview->Settle();
     CheckFrame(10, 14, "Entry 8: lost\\frame.tga", "lost\\frame.tga: missing", QColor());
 }
@@ -324,8 +332,92 @@ void PreviewTest::entriesAreShownAsPlainText() {
     for (const char* pszLabel : {"frameLabel", "lengthLabel", "behindLabel", "missingLabel"})
         QCOMPARE(m_pPreview->findChild<QLabel*>(pszLabel)->textFormat(), Qt::PlainText);
     QCOMPARE(MissingList().size(), entries.size());
-    QVERIFY(MissingList().contains(QStringLiteral("Entry 1: <h1>big</h1>.png")));
+    QVERIFY(MissingList().contains(QStringLiteral("Entry 1: <h1>big</h1>.png: missing")));
     QVERIFY(QDir::setCurrent(strOldCurrent));
+}
+
+void PreviewTest::imagesAsRenderersWriteThem() {
+    const auto path = [this](const char* pszName) {
+        return QFile::encodeName(m_pDir->filePath(pszName)).toStdString();
+    };
+    fw::test::WriteFooterlessTga(path("plain.tga"), 8, 6, 200, 100, 50);
+    QCOMPARE(fw::test::WriteTestImage(path("grey.exr"), {8, 6, 3, "half", {0.18f}, {}, {}}), "");
+    QCOMPARE(fw::test::WriteTestImage(
+                 path("ten.dpx"), {8, 6, 3, "uint16", {0, 1, 0}, {}, {{"oiio:BitsPerSample", 10}}}),
+             "");
+    // Half transparent white over the checkerboard's light and dark grey.
+    QCOMPARE(
+        fw::test::WriteTestImage(path("glass.tga"), {8, 6, 4, "uint8", {1, 1, 1, 0.5f}, {}, {}}),
+        "");
+    QCOMPARE(fw::test::WriteTestImage(path("whole.tga"), {64, 64, 3, "uint8", {1.0f}, {}, {}}), "");
+    QFile whole(m_pDir->filePath("whole.tga"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(m_pDir->filePath("cut.tga"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(18 + 64 * 10 * 3));
+    cut.close();
+    OpenEditor({"plain.tga", "grey.exr", "ten.dpx", "glass.tga", "cut.tga"});
+    OpenPreview();
+    // The header of the cut file reads well: its decode (ahead of the
+    // frame) finds it cut, and it is listed from then on.
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 1 of 5 images"));
+    const std::vector<QColor> colours = {QColor(200, 100, 50), QColor(118, 118, 118),
+                                         QColor(0, 255, 0)};
+    for (int i = 0; i < 3; ++i) {
+        m_pPreview->GoToFrame(i);
+        m_pPreview->Settle();
+        QVERIFY2(m_pPreview->findChild<PreviewCanvas*>()->HasImage(), qPrintable(Shown()));
+        QCOMPARE(CentreColour(), colours[i]);
+    }
+    m_pPreview->GoToFrame(3);
+    m_pPreview->Settle();
+    const int nLight = QColor(CentreColour()).red();
+    QVERIFY2(nLight == 230 || nLight == 204, qPrintable(QString::number(nLight)));
+    m_pPreview->GoToFrame(4);
+    m_pPreview->Settle();
+    QVERIFY(Shown().startsWith(QStringLiteral("cut.tga: cannot be read: ")));
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 1 of 5 images"));
+    QCOMPARE(MissingList().size(), 1);
+    QVERIFY(MissingList().front().startsWith(QStringLiteral("Entry 5: cut.tga: cannot be read: ")));
+}
+
+void PreviewTest::rereadsWhatChangedOnDisk() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 1, unreadable: 1 of 6 images"));
+    m_pPreview->GoToFrame(7);
+    m_pPreview->Settle();
+    QCOMPARE(Shown(), QStringLiteral("gone.png: missing"));
+    // A file that appears is read the next time it is shown, without F5.
+    WriteImage(m_pDir->filePath("gone.png"), Qt::white);
+    m_pPreview->GoToFrame(0);
+    m_pPreview->GoToFrame(7);
+    m_pPreview->Settle();
+    QCOMPARE(Shown(), QStringLiteral("gone.png"));
+    QCOMPARE(CentreColour(), QColor(Qt::white));
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 1 of 6 images"));
+    // A mended file: F5 forgets that it could not be read and reads it.
+    m_pPreview->GoToFrame(8);
+    m_pPreview->Settle();
+    QCOMPARE(Shown(), QStringLiteral("bad.png: cannot be read: Not a PNG file"));
+    QFile::remove(m_pDir->filePath("bad.png"));
+    WriteImage(m_pDir->filePath("bad.png"), Qt::cyan);
+    QTest::keyClick(m_pPreview->findChild<QWidget*>("canvas"), Qt::Key_F5);
+    m_pPreview->Settle();
+    QCOMPARE(Shown(), QStringLiteral("bad.png"));
+    QCOMPARE(CentreColour(), QColor(Qt::cyan));
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 0 of 6 images"));
+    // A file that changed while it was held is read again when shown.
+    WriteImage(m_pDir->filePath("red.png"), Qt::magenta);
+    m_pPreview->GoToFrame(0);
+    m_pPreview->Settle();
+    QCOMPARE(CentreColour(), QColor(Qt::magenta));
+    // And one that vanished is missing again, after F5.
+    QFile::remove(m_pDir->filePath("green.png"));
+    QTest::keyClick(m_pPreview->findChild<QWidget*>("canvas"), Qt::Key_F5);
+    m_pPreview->Settle();
+    QCOMPARE(MissingList(), QStringList({"Entry 3: green.png: missing"}));
 }
 
 void PreviewTest::keysStepAndPlay() {
@@ -492,8 +584,9 @@ void PreviewTest::followsTheDocument() {
     QCOMPARE(Editor().Table().GetRowCount(), 7);
     m_pPreview->Settle();
     CheckFrame(3, 8, "Entry 3: red.png", "red.png", Qt::red);
-    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 2 of 6 images"));
-    QCOMPARE(MissingList(), QStringList({"Entry 1: f0000.png", "Entry 2: f0001.png"}));
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 2, unreadable: 0 of 6 images"));
+    QCOMPARE(MissingList(),
+             QStringList({"Entry 1: f0000.png: missing", "Entry 2: f0001.png: missing"}));
 
     // Where the frame no longer exists, the last one is shown.
     m_pPreview->GoToLast();
@@ -510,7 +603,7 @@ void PreviewTest::followsTheDocument() {
     QVERIFY(answer.Answered());
     m_pPreview->Settle();
     CheckFrame(0, 0, "No entry", "No images to play", QColor());
-    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0 of 0 images"));
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 0 of 0 images"));
     QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 0 frames, 0.00 s at 30 fps"));
     Click("play");
     QVERIFY(!m_pPreview->IsPlaying());
@@ -649,6 +742,19 @@ void PreviewTest::cacheKeepsToItsBudget() {
     cache.Clear();
     QCOMPARE(cache.GetBytes(), 0);
     QCOMPARE(cache.Peek(a), State::Absent);
+
+    // The images wanted last are due: none is dropped before it is shown,
+    // even past the budget; the next Want frees them.
+    cache.Want({a, b, c, d});
+    cache.WaitForDecodes();
+    for (const QString& s : {a, b, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
+    QCOMPARE(cache.GetBytes(), 4 * nImage);
+    cache.Show(d, &shown);
+    cache.Want({a});
+    QCOMPARE(cache.GetImageCount(), 3);
+    // The one wanted and the one shown stay; a never shown one went.
+    QCOMPARE(cache.Peek(a), State::Ready);
+    QCOMPARE(cache.Peek(d), State::Ready);
 }
 
 void PreviewTest::screenshot() {

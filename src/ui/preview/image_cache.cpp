@@ -1,8 +1,7 @@
 #include "ui/preview/image_cache.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
 
 #include <algorithm>
 
@@ -10,37 +9,49 @@ namespace fw::ui {
 
 namespace {
 
-// The most a decoder may allocate for one image, in MB.
-constexpr int kDecodeLimitMb = 320;
+void FreePixels(void* pPixels) {
+    delete static_cast<images::PixelBuffer*>(pPixels);
+}
 
-// Runs on a worker thread. The image comes back in a format the painter
-// draws without another conversion.
-QImage Decode(const QString& strPath, ImageCache::State& state) {
-    if (!QFileInfo(strPath).isFile()) {
-        state =
-            QFileInfo::exists(strPath) ? ImageCache::State::Unreadable : ImageCache::State::Missing;
-        return {};
-    }
-    QImageReader reader(strPath);
-    reader.setAutoTransform(true);
-    // Room for an 8192 x 8192 RGBA frame and a little more, still bounded.
-    reader.setAllocationLimit(kDecodeLimitMb);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        state = ImageCache::State::Unreadable;
-        return {};
-    }
-    state = ImageCache::State::Ready;
-    const QImage::Format format =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return image.format() == format ? image : image.convertToFormat(format);
+// The decoded pixels become the image's own, without a copy.
+QImage ImageOf(images::DecodedImage&& decoded) {
+    auto* pPixels = new images::PixelBuffer(std::move(decoded.pixels));
+    return QImage(
+        pPixels->data(), decoded.nWidth, decoded.nHeight, decoded.nWidth * 4,
+        decoded.bHasAlpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888,
+        FreePixels, pPixels);
+}
+
+std::string BytesOf(const QString& strPath) {
+    return QFile::encodeName(strPath).toStdString();
 }
 
 }  // namespace
 
+// Runs on a worker thread.
+ImageCache::Outcome ImageCache::Decode(const QString& strPath) {
+    images::DecodeResult result = images::DecodeImage(BytesOf(strPath));
+    Outcome outcome;
+    outcome.stamp = result.stamp;
+    switch (result.check.state) {
+        case images::ImageState::Present:
+            outcome.state = State::Ready;
+            outcome.image = ImageOf(std::move(result.image));
+            break;
+        case images::ImageState::Missing:
+            outcome.state = State::Missing;
+            break;
+        case images::ImageState::Unreadable:
+            outcome.state = State::Unreadable;
+            outcome.strReason = QString::fromStdString(result.check.strReason);
+            break;
+    }
+    return outcome;
+}
+
 ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent)
     : QObject(pParent), m_nBudget(nBudgetBytes) {
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    m_pool.setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
 }
 
 ImageCache::~ImageCache() {
@@ -52,6 +63,10 @@ ImageCache::~ImageCache() {
 ImageCache::State ImageCache::Show(const QString& strPath, QImage* pImage) {
     const auto it = m_slots.find(strPath);
     if (it == m_slots.end()) return State::Absent;
+    if (it->state != State::Decoding && images::StampOf(BytesOf(strPath)) != it->stamp) {
+        Drop(it);
+        return State::Absent;
+    }
     if (it->state == State::Ready) {
         m_lru.splice(m_lru.begin(), m_lru, it->itLru);
         if (pImage) *pImage = it->image;
@@ -64,8 +79,16 @@ ImageCache::State ImageCache::Peek(const QString& strPath) const {
     return it == m_slots.cend() ? State::Absent : it->state;
 }
 
+QString ImageCache::Reason(const QString& strPath) const {
+    const auto it = m_slots.constFind(strPath);
+    return it == m_slots.cend() ? QString() : it->strReason;
+}
+
 void ImageCache::Want(const QStringList& paths) {
     m_waiting.clear();
+    m_wanted = QSet<QString>(paths.begin(), paths.end());
+    // Images wanted before and not now may go at once.
+    Evict();
     for (const QString& strPath : paths)
         if (!m_slots.contains(strPath)) m_waiting.push_back(strPath);
     StartWaiting();
@@ -79,24 +102,27 @@ void ImageCache::StartWaiting() {
         m_slots.insert(strPath, Slot{});
         ++m_nRunning;
         m_pool.start([this, strPath]() {
-            State state = State::Missing;
-            const QImage image = Decode(strPath, state);
+            const Outcome outcome = Decode(strPath);
             QMetaObject::invokeMethod(
-                this, [this, strPath, image, state]() { OnDecoded(strPath, image, state); },
+                this, [this, strPath, outcome]() { OnDecoded(strPath, outcome); },
                 Qt::QueuedConnection);
         });
     }
 }
 
-void ImageCache::OnDecoded(const QString& strPath, const QImage& image, State state) {
+void ImageCache::OnDecoded(const QString& strPath, const Outcome& outcome) {
     --m_nRunning;
     Slot& slot = m_slots[strPath];
-    slot.state = state;
-    if (state == State::Ready) {
-        slot.image = image;
-        m_lru.push_front(strPath);
-        slot.itLru = m_lru.begin();
-        m_nBytes += image.sizeInBytes();
+    slot.state = outcome.state;
+    slot.strReason = outcome.strReason;
+    slot.stamp = outcome.stamp;
+    if (outcome.state == State::Ready) {
+        slot.image = outcome.image;
+        // Never shown yet: it goes first when it is no longer wanted.
+        m_lru.push_back(strPath);
+        slot.itLru = std::prev(m_lru.end());
+        m_nLastImageBytes = outcome.image.sizeInBytes();
+        m_nBytes += m_nLastImageBytes;
         Evict();
     }
     Q_EMIT Decoded(strPath);
@@ -104,8 +130,16 @@ void ImageCache::OnDecoded(const QString& strPath, const QImage& image, State st
 }
 
 void ImageCache::Evict() {
-    // The newest image stays even when it alone passes the budget.
-    while (m_nBytes > m_nBudget && m_lru.size() > 1) Drop(m_slots.find(m_lru.back()));
+    // The images wanted last are due to be shown: they stay, even when they
+    // alone pass the budget (the preview wants no more than it holds).
+    auto it = m_lru.end();
+    while (m_nBytes > m_nBudget && it != m_lru.begin()) {
+        --it;
+        if (m_wanted.contains(*it)) continue;
+        const auto itNext = std::next(it);  // stays valid when it goes
+        Drop(m_slots.find(*it));
+        it = itNext;
+    }
 }
 
 void ImageCache::Drop(QHash<QString, Slot>::iterator it) {
@@ -125,6 +159,7 @@ void ImageCache::ForgetFailures() {
 
 void ImageCache::Clear() {
     m_waiting.clear();
+    m_wanted.clear();
     // Decodes already running keep their slots so that their results land.
     for (auto it = m_slots.begin(); it != m_slots.end();) {
         if (it->state == State::Decoding) {

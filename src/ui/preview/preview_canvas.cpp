@@ -8,6 +8,8 @@ namespace {
 const QColor kStage(48, 48, 48);
 const QColor kPlaceholder(128, 128, 128);
 const QColor kPlaceholderText(240, 240, 240);
+const QColor kCheckLight(204, 204, 204);
+const QColor kCheckDark(153, 153, 153);
 }  // namespace
 
 PreviewCanvas::PreviewCanvas(QWidget* pParent) : QWidget(pParent) {
@@ -56,7 +58,22 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     const QRect target = FittedRect(m_image.size());
     // Small images are enlarged as blocks of pixels, large ones smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.width() < m_image.width());
+    if (m_image.hasAlphaChannel()) PaintCheckerboard(painter, target);
     painter.drawImage(target, m_image);
+}
+
+void PreviewCanvas::PaintCheckerboard(QPainter& painter, const QRect& target) {
+    // Transparent parts of an image show as grey squares, as image tools
+    // show them.
+    constexpr int kSquare = 8;
+    painter.fillRect(target, kCheckLight);
+    painter.save();
+    painter.setClipRect(target);
+    for (int y = target.top(); y <= target.bottom(); y += kSquare)
+        for (int x = target.left() + ((y - target.top()) / kSquare % 2) * kSquare;
+             x <= target.right(); x += 2 * kSquare)
+            painter.fillRect(x, y, kSquare, kSquare, kCheckDark);
+    painter.restore();
 }
 
 void PreviewCanvas::PaintPlaceholder(QPainter& painter) {
@@ -73,7 +90,8 @@ void PreviewCanvas::PaintPlaceholder(QPainter& painter) {
     painter.drawText(nameRow, Qt::AlignCenter,
                      metrics.elidedText(m_strName, Qt::ElideMiddle, box.width() - 8));
     painter.setFont(font());
-    painter.drawText(m_strName.isEmpty() ? box : reasonRow, Qt::AlignCenter, m_strReason);
+    painter.drawText(m_strName.isEmpty() ? box : reasonRow, Qt::AlignCenter,
+                     metrics.elidedText(m_strReason, Qt::ElideRight, box.width() - 8));
 }
 
 }  // namespace fw::ui

@@ -17,7 +17,8 @@ public:
     explicit PreviewCanvas(QWidget* pParent = nullptr);
 
     void ShowImage(const QImage& image, const QString& strName);
-    // strReason is "missing" or "cannot be read"; empty while decoding.
+    // strReason is "missing" or "cannot be read: " and why; empty while
+    // decoding.
     void ShowPlaceholder(const QString& strName, const QString& strReason);
     // Nothing to play at all.
     void ShowNothing(const QString& strText);
@@ -31,6 +32,7 @@ protected:
 
 private:
     void PaintPlaceholder(QPainter& painter);
+    void PaintCheckerboard(QPainter& painter, const QRect& target);
     QRect FittedRect(QSize size) const;
 
     QImage m_image;

@@ -24,6 +24,7 @@
 #include <limits>
 
 #include "core/ifl_editor_dlg.h"
+#include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
 #include "ui/qt_controls.h"
@@ -35,7 +36,8 @@ namespace {
 constexpr int kMinRate = 1;
 constexpr int kMaxRate = 120;
 constexpr int kDefaultRate = 30;
-// Images decoded ahead of the one on screen.
+// Images decoded ahead of the one on screen, at most; fewer when the
+// cache's budget holds fewer.
 constexpr int kAhead = 8;
 constexpr qint64 kSecondNs = 1'000'000'000;
 
@@ -66,7 +68,8 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
     resize(600, 600);
     connect(m_pClock, &PreviewClock::Tick, this, &PreviewWindow::OnTick);
     connect(&m_cache, &ImageCache::Decoded, this, &PreviewWindow::OnDecoded);
-    connect(&m_scan, &MissingScan::Done, this, &PreviewWindow::UpdateMissing);
+    connect(&m_scan, &ImageScan::Done, this, &PreviewWindow::OnScanned);
+
     // The editor window closing closes the preview; from then on the
     // document may go at any time, so the table is no longer watched.
     if (pParent) pParent->installEventFilter(this);
@@ -197,7 +200,7 @@ QWidget* PreviewWindow::BuildInfo() {
     m_pMissingModel = new QStringListModel(this);
     m_pMissingList = new QListView(pInfo);
     m_pMissingList->setObjectName(QStringLiteral("missingList"));
-    m_pMissingList->setAccessibleName(QStringLiteral("Missing images"));
+    m_pMissingList->setAccessibleName(QStringLiteral("Missing and unreadable images"));
     m_pMissingList->setModel(m_pMissingModel);
     m_pMissingList->setUniformItemSizes(true);
     m_pMissingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -224,9 +227,7 @@ void PreviewWindow::Attach(bool bOn) {
 }
 
 std::string PreviewWindow::DocumentFolder() const {
-    std::string strFolder = m_dlg.IsUntitled() ? std::string() : FolderOfPath(m_dlg.GetPathName());
-    if (strFolder.empty()) strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
-    return strFolder;
+    return ImageFolderOf(m_dlg);
 }
 
 void PreviewWindow::ScheduleRebuild() {
@@ -257,7 +258,9 @@ void PreviewWindow::Rebuild() {
     paths.reserve(m_seq.Items().size());
     for (const PlayItem& item : m_seq.Items()) paths.push_back(item.strPath);
     m_scan.Start(std::move(paths));
-    m_missingItems.clear();
+    m_bScanned = false;
+    m_pathChecks.clear();
+    m_problemItems.clear();
     m_pMissingModel->setStringList({});
     m_pMissingLabel->setText(QStringLiteral("Missing: checking ") +
                              Plural(m_seq.GetItemCount(), "image", "images"));
@@ -276,12 +279,17 @@ void PreviewWindow::Rebuild() {
 }
 
 void PreviewWindow::UpdateTitle() {
-    setWindowTitle(QStringLiteral("Framewright Preview - ") + ToQString(m_dlg.m_strFileTitle));
+    setWindowTitle(QStringLiteral("Framewright Preview - ") + ToQString(m_dlg.GetFileTitle()));
 }
 
 void PreviewWindow::Refresh() {
     UpdateTitle();
     if (DocumentFolder() != m_strFolder) ScheduleRebuild();
+}
+
+void PreviewWindow::Reread() {
+    m_cache.ForgetFailures();
+    Rebuild();
 }
 
 void PreviewWindow::Settle() {
@@ -325,7 +333,8 @@ void PreviewWindow::UpdatePicture() {
             m_pCanvas->ShowPlaceholder(strName, QStringLiteral("missing"));
             break;
         case ImageCache::State::Unreadable:
-            m_pCanvas->ShowPlaceholder(strName, QStringLiteral("cannot be read"));
+            m_pCanvas->ShowPlaceholder(
+                strName, QStringLiteral("cannot be read: ") + m_cache.Reason(PathOf(m_nShownItem)));
             break;
         default:
             m_pCanvas->ShowPlaceholder(strName, QString());
@@ -358,19 +367,37 @@ void PreviewWindow::UpdateLength() {
                                 .arg(m_nRate));
 }
 
-void PreviewWindow::UpdateMissing(const std::vector<bool>& missing) {
+void PreviewWindow::OnScanned(const std::vector<images::ImageCheck>& checks) {
+    m_pathChecks.clear();
+    for (size_t i = 0; i < checks.size() && i < m_seq.Items().size(); ++i)
+        m_pathChecks.insert(PathOf(static_cast<int>(i)), checks[i]);
+    m_bScanned = true;
+    UpdateProblems();
+}
+
+void PreviewWindow::UpdateProblems() {
     QStringList lines;
-    m_missingItems.clear();
-    for (size_t i = 0; i < missing.size() && i < m_seq.Items().size(); ++i) {
-        if (!missing[i]) continue;
-        const PlayItem& item = m_seq.Item(static_cast<int>(i));
-        m_missingItems.push_back(static_cast<int>(i));
-        lines.push_back(
-            QStringLiteral("Entry %1: %2").arg(item.nEntry).arg(ToQString(item.strName)));
+    m_problemItems.clear();
+    int nMissing = 0;
+    for (int i = 0; i < m_seq.GetItemCount(); ++i) {
+        const images::ImageCheck check = m_pathChecks.value(PathOf(i));
+        if (check.state == images::ImageState::Present) continue;
+        const bool bMissing = check.state == images::ImageState::Missing;
+        nMissing += bMissing ? 1 : 0;
+        const PlayItem& item = m_seq.Item(i);
+        m_problemItems.push_back(i);
+        lines.push_back(QStringLiteral("Entry %1: %2: %3")
+                            .arg(item.nEntry)
+                            .arg(ToQString(item.strName),
+                                 bMissing ? QStringLiteral("missing")
+                                          : QStringLiteral("cannot be read: ") +
+                                                QString::fromStdString(check.strReason)));
     }
     m_pMissingModel->setStringList(lines);
-    m_pMissingLabel->setText(QStringLiteral("Missing: %1 of ").arg(m_missingItems.size()) +
-                             Plural(m_seq.GetItemCount(), "image", "images"));
+    const int nUnreadable = static_cast<int>(m_problemItems.size()) - nMissing;
+    m_pMissingLabel->setText(
+        QStringLiteral("Missing: %1, unreadable: %2 of ").arg(nMissing).arg(nUnreadable) +
+        Plural(m_seq.GetItemCount(), "image", "images"));
 }
 
 void PreviewWindow::UpdatePlayButton() {
@@ -384,14 +411,23 @@ void PreviewWindow::UpdatePlayButton() {
 void PreviewWindow::Prefetch() {
     const int nCount = m_seq.GetItemCount();
     if (m_nShownItem < 0 || nCount == 0) return;
+    // As many images as the budget holds at the size of the last one, the
+    // one on screen included: a wanted image is never dropped before it is
+    // shown, so wanting more would pass the budget.
+    const qint64 nImageBytes = std::max<qint64>(m_cache.GetLastImageBytes(), 1);
+    int nSlots =
+        static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, kAhead + 1));
     QStringList paths{PathOf(m_nShownItem)};
-    for (int k = 1; k <= kAhead && k < nCount; ++k) {
+    // Stepping back is likely while paused.
+    if (!m_bPlaying && m_nShownItem > 0 && nSlots > 2) {
+        paths.push_back(PathOf(m_nShownItem - 1));
+        --nSlots;
+    }
+    for (int k = 1; k < nSlots && k < nCount; ++k) {
         const int nItem = m_nShownItem + k;
         if (nItem >= nCount && !m_bLoop) break;
         paths.push_back(PathOf(nItem % nCount));
     }
-    // Stepping back is likely while paused.
-    if (!m_bPlaying && m_nShownItem > 0) paths.push_back(PathOf(m_nShownItem - 1));
     m_cache.Want(paths);
 }
 
@@ -486,6 +522,30 @@ void PreviewWindow::OnTick() {
 
 void PreviewWindow::OnDecoded(const QString& strPath) {
     if (m_nShownItem >= 0 && strPath == PathOf(m_nShownItem)) UpdatePicture();
+    // A decode may know better than the header: a cut file, or one mended
+    // or removed since the scan.
+    const auto it = m_pathChecks.find(strPath);
+    if (m_bScanned && it != m_pathChecks.end()) {
+        images::ImageCheck check;
+        switch (m_cache.Peek(strPath)) {
+            case ImageCache::State::Ready:
+                check.state = images::ImageState::Present;
+                break;
+            case ImageCache::State::Missing:
+                break;
+            case ImageCache::State::Unreadable:
+                check.state = images::ImageState::Unreadable;
+                check.strReason = m_cache.Reason(strPath).toStdString();
+                break;
+            default:
+                check = *it;
+                break;
+        }
+        if (check.state != it->state || check.strReason != it->strReason) {
+            *it = check;
+            UpdateProblems();
+        }
+    }
     OnTick();
 }
 
@@ -525,8 +585,8 @@ void PreviewWindow::OnSlider(int nValue) {
 }
 
 void PreviewWindow::OnMissingClicked(int nRow) {
-    if (nRow < 0 || nRow >= static_cast<int>(m_missingItems.size())) return;
-    GoToFrame(m_seq.FirstFrameOf(m_missingItems[nRow]));
+    if (nRow < 0 || nRow >= static_cast<int>(m_problemItems.size())) return;
+    GoToFrame(m_seq.FirstFrameOf(m_problemItems[nRow]));
 }
 
 // --- window events -------------------------------------------------------------
@@ -557,6 +617,17 @@ void PreviewWindow::closeEvent(QCloseEvent* pEvent) {
     pEvent->accept();
 }
 
+bool PreviewWindow::event(QEvent* pEvent) {
+    // F5 here reads the images again; the editor's F5 (opening this window)
+    // must not take it first.
+    if (pEvent->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F5) {
+        pEvent->accept();
+        return true;
+    }
+    return QWidget::event(pEvent);
+}
+
 void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
     switch (pEvent->key()) {
         case Qt::Key_Space:
@@ -573,6 +644,9 @@ void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
             break;
         case Qt::Key_End:
             GoToLast();
+            break;
+        case Qt::Key_F5:
+            Reread();
             break;
         default:
             QWidget::keyPressEvent(pEvent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 #include "core/entry_table.h"
 #include "ifl/entry_image.h"
 #include "ifl/play_sequence.h"
+#include "ui/image_scan.h"
 #include "ui/preview/image_cache.h"
-#include "ui/preview/missing_scan.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -34,7 +35,8 @@ class PreviewClock;
 // held for its multiplier at a chosen frame rate, with the images that are
 // missing listed. It only reads the document, and follows every change of
 // the table. Playback never skips a frame: one whose image is not decoded
-// in time is shown late, and the window says that it runs behind.
+// in time is shown late, and the window says that it runs behind. Every
+// image that is missing or cannot be read is listed with its reason.
 class PreviewWindow : public QWidget, private EntryTableObserver {
     Q_OBJECT
 public:
@@ -57,6 +59,9 @@ public:
     void GoToLast() { GoToFrame(m_seq.GetFrameCount() - 1); }
     // Takes a document folder that changed without a table change (Save As).
     void Refresh();
+    // Forgets every image that could not be read and looks at the disk again
+    // (F5).
+    void Reread();
     // Applies a pending rebuild and waits for the scan and the decodes, so
     // that a test sees the window as it settles.
     void Settle();
@@ -65,6 +70,7 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
@@ -95,7 +101,8 @@ private:
     void UpdatePicture();
     void UpdateLabels();
     void UpdateLength();
-    void UpdateMissing(const std::vector<bool>& missing);
+    void OnScanned(const std::vector<images::ImageCheck>& checks);
+    void UpdateProblems();
     void UpdatePlayButton();
     void Prefetch();
     QString PathOf(int nItem) const;
@@ -121,8 +128,11 @@ private:
     PlaySequence m_seq;
     std::string m_strFolder;
     ImageCache m_cache;
-    MissingScan m_scan;
-    std::vector<int> m_missingItems;
+    ImageScan m_scan{ImageScan::Depth::Header};
+    // What the scan found, and the decodes since, for each image path.
+    QHash<QString, images::ImageCheck> m_pathChecks;
+    bool m_bScanned = false;
+    std::vector<int> m_problemItems;
 
     std::int64_t m_nFrame = 0;
     int m_nShownItem = -1;

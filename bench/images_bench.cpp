@@ -1,0 +1,153 @@
+// Decoding frames as the preview does, beside OpenImageIO's own read loop on
+// the same files: 200 frames of 1920 x 1080, as EXR (half, OpenImageIO's
+// default compression) and as uncompressed TGA. One thread each first, then
+// the loader on every core but one, as the preview's pool runs it.
+#include <OpenImageIO/imageio.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "images/image_decode.h"
+#include "ratio_report.h"
+
+namespace fw::bench {
+namespace {
+
+constexpr int kFrames = 200;
+constexpr int kDistinct = 10;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+struct Frames {
+    std::filesystem::path folder;
+    std::vector<std::string> exr, tga;
+    Frames() {
+        std::string strTemplate = "/tmp/fw-images-bench-XXXXXX";
+        if (!mkdtemp(strTemplate.data())) throw std::runtime_error("no temporary folder");
+        folder = strTemplate;
+        std::vector<float> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
+        // Ten different frames (a gradient that moves, with some noise),
+        // each copied to every tenth name: writing an EXR costs far more
+        // than reading it.
+        std::uint32_t nNoise = 1;
+        for (int f = 0; f < kFrames; ++f) {
+            if (f >= kDistinct) {
+                Copy(exr, f);
+                Copy(tga, f);
+                continue;
+            }
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        nNoise = nNoise * 1664525u + 1013904223u;
+                        pixels[(static_cast<size_t>(y) * kWidth + x) * 3 + c] =
+                            static_cast<float>((x + f * 7 + c * 100) % kWidth) / kWidth +
+                            static_cast<float>(nNoise >> 24) / 4096.0f;
+                    }
+            Write(exr, "exr", OIIO::TypeDesc::HALF, f, pixels);
+            Write(tga, "tga", OIIO::TypeDesc::UINT8, f, pixels);
+        }
+    }
+    ~Frames() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void Copy(std::vector<std::string>& names, int f) {
+        const std::filesystem::path from = names[static_cast<size_t>(f % kDistinct)];
+        const std::filesystem::path to =
+            folder / ("f" + std::to_string(f) + from.extension().string());
+        std::filesystem::copy_file(from, to);
+        names.push_back(to.string());
+    }
+    void Write(std::vector<std::string>& names, const char* pszExt, OIIO::TypeDesc type, int f,
+               const std::vector<float>& pixels) {
+        const std::string strPath = (folder / ("f" + std::to_string(f) + "." + pszExt)).string();
+        auto pOut = OIIO::ImageOutput::create(strPath);
+        OIIO::ImageSpec spec(kWidth, kHeight, 3, type);
+        if (!pOut || !pOut->open(strPath, spec) ||
+            !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !pOut->close())
+            throw std::runtime_error("cannot write " + strPath);
+        names.push_back(strPath);
+    }
+};
+
+// OpenImageIO's own loop: open, read every pixel in the file's own type on
+// one thread into a buffer of its own (the preview keeps each frame it
+// decodes, so each gets fresh memory on both sides), close.
+void OiioReadLoop(benchmark::State& state, const std::vector<std::string>& paths) {
+    for (auto _ : state) {
+        for (const std::string& strPath : paths) {
+            std::vector<std::uint8_t> buffer;
+            auto pIn = OIIO::ImageInput::open(strPath);
+            if (!pIn) throw std::runtime_error(OIIO::geterror());
+            pIn->threads(1);
+            const OIIO::ImageSpec& spec = pIn->spec();
+            buffer.resize(spec.image_bytes());
+            if (!pIn->read_image(0, 0, 0, spec.nchannels, spec.format, buffer.data()))
+                throw std::runtime_error(pIn->geterror());
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+}
+
+void LoaderLoop(benchmark::State& state, const std::vector<std::string>& paths, int nThreads) {
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        auto work = [&]() {
+            for (size_t i; (i = next++) < paths.size();) {
+                const images::DecodeResult r = images::DecodeImage(paths[i]);
+                if (r.check.state != images::ImageState::Present)
+                    throw std::runtime_error(r.check.strReason);
+                benchmark::DoNotOptimize(r.image.pixels.data());
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 1; t < nThreads; ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
+    }
+}
+
+}  // namespace
+}  // namespace fw::bench
+
+int main(int argc, char** argv) {
+    using namespace fw::bench;
+    benchmark::Initialize(&argc, argv);
+    const Frames frames;
+    const int nPool = std::max(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1);
+    for (const auto& [pszName, pPaths] :
+         {std::pair{"exr", &frames.exr}, std::pair{"tga", &frames.tga}}) {
+        const std::string strBase = std::string("decode 200 1080p ") + pszName;
+        const std::vector<std::string>& paths = *pPaths;
+        benchmark::RegisterBenchmark((strBase + "/OpenImageIO read loop").c_str(),
+                                     [&paths](benchmark::State& s) { OiioReadLoop(s, paths); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        for (int nThreads : {1, 2, 4, nPool})
+            benchmark::RegisterBenchmark(
+                (strBase + "/loader " + std::to_string(nThreads) + " threads").c_str(),
+                [&paths, nThreads](benchmark::State& s) { LoaderLoop(s, paths, nThreads); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<RatioCase> cases;
+    for (const char* pszName : {"exr", "tga"}) {
+        const std::string strBase = std::string("decode 200 1080p ") + pszName;
+        cases.push_back({RatioCase::Target, strBase + ": loader 1 thread / OpenImageIO",
+                         strBase + "/loader 1 threads", strBase + "/OpenImageIO read loop", 1.2});
+        cases.push_back({RatioCase::SpeedUp,
+                         strBase + ": 1 thread / " + std::to_string(nPool) + " threads",
+                         strBase + "/loader 1 threads",
+                         strBase + "/loader " + std::to_string(nPool) + " threads", 0});
+    }
+    const bool bMet = reporter.PrintRatios(std::cout, cases);
+    return bMet ? 0 : 1;
+}

@@ -1,0 +1,263 @@
+#include "images/image_decode.h"
+
+#include <OpenImageIO/half.h>
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace fw::images {
+
+namespace {
+
+// Rows are read from the file in bands of at most this many bytes, so that
+// a big float image never needs a second full-size buffer; a frame of
+// ordinary size is read in one call, which lets a reader decode its chunks
+// in parallel.
+constexpr std::size_t kBandBytes = std::size_t(32) << 20;
+constexpr std::size_t kKeptBandBytes = std::size_t(16) << 20;
+
+float SrgbOf(float fValue) {
+    if (!(fValue > 0.0f)) return 0.0f;  // also NaN
+    if (fValue >= 1.0f) return 1.0f;
+    return fValue <= 0.0031308f ? 12.92f * fValue : 1.055f * std::pow(fValue, 1.0f / 2.4f) - 0.055f;
+}
+
+std::uint8_t ByteOf(float fUnit) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(fUnit, 0.0f, 1.0f) * 255.0f));
+}
+
+// The display byte of every half value under one transform: a float image
+// is read as half and converted by lookup.
+class HalfTable {
+public:
+    explicit HalfTable(const ViewTransform& view) : m_bytes(std::make_unique<Table>()) {
+        for (std::uint32_t n = 0; n < 65536; ++n) {
+            half h;
+            h.setBits(static_cast<std::uint16_t>(n));
+            (*m_bytes)[n] = DisplayByteOf(static_cast<float>(h), view);
+        }
+    }
+    std::uint8_t operator[](half h) const { return (*m_bytes)[h.bits()]; }
+
+private:
+    using Table = std::array<std::uint8_t, 65536>;
+    std::unique_ptr<Table> m_bytes;
+};
+
+const HalfTable& TableFor(const ViewTransform& view) {
+    // One table per thread, rebuilt only when the exposure changes.
+    thread_local ViewTransform tableView;
+    thread_local std::unique_ptr<HalfTable> pTable;
+    if (!pTable || !(tableView == view)) {
+        pTable = std::make_unique<HalfTable>(view);
+        tableView = view;
+    }
+    return *pTable;
+}
+
+// Where the colour and alpha channels of a pixel of nChannels sit.
+struct Layout {
+    int nChannels = 0;
+    int nAlpha = -1;  // -1: opaque
+    bool bGrey = false;
+};
+
+Layout LayoutOf(const OIIO::ImageSpec& spec) {
+    Layout layout;
+    layout.nChannels = std::min(spec.nchannels, 4);
+    layout.bGrey = layout.nChannels < 3;
+    if (spec.alpha_channel >= 0 && spec.alpha_channel < layout.nChannels && spec.alpha_channel != 0)
+        layout.nAlpha = spec.alpha_channel;
+    else if (layout.nChannels == 2 || layout.nChannels == 4)
+        layout.nAlpha = layout.nChannels - 1;
+    if (layout.bGrey && layout.nAlpha < 0) layout.nChannels = 1;
+    return layout;
+}
+
+void PutBytes(const std::uint8_t* pIn, const Layout& layout, std::size_t nPixels,
+              std::uint8_t* pOut) {
+    const int nStep = layout.nChannels;
+    for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
+        pOut[0] = pIn[0];
+        pOut[1] = layout.bGrey ? pIn[0] : pIn[1];
+        pOut[2] = layout.bGrey ? pIn[0] : pIn[2];
+        pOut[3] = layout.nAlpha < 0 ? 255 : pIn[layout.nAlpha];
+    }
+}
+
+void PutHalves(const half* pIn, const Layout& layout, const HalfTable& table,
+               const ViewTransform& view, std::size_t nPixels, std::uint8_t* pOut) {
+    const int nStep = layout.nChannels;
+    for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
+        const int nG = layout.bGrey ? 0 : 1, nB = layout.bGrey ? 0 : 2;
+        const float fAlpha = layout.nAlpha < 0 ? 1.0f : static_cast<float>(pIn[layout.nAlpha]);
+        if (fAlpha >= 1.0f || fAlpha <= 0.0f) {
+            pOut[0] = table[pIn[0]];
+            pOut[1] = table[pIn[nG]];
+            pOut[2] = table[pIn[nB]];
+        } else {
+            // The curve applies to the colour itself, not to its share of a
+            // transparent pixel.
+            for (int c : {0, 1, 2}) {
+                const int nIn = c == 0 ? 0 : (c == 1 ? nG : nB);
+                const float fColour = static_cast<float>(pIn[nIn]) / fAlpha;
+                pOut[c] = ByteOf(DisplayByteOf(fColour, view) / 255.0f * fAlpha);
+            }
+        }
+        pOut[3] = ByteOf(fAlpha);
+    }
+}
+
+bool IsFloatFormat(const OIIO::TypeDesc& format) {
+    return format.basetype == OIIO::TypeDesc::HALF || format.basetype == OIIO::TypeDesc::FLOAT ||
+           format.basetype == OIIO::TypeDesc::DOUBLE;
+}
+
+// The pixel of a stored image at (x, y) lands at the returned place of the
+// upright image; orientation is the EXIF number (1 = as stored).
+void Reorient(DecodedImage& image, int nOrientation) {
+    if (nOrientation < 2 || nOrientation > 8) return;
+    const int w = image.nWidth, h = image.nHeight;
+    const bool bSwap = nOrientation >= 5;
+    const int nOutW = bSwap ? h : w;
+    PixelBuffer out(image.pixels.size());
+    const auto* pIn = reinterpret_cast<const std::uint32_t*>(image.pixels.data());
+    auto* pOut = reinterpret_cast<std::uint32_t*>(out.data());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int nX = x, nY = y;
+            switch (nOrientation) {
+                case 2:
+                    nX = w - 1 - x;
+                    break;
+                case 3:
+                    nX = w - 1 - x;
+                    nY = h - 1 - y;
+                    break;
+                case 4:
+                    nY = h - 1 - y;
+                    break;
+                case 5:
+                    nX = y;
+                    nY = x;
+                    break;
+                case 6:
+                    nX = h - 1 - y;
+                    nY = x;
+                    break;
+                case 7:
+                    nX = h - 1 - y;
+                    nY = w - 1 - x;
+                    break;
+                case 8:
+                    nX = y;
+                    nY = w - 1 - x;
+                    break;
+            }
+            pOut[static_cast<std::size_t>(nY) * nOutW + nX] =
+                pIn[static_cast<std::size_t>(y) * w + x];
+        }
+    }
+    image.pixels = std::move(out);
+    if (bSwap) std::swap(image.nWidth, image.nHeight);
+}
+
+std::string FirstLineOf(std::string strError) {
+    strError.resize(std::min(strError.find('\n'), strError.size()));
+    return strError.empty() ? std::string("unknown error") : strError;
+}
+
+bool Fail(DecodeResult& result, std::string strReason) {
+    result.check.state = ImageState::Unreadable;
+    result.check.strReason = std::move(strReason);
+    result.image = {};
+    return false;
+}
+
+bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult& result) {
+    const OIIO::ImageSpec& spec = input.spec();
+    const Layout layout = LayoutOf(spec);
+    const bool bFloat = IsFloatFormat(spec.format);
+    const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
+    const std::size_t nRowBytes =
+        static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
+    const int nBandRows = static_cast<int>(std::min<std::size_t>(
+        std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
+    // A band of a frame of ordinary size (up to kKeptBandBytes: a 1080p half
+    // RGB frame) is kept for the thread's next decode, as a fresh buffer of
+    // megabytes costs a page fault per page; a bigger one is given back.
+    thread_local PixelBuffer band;
+    band.resize(nRowBytes * nBandRows);
+    struct GiveBack {
+        PixelBuffer& band;
+        ~GiveBack() {
+            if (band.capacity() > kKeptBandBytes) PixelBuffer().swap(band);
+        }
+    } giveBack{band};
+    DecodedImage& image = result.image;
+    const HalfTable* pTable = bFloat ? &TableFor(view) : nullptr;
+    for (int y = 0; y < spec.height; y += nBandRows) {
+        const int nRows = std::min(nBandRows, spec.height - y);
+        // The whole image in one band goes through read_image, which the
+        // readers decode fastest.
+        const bool bRead = nRows == spec.height
+                               ? input.read_image(0, 0, 0, layout.nChannels, type, band.data())
+                               : input.read_scanlines(0, 0, spec.y + y, spec.y + y + nRows, 0, 0,
+                                                      layout.nChannels, type, band.data());
+        if (!bRead) return Fail(result, FirstLineOf(input.geterror()));
+        std::uint8_t* pOut = image.pixels.data() + static_cast<std::size_t>(y) * spec.width * 4;
+        const std::size_t nPixels = static_cast<std::size_t>(nRows) * spec.width;
+        if (bFloat)
+            PutHalves(reinterpret_cast<const half*>(band.data()), layout, *pTable, view, nPixels,
+                      pOut);
+        else
+            PutBytes(band.data(), layout, nPixels, pOut);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view) {
+    return ByteOf(SrgbOf(fLinear * std::exp2(view.fExposureStops)));
+}
+
+DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, int nThreads,
+                         std::int64_t nMaxBytes) {
+    DecodeResult result;
+    result.stamp = StampOf(strPath);
+    result.check = CheckExists(strPath);
+    if (result.check.state != ImageState::Present) return result;
+    auto pInput = OIIO::ImageInput::open(strPath);
+    if (!pInput) {
+        Fail(result, TakeOiioError());
+        return result;
+    }
+    pInput->threads(nThreads);
+    const OIIO::ImageSpec& spec = pInput->spec();
+    result.check.nWidth = spec.width;
+    result.check.nHeight = spec.height;
+    if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0 || spec.depth > 1) {
+        Fail(result, spec.depth > 1 ? "a volume image, not a picture" : "the image has no pixels");
+        return result;
+    }
+    const std::int64_t nBytes = std::int64_t(spec.width) * spec.height * 4;
+    if (nBytes > nMaxBytes) {
+        Fail(result, "too large to show (" + std::to_string(spec.width) + " x " +
+                         std::to_string(spec.height) + ")");
+        return result;
+    }
+    DecodedImage& image = result.image;
+    image.nWidth = spec.width;
+    image.nHeight = spec.height;
+    image.bHasAlpha = LayoutOf(spec).nAlpha >= 0;
+    image.pixels.resize(static_cast<std::size_t>(nBytes));
+    if (!ReadPixels(*pInput, view, result)) return result;
+    Reorient(image, spec.get_int_attribute("Orientation", 1));
+    return result;
+}
+
+}  // namespace fw::images

@@ -1,0 +1,46 @@
+#pragma once
+
+// Images as the field writes them, over OpenImageIO: whether the file of an
+// entry is there, whether its header can be read, and what it is on disk now.
+// No window system here, so the command-line tool checks images with it.
+
+#include <cstdint>
+#include <string>
+
+namespace fw::images {
+
+enum class ImageState { Present, Missing, Unreadable };
+
+// What a look at one image file found. strReason says why it cannot be read
+// (one short line from OpenImageIO); nWidth and nHeight are known once the
+// header has been read.
+struct ImageCheck {
+    ImageState state = ImageState::Missing;
+    std::string strReason;
+    int nWidth = 0;
+    int nHeight = 0;
+};
+
+// The file as it is on disk now; two stamps differ when the file appeared,
+// vanished, or changed its size or modification time.
+struct FileStamp {
+    bool bExists = false;
+    std::uintmax_t nSize = 0;
+    std::int64_t nModifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& strPath);
+
+// Only a regular file can be an image: a folder or a device cannot be read
+// and is reported so; nothing at the path is Missing. A stat, no read.
+ImageCheck CheckExists(const std::string& strPath);
+
+// CheckExists, then the image's header (never its pixels).
+ImageCheck ProbeImage(const std::string& strPath);
+
+// The first line of OpenImageIO's last error on this thread, without the
+// trailing blanks; "unknown error" when it left none.
+std::string TakeOiioError();
+
+}  // namespace fw::images

@@ -1,0 +1,45 @@
+#include "support/test_images.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <fstream>
+
+namespace fw::test {
+
+std::string WriteTestImage(const std::string& strPath, const TestImage& image,
+                           const std::string& strFormat) {
+    auto pOut = OIIO::ImageOutput::create(strFormat.empty() ? strPath : strFormat);
+    if (!pOut) return OIIO::geterror();
+    OIIO::ImageSpec spec(image.nWidth, image.nHeight, image.nChannels,
+                         OIIO::TypeDesc(image.strType.c_str()));
+    if (image.nChannels == 4 || image.nChannels == 2) spec.alpha_channel = image.nChannels - 1;
+    for (const auto& [strName, strValue] : image.attributes) spec.attribute(strName, strValue);
+    for (const auto& [strName, nValue] : image.intAttributes) spec.attribute(strName, nValue);
+    const std::size_t nValues = static_cast<std::size_t>(image.nWidth) * image.nHeight *
+                                static_cast<std::size_t>(image.nChannels);
+    std::vector<float> pixels(nValues);
+    for (std::size_t i = 0; i < nValues; ++i) pixels[i] = image.values[i % image.values.size()];
+    if (!pOut->open(strPath, spec) || !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) ||
+        !pOut->close())
+        return pOut->geterror();
+    return {};
+}
+
+void WriteFooterlessTga(const std::string& strPath, int nWidth, int nHeight, std::uint8_t nR,
+                        std::uint8_t nG, std::uint8_t nB) {
+    std::string bytes(18, '\0');
+    bytes[2] = 2;  // uncompressed true colour
+    bytes[12] = static_cast<char>(nWidth & 255);
+    bytes[13] = static_cast<char>(nWidth >> 8);
+    bytes[14] = static_cast<char>(nHeight & 255);
+    bytes[15] = static_cast<char>(nHeight >> 8);
+    bytes[16] = 24;
+    for (int i = 0; i < nWidth * nHeight; ++i) {
+        bytes += static_cast<char>(nB);
+        bytes += static_cast<char>(nG);
+        bytes += static_cast<char>(nR);
+    }
+    std::ofstream(strPath, std::ios::binary) << bytes;
+}
+
+}  // namespace fw::test
