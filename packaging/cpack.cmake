@@ -74,9 +74,6 @@ merges lists with the editor's rules for scripts and render-farm jobs.")
 # Qt loads its window-system plugin (xcb, wayland) at run time, and the
 # window lays itself out in Liberation Sans.
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
-# The preview reads TGA, TIFF and the other formats of the field through Qt's
-# image plugins, which are not linked either.
-set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_CONFLICTS framewright-cli)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_REPLACES framewright-cli)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_PROVIDES framewright-cli)
