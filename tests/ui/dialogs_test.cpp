@@ -293,7 +293,7 @@ void DialogsTest::commentRefusesRowThenInserts() {
         QCOMPARE(pComment->maxLength(), 49);
         QCOMPARE(pRow->text(), QStringLiteral("2"));  // what the Start edit shows
         QCOMPARE(pRow->maxLength(), 5);
-        QVERIFY(pComment->hasFocus());
+        QTRY_VERIFY(pComment->hasFocus());  // once the dialog is active
         CheckNothingClipped(pDialog);
 
         QTest::keyClicks(pComment, "take two; 50% faster");
