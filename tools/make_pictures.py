@@ -545,17 +545,6 @@ def PngBytes(layer):
             + Chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + Chunk(b"IEND", b""))
 
 
-def QrcText(bitmaps):
-    lines = ["<RCC>", '  <qresource prefix="/bitmaps">']
-    lines += ['    <file alias="%s">bitmaps/%s</file>' % (name, name) for name in bitmaps]
-    lines += ["  </qresource>", '  <qresource prefix="/icons">',
-              '    <file alias="framewright.ico">framewright.ico</file>']
-    lines += ['    <file alias="framewright-%d.png">icons/framewright-%d.png</file>' % (s, s)
-              for s in ICON_PNG_SIZES]
-    lines += ["  </qresource>", "</RCC>", ""]
-    return "\n".join(lines)
-
-
 ICON_PNG_SIZES = (16, 32, 48)
 
 
@@ -581,8 +570,8 @@ def main():
     Write(os.path.join(RESOURCES, "framewright.ico"), IcoBytes([Icon(32), Icon(16)]))
     for size in ICON_PNG_SIZES:
         Write(os.path.join(RESOURCES, "icons", "framewright-%d.png" % size), PngBytes(Icon(size)))
-    Write(os.path.join(RESOURCES, "pictures.qrc"), QrcText(names).encode("ascii"))
-    print("wrote %d button pictures, the icon and pictures.qrc under %s" % (len(names), RESOURCES))
+    print("wrote %d button pictures and the icon under %s" % (len(names), RESOURCES))
+    print("a new or renamed file must also be listed in the resources of CMakeLists.txt")
     return 0
 
 

@@ -58,7 +58,8 @@ private:
     }
 
     void Report(const std::string& strMessage) {
-        m_out << m_strPath << ':' << m_nLine << ": " << strMessage << '\n';
+        m_out << EscapeControls(m_strPath + ':' + std::to_string(m_nLine) + ": " + strMessage)
+              << '\n';
         ++m_nProblems;
     }
 
@@ -90,6 +91,10 @@ int RunCheck(const ParsedArgs& args, CliStreams& io) {
     io.out << "checked " << Counted(static_cast<int>(args.operands.size()), "file") << ": "
            << (nProblems == 0 ? std::string("no problems") : Counted(nProblems, "problem")) << '\n';
     io.out.flush();
+    if (!io.out) {
+        io.Error(kName, "writing to standard output failed");
+        return kExitProblem;
+    }
     return nProblems == 0 ? kExitOk : kExitProblem;
 }
 

@@ -1,7 +1,6 @@
 #include "cli/cli_args.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace fw::cli {
 
@@ -54,18 +53,27 @@ std::optional<std::string> ParseArgs(std::span<const std::string> words,
     return std::nullopt;
 }
 
-std::optional<int> ParseInt(std::string_view strText) {
-    int nValue = 0;
-    const char* pEnd = strText.data() + strText.size();
-    const auto [p, ec] = std::from_chars(strText.data(), pEnd, nValue);
-    if (strText.empty() || ec != std::errc() || p != pEnd) return std::nullopt;
-    return nValue;
+std::string EscapeControls(std::string_view strText) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string strOut;
+    strOut.reserve(strText.size());
+    for (const char c : strText) {
+        const auto n = static_cast<unsigned char>(c);
+        if (n >= 0x20 && n != 0x7f) {
+            strOut += c;
+            continue;
+        }
+        strOut += "\\x";
+        strOut += kHex[n >> 4];
+        strOut += kHex[n & 15];
+    }
+    return strOut;
 }
 
 void CliStreams::Error(std::string_view strCommand, std::string_view strMessage) {
     err << "framewright-cli";
     if (!strCommand.empty()) err << ' ' << strCommand;
-    err << ": " << strMessage << '\n';
+    err << ": " << EscapeControls(strMessage) << '\n';
 }
 
 int CliStreams::UsageError(std::string_view strCommand, std::string_view strMessage) {

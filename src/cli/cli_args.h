@@ -35,9 +35,9 @@ struct ParsedArgs {
 std::optional<std::string> ParseArgs(std::span<const std::string> words,
                                      std::span<const CliOption> known, ParsedArgs& parsed);
 
-// A whole decimal number that fits an int, with an optional '-'; nothing
-// for any other text.
-std::optional<int> ParseInt(std::string_view strText);
+// The text with every control byte (below 0x20, and 0x7f) written as \xNN,
+// so that no byte of a file or an argument reaches a terminal raw.
+std::string EscapeControls(std::string_view strText);
 
 // Where a command writes: its output and its one-line errors.
 struct CliStreams {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <new>
 #include <vector>
 
 #include "cli/cli_commands.h"
@@ -48,9 +49,7 @@ int RunCommand(const CliCommand& command, std::span<const std::string> words, Cl
     return command.Run(args, io);
 }
 
-}  // namespace
-
-int RunCli(std::span<const std::string> args, CliStreams& io) {
+int RunWords(std::span<const std::string> args, CliStreams& io) {
     if (args.empty()) return io.UsageError({}, "a command is needed");
     const std::string& strFirst = args[0];
     if (strFirst == "--help" || strFirst == "-h") {
@@ -66,6 +65,26 @@ int RunCli(std::span<const std::string> args, CliStreams& io) {
         return io.UsageError(
             {}, (strFirst.starts_with('-') ? "unknown option " : "unknown command ") + strFirst);
     return RunCommand(*pCommand, args.subspan(1), io);
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string> args, CliStreams& io) {
+    int nExit = kExitOk;
+    try {
+        nExit = RunWords(args, io);
+    } catch (const std::bad_alloc&) {
+        io.Error({}, "not enough memory");
+        return kExitProblem;
+    }
+    // Whatever a command printed must have arrived: a full disk or a closed
+    // pipe on standard output is a failure of every command.
+    io.out.flush();
+    if (!io.out && nExit == kExitOk) {
+        io.Error({}, "writing to standard output failed");
+        return kExitProblem;
+    }
+    return nExit;
 }
 
 }  // namespace fw::cli

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
+#include "core/whole_number.h"
 #include "edit/run_generator.h"
 #include "ifl/ifl_format.h"
 
@@ -23,21 +26,37 @@ constexpr std::array<CliOption, 9> kOptions{{
     {"--multiplier", true},
 }};
 
-// A number as the window's digits-only fields hold it: digits alone, so a
-// whole number of 0 or more.
-std::optional<int> ParseCount(std::string_view strText) {
-    if (strText.empty() || strText.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    return ParseInt(strText);
+// The most a numeric option can say, as the window's fields hold it: Digits
+// one character, 1st Frame five, Multiplier three. Number and Every Nth are
+// held to what a list can take, so any size of number acts alike.
+constexpr int kMaxDigits = 9;
+constexpr int kMaxFirstFrame = 99999;
+constexpr size_t kMaxMultiplierLength = 3;
+constexpr int kMaxNumber = kMaxFileLines + 1;
+
+bool IsDigits(std::string_view strText) {
+    return !strText.empty() && strText.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Reads a numeric option; the field's default stays when it is absent.
-std::optional<std::string> ReadCount(const ParsedArgs& args, std::string_view strName,
-                                     int& nValue) {
+// Reads a numeric option of digits alone, held at nMost; the field's default
+// stays when it is absent.
+std::optional<std::string> ReadHeld(const ParsedArgs& args, std::string_view strName, int nMost,
+                                    int& nValue) {
     const std::string* pText = args.Value(strName);
     if (!pText) return std::nullopt;
-    const std::optional<int> n = ParseCount(*pText);
-    if (!n) return std::string(strName) + " takes a whole number of 0 or more";
+    if (!IsDigits(*pText)) return std::string(strName) + " takes a whole number of 0 or more";
+    nValue = *ParseClampedInt(*pText, 0, nMost);
+    return std::nullopt;
+}
+
+// Reads a numeric option of digits alone that must lie within 0 .. nMost.
+std::optional<std::string> ReadBounded(const ParsedArgs& args, std::string_view strName, int nMost,
+                                       int& nValue) {
+    const std::string* pText = args.Value(strName);
+    if (!pText) return std::nullopt;
+    const std::optional<int> n = ParseClampedInt(*pText, 0, nMost + 1);
+    if (!IsDigits(*pText) || *n > nMost)
+        return std::string(strName) + " takes a whole number from 0 to " + std::to_string(nMost);
     nValue = *n;
     return std::nullopt;
 }
@@ -55,18 +74,44 @@ std::optional<std::string> ReadRun(const ParsedArgs& args, RunSpec& run) {
     run.strMultiplier = "1";
     run.bDecrement = args.Has("--decrement");
     run.nStart = 1;
-    const std::pair<std::string_view, int*> counts[] = {{"--digits", &run.nDigits},
-                                                        {"--first", &run.nFirstFrame},
-                                                        {"--number", &run.nNumber},
-                                                        {"--step", &run.nEveryNth}};
-    for (const auto& [strName, pnValue] : counts)
-        if (std::optional<std::string> strError = ReadCount(args, strName, *pnValue))
-            return strError;
+    if (auto strError = ReadBounded(args, "--digits", kMaxDigits, run.nDigits)) return strError;
+    if (auto strError = ReadBounded(args, "--first", kMaxFirstFrame, run.nFirstFrame))
+        return strError;
+    if (auto strError = ReadHeld(args, "--number", kMaxNumber, run.nNumber)) return strError;
+    if (auto strError = ReadHeld(args, "--step", std::numeric_limits<int>::max(), run.nEveryNth))
+        return strError;
     if (const std::string* pMultiplier = args.Value("--multiplier")) {
-        if (!ParseCount(*pMultiplier))
-            return std::string("--multiplier takes a whole number of 0 or more");
+        if (!IsDigits(*pMultiplier) || pMultiplier->size() > kMaxMultiplierLength)
+            return std::string("--multiplier takes a whole number of at most 3 digits");
         run.strMultiplier = *pMultiplier;  // kept as typed: "01" reads as 1
     }
+    return std::nullopt;
+}
+
+bool HoldsControl(std::string_view strText) {
+    return std::any_of(strText.begin(), strText.end(), [](char c) {
+        const auto n = static_cast<unsigned char>(c);
+        return n < 0x20 || n == 0x7f;
+    });
+}
+
+// Why the run's names cannot stand in a list: a prefix or an extension that
+// holds a control character (a line break would split the line), or a line
+// that reads back as other cells (an extension "tga 5" reads as extension
+// "tga" held 5 times). Nothing when every line reads back as written.
+std::optional<std::string> NameProblem(const RunSpec& run, const Entry& first) {
+    if (HoldsControl(run.strPrefix) || HoldsControl(run.strExt))
+        return std::string("The prefix and the extension must not hold a control character.");
+    Entry readBack;
+    const std::string strLine = FormatIflLine(first);
+    const auto multiplier = [](const std::string& strM) {
+        return strM == "1" ? std::string() : strM;
+    };
+    if (!ParseIflLine(strLine, readBack) || readBack.cells[COL_TITLE] != first.cells[COL_TITLE] ||
+        readBack.cells[COL_EXT] != first.cells[COL_EXT] ||
+        multiplier(readBack.cells[COL_MULTIPLIER]) != multiplier(first.cells[COL_MULTIPLIER]))
+        return "The prefix and the extension must give names that read back as written; \"" +
+               strLine + "\" does not.";
     return std::nullopt;
 }
 
@@ -82,6 +127,12 @@ int RunGen(const ParsedArgs& args, CliStreams& io) {
     // An empty document has room for as many entries as a file may hold;
     // Add keeps the entries that fit and says how many went in.
     const std::vector<Entry> rows = GenerateRun(run, 0, kMaxFileLines);
+    if (!rows.empty()) {
+        if (const std::optional<std::string> strProblem = NameProblem(run, rows.front())) {
+            io.Error(kName, *strProblem);
+            return kExitProblem;
+        }
+    }
     if (!WriteAndFlush(io.out, FormatIflFile(rows))) {
         io.Error(kName, "writing to standard output failed");
         return kExitProblem;
@@ -109,15 +160,17 @@ const CliCommand kGenCommand{
         "\n"
         "  --prefix P      start of every name; may hold a folder path (required)\n"
         "  --ext E         extension, without the dot (required)\n"
-        "  --digits D      width of the frame number (default 4)\n"
-        "  --first F       frame number of the first entry (default 0)\n"
+        "  --digits D      width of the frame number, 0 to 9 (default 4)\n"
+        "  --first F       frame number of the first entry, 0 to 99999 (default 0)\n"
         "  --number N      how many entries (default 1)\n"
         "  --step S        step between frame numbers (default 1; 0 counts as 1)\n"
         "  --decrement     frame numbers run downwards, ending at F\n"
-        "  --multiplier M  hold count of every entry (default 1)\n"
+        "  --multiplier M  hold count of every entry, at most 3 digits (default 1)\n"
         "\n"
         "A run the editor refuses is refused with the editor's message: a prefix or\n"
-        "extension left empty, or a frame number that does not fit in D digits.\n"
+        "extension left empty, or a frame number that does not fit in D digits. A\n"
+        "prefix or extension holding a control character, or giving names that read\n"
+        "back differently (an extension \"tga 5\"), is refused too.\n"
         "Exit status: 0 when printed, 1 when refused (or when only part of the run\n"
         "fits a document of 32765 entries, which is then printed), 2 for a usage\n"
         "error.\n",

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -5,6 +6,14 @@
 #include "cli/cli_commands.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit or a closed pipe makes the write fail (EFBIG, EPIPE)
+    // and the command report it, instead of ending the program mid-save.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     fw::cli::CliStreams io{std::cout, std::cerr};

@@ -1,11 +1,12 @@
-#include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
+#include "core/whole_number.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
+#include "ifl/ifl_merge.h"
 
 namespace fw::cli {
 
@@ -46,7 +47,7 @@ std::optional<std::string> ReadAll(std::span<const std::string> operands, IflDoc
     const std::string& strOut = operands[0];
     target = ReadTarget(strOut);
     if (!target.IsRead()) return DescribeFailure(strOut, target, {}, kTooBig);
-    return ReadInputs(operands.subspan(1), kMaxFileLines - static_cast<int>(target.rows.size()),
+    return ReadInputs(operands.subspan(1), RoomForLines(static_cast<int>(target.rows.size())),
                       merged);
 }
 
@@ -54,22 +55,23 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.size() < 2) return io.UsageError(kName, "needs OUT and at least one FILE");
     std::optional<int> nAt;
     if (const std::string* pAt = args.Value("--at")) {
-        nAt = ParseInt(*pAt);
+        // Held between the ends for any size of number, as the help says.
+        nAt = ParseClampedInt(*pAt, -1, kMaxFileLines + 2);
         if (!nAt) return io.UsageError(kName, "--at takes an entry number");
     }
     const std::string& strOut = args.operands[0];
+    // Merges into one OUT run one after another, and the editor's saves
+    // wait for them: no update is lost between the read and the rename.
+    const FileUpdateLock lock(strOut);
     IflDocument target;
     std::vector<Entry> merged;
     if (const std::optional<std::string> strError = ReadAll(args.operands, target, merged)) {
         io.Error(kName, *strError + ' ' + strOut + " was not changed.");
         return kExitProblem;
     }
-    // The entry number the lines go to, held between the first entry and the
-    // End row as the editor holds a merge position.
-    const int nRows = static_cast<int>(target.rows.size()) + 1;
-    const int nIndex = std::clamp(nAt.value_or(nRows), 1, nRows) - 1;
-    target.rows.insert(target.rows.begin() + nIndex, std::make_move_iterator(merged.begin()),
-                       std::make_move_iterator(merged.end()));
+    // Without --at the lines go after the last entry.
+    const int nEnd = static_cast<int>(target.rows.size()) + 1;
+    MergeLines(target.rows, nAt.value_or(nEnd), std::move(merged));
     if (const FileResult saved = WriteFileSafely(strOut, FormatIflFile(target.rows)); !saved) {
         io.Error(kName, "could not save " + strOut + ": " + saved.strError + '.');
         return kExitProblem;

@@ -5,6 +5,7 @@
 
 #include "core/ifl_editor_app.h"
 #include "core/small_dialog.h"
+#include "core/whole_number.h"
 
 namespace fw {
 
@@ -210,7 +211,7 @@ void CIflEditorDlg::SizeListColumns() {
 void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
     TextControl* p = Edit(nId);
     if (!p) return;
-    if (std::optional<int> v = ParseInt(p->GetText())) {
+    if (std::optional<int> v = ParseFieldInt(p->GetText())) {
         nValue = *v;
         return;
     }

@@ -9,13 +9,6 @@ namespace fw {
 
 class TextControl;
 
-// Reads a whole decimal integer that fits 32 bits (blanks around it and a
-// sign allowed), as a number field of a form does; nothing otherwise.
-std::optional<int> ParseInt(const std::string& strText);
-// Reads a leading decimal integer as C's atoi does: leading blanks, a sign,
-// digits up to the first other character; no digits read as 0. Saturates.
-int LeadingInt(const std::string& strText);
-
 // An edit with an up-down spin: a lower bound, an upper bound and a position.
 // The position lives here; the edit shows it and is the master copy of what
 // the user typed, which is never clamped.

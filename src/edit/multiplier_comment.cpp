@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/ifl_editor_dlg.h"
+#include "core/whole_number.h"
 #include "edit/selected_rows.h"
 #include "edit/small_dialogs.h"
 

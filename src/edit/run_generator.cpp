@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/spin_field.h"
+#include "core/whole_number.h"
 
 namespace fw {
 

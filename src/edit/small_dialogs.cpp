@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/ports.h"
+#include "core/whole_number.h"
 
 namespace fw {
 

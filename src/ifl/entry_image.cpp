@@ -59,7 +59,8 @@ std::string ImagePathOf(std::string_view strName, const std::string& strFolder) 
 }
 
 std::string FolderOfPath(std::string_view strPathName) {
-    const auto nLast = strPathName.find_last_of("/\\");
+    // The list's own path is this system's: only '/' separates its folders.
+    const auto nLast = strPathName.rfind('/');
     if (nLast == std::string_view::npos) return {};
     // The root folder keeps its separator.
     return std::string(strPathName.substr(0, nLast == 0 ? 1 : nLast));

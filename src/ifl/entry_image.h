@@ -28,8 +28,9 @@ bool IsWholeMultiplier(std::string_view strMultiplier);
 // other is taken inside strFolder (when not empty).
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
 
-// The folder of a document's path name, without its last separator; empty
-// when the name has no folder.
+// The folder of a document's path name, without its last '/'; empty when
+// the name has no folder. A '\' is part of a name here, as the system
+// takes it.
 std::string FolderOfPath(std::string_view strPathName);
 
 }  // namespace fw

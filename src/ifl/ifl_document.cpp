@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <new>
 #include <span>
 
 #include "core/ifl_editor_dlg.h"
 #include "core/wait_cursor.h"
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
+#include "ifl/ifl_merge.h"
 
 namespace fw {
 
@@ -26,8 +28,8 @@ void ResetToUntitled(CIflEditorDlg& dlg) {
 }
 
 // How many lines a load may add: the table never passes kMaxRows rows.
-int RoomForLines(const EntryTable& table) {
-    return std::min(table.GetCapacity(), kMaxRows) - table.GetRowCount();
+int RoomInTable(const EntryTable& table) {
+    return RoomForLines(table.GetRowCount() - 1, table.GetCapacity());
 }
 
 void NumberRows(std::vector<Entry>& rows, int nFirstIndex) {
@@ -55,7 +57,7 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
     dlg.m_strFileTitle = FileNameOf(strPath);
     dlg.ResetDocument();
     dlg.m_bUntitled = 0;
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(dlg.Table()));
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(dlg.Table()));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -81,8 +83,8 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
 // leaves the document exactly as it was.
 void MergeBytes(CIflEditorDlg& dlg, int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = dlg.Table();
-    const int nAt = std::clamp(nInsertAt, 0, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(table));
+    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -110,21 +112,29 @@ void CIflEditorDlg::LoadIflFile(bool bOpen, int nInsertAt, bool bStoredPath) {
         if (bOpen) m_strPathName = strPath;
     }
     WaitCursor wait(m_platform);
-    std::string strBytes;
-    if (!ReadWholeFile(strPath, strBytes)) {
-        wait.End();
-        if (bOpen) {
-            ShowError(*this, "Could not open file. Resetting.", "Error - Open");
-            ResetToUntitled(*this);
-        } else {
-            ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+    bool bRead = false;
+    try {
+        std::string strBytes;
+        bRead = static_cast<bool>(ReadWholeFile(strPath, strBytes));
+        if (bRead) {
+            if (bOpen)
+                OpenBytes(*this, strPath, strBytes, wait);
+            else
+                MergeBytes(*this, nInsertAt, strBytes, wait);
+            return;
         }
-        return;
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory left is a file that cannot be
+        // read, and says so; the program goes on.
+        bRead = false;
     }
-    if (bOpen)
-        OpenBytes(*this, strPath, strBytes, wait);
-    else
-        MergeBytes(*this, nInsertAt, strBytes, wait);
+    wait.End();
+    if (bOpen) {
+        ShowError(*this, "Could not open file. Resetting.", "Error - Open");
+        ResetToUntitled(*this);
+    } else {
+        ShowError(*this, kMsgMergeNotOpened, "Error - Merge");
+    }
 }
 
 int CIflEditorDlg::SaveIflFile() {
@@ -141,7 +151,13 @@ int CIflEditorDlg::SaveIflFile() {
     // Every row but the End row, which is never written.
     const std::vector<Entry>& rows = m_table.Rows();
     const std::span<const Entry> lines(rows.data(), rows.empty() ? 0 : rows.size() - 1);
-    const FileResult result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
+    FileResult result;
+    {
+        // Serialises this save with other programs updating the same file
+        // (framewright-cli merge).
+        const FileUpdateLock lock(m_strPathName);
+        result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
+    }
     wait.End();
     if (!result) {
         ShowError(*this, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
@@ -192,8 +208,7 @@ void CIflEditorDlg::OnFileMerge() {
         return;
     UpdateData(true);
     // A typed Start the spin does not hold merges at the nearest end.
-    const int nStart = std::clamp(m_nStart, 1, m_table.GetRowCount());
-    LoadIflFile(false, nStart - 1, false);
+    LoadIflFile(false, MergeIndexOf(m_nStart, m_table.GetRowCount() - 1), false);
     UpdateCommandStates();
 }
 

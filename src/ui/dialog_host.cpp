@@ -176,7 +176,9 @@ private:
     }
 
     void AddLabel(const QRect& rect, const QString& strText, Qt::Alignment align) {
-        auto* pLabel = new QLabel(strText, &m_window);
+        auto* pLabel = new QLabel(&m_window);
+        pLabel->setTextFormat(Qt::PlainText);
+        pLabel->setText(strText);
         pLabel->setAlignment(align | Qt::AlignTop);
         const QRect fitted = FitText(rect, pLabel->fontMetrics().size(0, strText).width(), align);
         pLabel->setGeometry(fitted);

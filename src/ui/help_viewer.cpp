@@ -6,11 +6,6 @@
 
 #include "core/control_ids.h"
 
-// The library is static, so the help page's resources are registered by hand.
-static void InitHelpResources() {
-    Q_INIT_RESOURCE(help);
-}
-
 namespace fw::ui {
 
 namespace {
@@ -46,7 +41,6 @@ QTextBrowser* CreateHelpWindow(QWidget* pParent) {
 }  // namespace
 
 void ShowHelpWindow(QWidget* pParent, unsigned nTopic) {
-    InitHelpResources();
     static QPointer<QTextBrowser> pWindow;
     if (!pWindow) pWindow = CreateHelpWindow(pParent);
     pWindow->setSource(TopicUrl(nTopic));

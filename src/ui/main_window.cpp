@@ -30,13 +30,6 @@
 #include "ui/spin_button.h"
 #include "ui/string_table.h"
 
-// Resources compiled into a static library must be registered by hand; the
-// macro has to be used outside any namespace.
-static void InitUiResources() {
-    Q_INIT_RESOURCE(resources);
-    Q_INIT_RESOURCE(pictures);
-}
-
 namespace fw::ui {
 
 namespace {
@@ -92,7 +85,6 @@ QRect FitCaption(const LayoutItem& item, QRect geometry, int nNeeded) {
 
 MainWindow::MainWindow(CIflEditorApp& app, std::string strPathName, QWidget* pParent)
     : QWidget(pParent), m_pPlatform(std::make_unique<QtPlatform>(this)) {
-    InitUiResources();
     m_pDlg = std::make_unique<CIflEditorDlg>(*m_pPlatform, std::move(strPathName));
     m_pDlg->SetApp(&app);
     setFont(DialogFont());

@@ -104,6 +104,8 @@ MsgResult QtPlatform::MessageBox(const std::string& strText, const std::string& 
     QMessageBox box(icon == MsgIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
                     ToQString(strCaption), ToQString(strText), ToQt(buttons), m_pWindow);
     box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    // Messages quote file names and entries: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     return FromQt(box.clickedButton(), box, buttons);
 }

@@ -243,5 +243,19 @@ TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
                   "checked 1 file: 1 problem\n");
 }
 
+// A name with a drive letter stands as it is, as the preview reads it: it is
+// not looked for inside the list's folder, even where such a folder exists.
+TEST(CliCheck, ADriveLetterNameIsNotTakenInsideTheListFolder) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path("shots/C:/art"));
+    folder.Write("shots/C:/art/walk0001.tga", "image");
+    const std::string strList = folder.Write("shots/walk.ifl", "C:\\art\\walk0001.tga\n");
+    const CliResult r = RunCli({"check", "--images", strList});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.strOut, strList +
+                            ":1: image not found: C:/art/walk0001.tga\n"
+                            "checked 1 file: 1 problem\n");
+}
+
 }  // namespace
 }  // namespace fw::test

@@ -179,13 +179,17 @@ TEST_F(BadInput, RefusedFilesLeaveTheDocumentOrTheFileAsTheyWere) {
 }
 
 // Things that are not files are refused at once: reading a FIFO or a device
-// would wait or never end. Each case runs in a child under an alarm, so that a
-// wait fails the test instead of hanging it.
+// would wait or never end, and a file far larger than any list (a video
+// picked under "All Files", here a sparse 100 GB file) would take all the
+// memory. Each case runs in a child under an alarm, so that a wait fails the
+// test instead of hanging it.
 TEST_F(BadInput, ThingsThatAreNotFilesAreRefusedAtOnce) {
     std::filesystem::create_directory(folder.Path("folder.ifl"));
     folder.Write("folder.ifl/inside.ifl", "a.tga\n");
     ASSERT_EQ(mkfifo(folder.Path("pipe.ifl").c_str(), 0644), 0);
-    for (const char* pszName : {"folder.ifl", "pipe.ifl"}) {
+    folder.Write("huge.ifl", "a.tga\n");
+    std::filesystem::resize_file(folder.Path("huge.ifl"), std::uintmax_t(100) << 30);
+    for (const char* pszName : {"folder.ifl", "pipe.ifl", "huge.ifl"}) {
         SCOPED_TRACE(pszName);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);

@@ -64,6 +64,7 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"lists/walk.ifl", "lists"},
         {"/walk.ifl", "/"},
         {"walk.ifl", ""},
+        {"/work/odd\\name.ifl", "/work"},
         {"", ""},
     };
     for (const auto& [pszPathName, pszFolder] : cases)
@@ -72,7 +73,7 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
 
 TEST(EntryImageTest, WholeMultipliers) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"1", true}, {"01", true}, {"250", true}, {"", false}, {"0", false},
+        {"1", true},   {"01", true},  {"250", true}, {"", false},   {"0", false},
         {"00", false}, {"-2", false}, {" 2", false}, {"2x", false}, {"1.5", false}};
     for (const auto& [pszText, bWhole] : cases)
         EXPECT_EQ(IsWholeMultiplier(pszText), bWhole) << "M \"" << pszText << "\"";

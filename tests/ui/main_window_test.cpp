@@ -684,6 +684,26 @@ private Q_SLOTS:
         }
     }
 
+    // A message quotes a file name, which may hold anything: it is shown as
+    // text, never rendered (an <img> would make the window read the file).
+    void MessagesShowNamesAsPlainText() {
+        const std::string strText = "Save changes to <h1>big</h1><img src=\"/dev/zero\">.ifl?";
+        Qt::TextFormat format = Qt::AutoText;
+        QString text;
+        ModalAnswer answer([&](QWidget* pModal) {
+            if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+                format = pBox->textFormat();
+                text = pBox->text();
+            }
+            PressMessageButton(pModal, QMessageBox::Cancel);
+        });
+        Dlg().GetPlatform().MessageBox(strText, "Framewright", MsgIcon::Warning,
+                                       MsgButtons::YesNoCancel);
+        QVERIFY(answer.Answered());
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(text, QString::fromStdString(strText));
+    }
+
     void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {
         QVERIFY(m_dir.isValid());
         WriteFile(m_dir.filePath("walk.ifl"), "walk0001.tga\r\n");

@@ -102,8 +102,6 @@ class PicturesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Q_INIT_RESOURCE(pictures); }
-
     void BitmapsAreExactlyTheTable();
     void BitmapFormat_data();
     void BitmapFormat();

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void cleanup();
     void framesShowEachEntryForItsHold();
     void missingImagesAreListed();
+    void entriesAreShownAsPlainText();
     void keysStepAndPlay();
     void playbackKeepsTheRateAndLoops();
     void lengthAtTheChosenRate();
@@ -293,6 +296,35 @@ void PreviewTest::missingImagesAreListed() {
     Q_EMIT pList->activated(pList->model()->index(1, 0));
     m_pPreview->Settle();
     CheckFrame(10, 14, "Entry 8: lost\\frame.tga", "lost\\frame.tga: missing", QColor());
+}
+
+// Entries that would be markup in a rich-text label: shown as the literal
+// text, and nothing they name is opened (a FIFO would freeze the window,
+// /dev/zero would never end).
+void PreviewTest::entriesAreShownAsPlainText() {
+    const QString strOldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_pDir->path()));
+    QVERIFY(mkfifo("x.fifo", 0644) == 0);
+    const QStringList entries = {"<h1>big</h1>.png", "<img src=\"x.fifo\">.png",
+                                 "<img src=\"/dev/zero\">.png", "<b>bold</b>&amp;.png"};
+    OpenEditor(entries);
+    OpenPreview();
+    auto* pEntry = m_pPreview->findChild<QLabel*>("entryLabel");
+    QVERIFY(pEntry);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i > 0) Click("forward");
+        m_pPreview->Settle();
+        QCOMPARE(pEntry->textFormat(), Qt::PlainText);
+        QCOMPARE(Text("entryLabel"), QStringLiteral("Entry %1: ").arg(i + 1) + entries[i]);
+        // One line of text, not a heading or a picture.
+        QVERIFY(pEntry->sizeHint().height() <= pEntry->fontMetrics().height() + 4);
+        pEntry->grab();
+    }
+    for (const char* pszLabel : {"frameLabel", "lengthLabel", "behindLabel", "missingLabel"})
+        QCOMPARE(m_pPreview->findChild<QLabel*>(pszLabel)->textFormat(), Qt::PlainText);
+    QCOMPARE(MissingList().size(), entries.size());
+    QVERIFY(MissingList().contains(QStringLiteral("Entry 1: <h1>big</h1>.png")));
+    QVERIFY(QDir::setCurrent(strOldCurrent));
 }
 
 void PreviewTest::keysStepAndPlay() {

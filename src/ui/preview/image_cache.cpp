@@ -10,6 +10,9 @@ namespace fw::ui {
 
 namespace {
 
+// The most a decoder may allocate for one image, in MB.
+constexpr int kDecodeLimitMb = 320;
+
 // Runs on a worker thread. The image comes back in a format the painter
 // draws without another conversion.
 QImage Decode(const QString& strPath, ImageCache::State& state) {
@@ -20,6 +23,8 @@ QImage Decode(const QString& strPath, ImageCache::State& state) {
     }
     QImageReader reader(strPath);
     reader.setAutoTransform(true);
+    // Room for an 8192 x 8192 RGBA frame and a little more, still bounded.
+    reader.setAllocationLimit(kDecodeLimitMb);
     QImage image = reader.read();
     if (image.isNull()) {
         state = ImageCache::State::Unreadable;

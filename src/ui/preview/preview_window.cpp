@@ -169,6 +169,9 @@ QWidget* PreviewWindow::BuildInfo() {
     auto label = [&](const char* pszName, int nRow, int nColumn) {
         auto* pLabel = new QLabel(pInfo);
         pLabel->setObjectName(QLatin1String(pszName));
+        // The labels quote entries and paths: shown as they are, never as
+        // markup that could load a file.
+        pLabel->setTextFormat(Qt::PlainText);
         pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         pGrid->addWidget(pLabel, nRow, nColumn);
         return pLabel;
