@@ -50,6 +50,7 @@ public:
                          MsgButtons buttons) override;
     std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions&) override { return Chosen(); }
     std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions&) override { return Chosen(); }
+    std::vector<std::string> OpenFramesDialog(const std::string&) override { return {}; }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     void SetCaption(const std::string&) override {}

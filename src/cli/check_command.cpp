@@ -46,7 +46,7 @@ private:
             return;
         }
         if (entry.IsComment()) return;
-        if (entry.cells[COL_EXT].empty())
+        if (!HasMultiplierCell(entry))
             Report("kept as it stands: not read as title, extension and multiplier");
         else if (const std::string& strM = entry.cells[COL_MULTIPLIER];
                  !strM.empty() && !IsWholeMultiplier(strM))

@@ -21,6 +21,8 @@ extern const CliCommand kCheckCommand;
 extern const CliCommand kCatCommand;
 extern const CliCommand kGenCommand;
 extern const CliCommand kMergeCommand;
+extern const CliCommand kScanCommand;
+extern const CliCommand kFromDiskCommand;
 
 // Runs the program on its arguments (without the program's name) and
 // returns the exit code.

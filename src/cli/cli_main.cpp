@@ -9,8 +9,8 @@ namespace fw::cli {
 
 namespace {
 
-constexpr std::array<const CliCommand*, 4> kCommands{&kCheckCommand, &kCatCommand, &kGenCommand,
-                                                     &kMergeCommand};
+constexpr std::array<const CliCommand*, 6> kCommands{
+    &kCheckCommand, &kCatCommand, &kGenCommand, &kMergeCommand, &kScanCommand, &kFromDiskCommand};
 
 void PrintProgramHelp(std::ostream& out) {
     out << "usage: framewright-cli COMMAND [ARGS...]\n"
@@ -20,8 +20,11 @@ void PrintProgramHelp(std::ostream& out) {
            "editor's own rules.\n"
            "\n"
            "Commands:\n";
+    std::size_t nWidth = 0;
     for (const CliCommand* pCommand : kCommands)
-        out << "  " << pCommand->strName << std::string(8 - pCommand->strName.size(), ' ')
+        nWidth = std::max(nWidth, pCommand->strName.size() + 2);
+    for (const CliCommand* pCommand : kCommands)
+        out << "  " << pCommand->strName << std::string(nWidth - pCommand->strName.size(), ' ')
             << pCommand->strSummary << '\n';
     out << "\n"
            "Run framewright-cli COMMAND --help for a command's arguments.\n"

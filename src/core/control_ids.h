@@ -52,6 +52,8 @@ inline constexpr int IDC_NUMBER_ANCHOR = 1047;
 inline constexpr int IDC_END_ANCHOR = 1048;
 inline constexpr int IDC_EVERY_NTH_DEFAULT = 1049;
 inline constexpr int ID_HELP = 57670;
+// Commands of the window menu that have no button.
+inline constexpr int ID_ADD_EXISTING_FRAMES = 32800;
 
 // Controls of the small dialogs (Move Range, Change Entry Multiplier, Add
 // Comment): their ids repeat between dialogs.

@@ -80,6 +80,9 @@ bool CIflEditorDlg::OnCommand(int nId) {
         case IDC_EDIT_REPLACE:
             OnEditReplace();
             break;
+        case ID_ADD_EXISTING_FRAMES:
+            OnAddExistingFrames();
+            break;
         case IDC_EDIT_DELETE:
             OnEditDelete();
             break;
@@ -145,12 +148,11 @@ bool CIflEditorDlg::OnCommand(int nId) {
 }
 
 void CIflEditorDlg::ResetDocument() {
-    // The table is emptied and given its End row in one go, which the view
-    // sees as one reset.
+    ResetDocumentTo({});
+}
+
+void CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
     SizeListColumns();
-    std::vector<Entry> endRow;
-    endRow.push_back(Entry::Make("End >"));
-    m_table.ReplaceAll(std::move(endRow));
     if (TextControl* p = Edit(IDC_PREFIX)) p->SetText("");
     if (TextControl* p = Edit(IDC_EXT)) p->SetText("");
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
@@ -170,6 +172,11 @@ void CIflEditorDlg::ResetDocument() {
     m_bEndTracking = 1;
     m_bNumberTracking = 1;
     SetChecked(IDC_DECREMENT, false);
+    // The table takes its new rows and their selection in one go, which the
+    // view sees as one reset; painting it again then changes nothing.
+    entries.push_back(Entry::Make("End >"));
+    PaintSelectionInto(entries);
+    m_table.ReplaceAll(std::move(entries));
     ApplySelection();
     UpdateCommandStates();
     UpdateData(true);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/control_ids.h"
 #include "core/entry_table.h"
@@ -12,6 +13,7 @@
 namespace fw {
 
 class CIflEditorApp;
+class FolderLister;
 
 // The title of a document that has no file yet, and what the caption shows
 // before a document's title.
@@ -50,6 +52,9 @@ public:
     // (HELP is passed to the application).
     bool OnCommand(int nId);
     void ResetDocument();
+    // ResetDocument, with these entries (numbered, End row not included)
+    // as the new document: the view sees one reset, the selection painted.
+    void ResetDocumentTo(std::vector<Entry> entries);
     void OnEditReset();
     void Renumber(int nFirst);
     void SizeListColumns();
@@ -67,6 +72,9 @@ public:
 
     // --- selection painting and command enablement (src/selection) ---------
     void ApplySelection();
+    // Reads the form and paints the range it describes into rows that are
+    // about to become the table, as ApplySelection would paint them there.
+    void PaintSelectionInto(std::vector<Entry>& rows);
     void UpdateCommandStates();
 
     // --- range controller (src/selection/range_controller.cpp) -------------
@@ -94,6 +102,15 @@ public:
     void OnDigitsDefault();
     void OnMultiplierDefault();
     void OnFirstFrameDefault();
+
+    // --- Add Existing Frames (src/edit/existing_frames.cpp) -----------------
+    // Asks for frames of a sequence on disk and inserts those that exist.
+    void OnAddExistingFrames();
+    // Inserts at Start the frames that exist of the one sequence these files
+    // (full paths) belong to; what a drop of image files does.
+    void AddExistingFrames(const std::vector<std::string>& paths);
+    // Where folders are listed from; the system's own unless set (tests).
+    void SetFolderLister(FolderLister* pLister) { m_pFolderLister = pLister; }
 
     // --- Delete and Move (src/edit/delete_move.cpp) -------------------------
     void OnEditDelete();
@@ -165,6 +182,7 @@ private:
 
     Platform& m_platform;
     CIflEditorApp* m_pApp = nullptr;
+    FolderLister* m_pFolderLister = nullptr;
     EntryTable m_table;
     int m_nActionDepth = 0;
     bool m_bIntegerReported = false;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -41,7 +42,7 @@ public:
     virtual WindowControl* Window(int nId) = 0;
 };
 
-enum class MsgIcon { Error, Warning };
+enum class MsgIcon { Error, Warning, Information };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
@@ -75,6 +76,9 @@ public:
     // The chosen file, or nothing when the dialog was cancelled.
     virtual std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions& options) = 0;
     virtual std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions& options) = 0;
+    // The open dialog for image files, several at once, starting in strFolder
+    // (when not empty): their full paths, or none when it was cancelled.
+    virtual std::vector<std::string> OpenFramesDialog(const std::string& strFolder) = 0;
 
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

@@ -5,6 +5,7 @@
 #include "core/whole_number.h"
 #include "edit/selected_rows.h"
 #include "edit/small_dialogs.h"
+#include "ifl/entry_image.h"
 
 namespace fw {
 
@@ -16,9 +17,11 @@ void CIflEditorDlg::OnEditMultiplier() {
     if (strMultiplier == "1") strMultiplier.clear();
     UpdateData(true);
 
+    // Comments and lines kept whole have no multiplier in the file: their M
+    // cell stays empty, so the list never shows a hold that is not saved.
     EntryTable::Batch batch(m_table);
     for (int i : SelectedRowsFrom(m_table, FirstRowOf(m_nStart)))
-        if (!m_table.Rows()[i].IsComment()) m_table.SetCell(i, COL_MULTIPLIER, strMultiplier);
+        if (HasMultiplierCell(m_table.Rows()[i])) m_table.SetCell(i, COL_MULTIPLIER, strMultiplier);
     m_bModified = 1;
 }
 

@@ -45,6 +45,14 @@ int HoldOfMultiplier(std::string_view strMultiplier) {
     return nHold;
 }
 
+bool HasMultiplierCell(const Entry& entry) {
+    return !entry.IsComment() && !entry.cells[COL_EXT].empty();
+}
+
+int HoldOf(const Entry& entry) {
+    return HasMultiplierCell(entry) ? HoldOfMultiplier(entry.cells[COL_MULTIPLIER]) : 1;
+}
+
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder) {
     std::string strPath;
     if (!IsAbsoluteName(strName) && !strFolder.empty()) {

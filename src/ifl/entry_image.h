@@ -23,6 +23,15 @@ int HoldOfMultiplier(std::string_view strMultiplier);
 // only, not all zeros. An empty cell is no hold at all (held once).
 bool IsWholeMultiplier(std::string_view strMultiplier);
 
+// Whether a row's M cell goes into the file: only a file entry with an Ext
+// has one. A comment, and a line kept whole as its File Title, are written
+// as they stand, so a multiplier put there would be lost on save.
+bool HasMultiplierCell(const Entry& entry);
+
+// The frames a row is held: the hold of its M cell where the file keeps
+// one, otherwise one frame.
+int HoldOf(const Entry& entry);
+
 // The image path of an entry's name: '\' and '/' both separate folders; a
 // name that begins with a separator or a drive ("C:") stands as it is, any
 // other is taken inside strFolder (when not empty).

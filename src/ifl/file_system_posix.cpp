@@ -68,16 +68,33 @@ std::string PathOfDescriptor(int fd) {
 // itself (O_PATH opens without reading, and applies the system's rules on
 // links, such as protected links in sticky folders). bExists tells whether
 // the file is there; st is then its status.
+// bCreated: the path was a link to a file not there yet, which the kernel
+// has created empty, as it does for a program that writes through the link.
 FileResult ResolveTarget(const std::string& strPath, std::string& strTarget, bool& bExists,
-                         struct stat& st) {
+                         bool& bCreated, struct stat& st) {
     strTarget = strPath;
     bExists = false;
+    bCreated = false;
     const int fd = open(strPath.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0) {
+        const int nError = errno;
+        struct stat stLink {};
+        if (nError == ENOENT && lstat(strPath.c_str(), &stLink) == 0 && S_ISLNK(stLink.st_mode)) {
+            Descriptor created(
+                open(strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+            if (created.Get() < 0) return Failed("Cannot create the file");
+            if (fstat(created.Get(), &st) != 0) return Failed("Cannot create the file");
+            // Another program may have made the file in the meantime.
+            bExists = st.st_size > 0;
+            bCreated = !bExists;
+            if (const std::string strReal = PathOfDescriptor(created.Get()); !strReal.empty())
+                strTarget = strReal;
+            return FileResult::Ok();
+        }
         // Saved for the first time, or into a folder that is not there: the
         // temporary file's creation says why.
-        if (errno == ENOENT || errno == ENOTDIR) return FileResult::Ok();
-        return Failed("Cannot open the file");
+        if (nError == ENOENT || nError == ENOTDIR) return FileResult::Ok();
+        return Failed("Cannot open the file", nError);
     }
     Descriptor file(fd);
     if (fstat(fd, &st) != 0) return Failed("Cannot open the file");
@@ -202,8 +219,9 @@ FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
 FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes) {
     std::string strTarget;
     bool bExists = false;
+    bool bCreated = false;
     struct stat st {};
-    if (FileResult resolved = ResolveTarget(strPath, strTarget, bExists, st); !resolved)
+    if (FileResult resolved = ResolveTarget(strPath, strTarget, bExists, bCreated, st); !resolved)
         return resolved;
     const std::string strFolder = FolderOf(strTarget);
     // The rename would replace a file marked read-only; a write in place
@@ -211,7 +229,11 @@ FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes
     if (bExists && access(strTarget.c_str(), W_OK) != 0) return Failed("Cannot write the file");
     std::string strTemp = TemporaryPattern(strFolder, NameOf(strTarget));
     Descriptor temp(mkostemp(strTemp.data(), O_CLOEXEC));
-    if (temp.Get() < 0) return Failed("Cannot create a file in its folder");
+    if (temp.Get() < 0) {
+        FileResult failed = Failed("Cannot create a file in its folder");
+        if (bCreated) unlink(strTarget.c_str());
+        return failed;
+    }
 
     FileResult result = WriteTemporary(temp.Get(), bExists, st, bytes);
     if (!temp.Close() && result) result = Failed("Writing to the disk failed");
@@ -227,6 +249,7 @@ FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes
     }
     if (!result) {
         unlink(strTemp.c_str());
+        if (bCreated) unlink(strTarget.c_str());
         return result;
     }
     if (bInPlace) {

@@ -49,15 +49,13 @@ void FinishLoad(CIflEditorDlg& dlg, bool bOpen, int nInsertAt, WaitCursor& wait)
     dlg.ApplySelection();
 }
 
-// Open: the file replaces the document. The whole file is parsed before any
-// row goes in, so a failure is known before the table changes, and the rows
-// arrive in one block.
+// Open: the file replaces the document. The whole file is parsed before the
+// table changes, so a failure is known first, and the document is reset to
+// the file's rows in one go: the view sees one reset, whatever the outcome.
 void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view bytes,
                WaitCursor& wait) {
-    dlg.m_strFileTitle = FileNameOf(strPath);
-    dlg.ResetDocument();
-    dlg.m_bUntitled = 0;
-    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(dlg.Table()));
+    // The file's rows replace every line: the room of an empty document.
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, dlg.Table().GetCapacity()));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -73,9 +71,10 @@ void OpenBytes(CIflEditorDlg& dlg, const std::string& strPath, std::string_view 
         return;
     }
     NumberRows(parsed.rows, 0);
-    // The parsed rows and the End row become the table as they are: no copy.
-    parsed.rows.push_back(dlg.Table().Rows().back());
-    dlg.Table().ReplaceAll(std::move(parsed.rows));
+    // The parsed rows become the table as they are: no copy.
+    dlg.m_strFileTitle = FileNameOf(strPath);
+    dlg.ResetDocumentTo(std::move(parsed.rows));
+    dlg.m_bUntitled = 0;
     FinishLoad(dlg, true, 0, wait);
 }
 

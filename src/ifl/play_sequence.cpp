@@ -17,7 +17,7 @@ PlaySequence::PlaySequence(const EntryTable& table, const std::string& strFolder
         if (entry.IsComment()) continue;
         PlayItem item;
         item.nEntry = i + 1;
-        item.nHold = HoldOfMultiplier(entry.cells[COL_MULTIPLIER]);
+        item.nHold = HoldOf(entry);
         item.strName = ImageNameOf(entry);
         item.strPath = ImagePathOf(item.strName, strFolder);
         m_starts.push_back(m_nFrames);

@@ -5,16 +5,32 @@
 
 namespace fw {
 
-void CIflEditorDlg::ApplySelection() {
-    UpdateData(true);
-    const std::int64_t nStart = m_nStart;
-    const std::int64_t nStep = EffectiveEveryNth();
-    const std::int64_t nLast = std::min<std::int64_t>(m_nEnd, m_table.GetRowCount());
-    m_table.PaintSelection([&](int nRow) {
+namespace {
+
+// The rows the range selects: entries Start to End (at most the row count),
+// every Nth of them.
+struct SelectionRule {
+    std::int64_t nStart, nStep, nLast;
+    bool operator()(int nRow) const {
         const std::int64_t k = nRow + 1;
         return k >= nStart && k <= nLast && (k - nStart) % nStep == 0;
-    });
+    }
+};
+
+}  // namespace
+
+void CIflEditorDlg::ApplySelection() {
+    UpdateData(true);
+    m_table.PaintSelection(SelectionRule{m_nStart, EffectiveEveryNth(),
+                                         std::min<std::int64_t>(m_nEnd, m_table.GetRowCount())});
     UpdateCommandStates();
+}
+
+void CIflEditorDlg::PaintSelectionInto(std::vector<Entry>& rows) {
+    UpdateData(true);
+    const int nRows = static_cast<int>(rows.size());
+    const SelectionRule rule{m_nStart, EffectiveEveryNth(), std::min<std::int64_t>(m_nEnd, nRows)};
+    for (int i = 0; i < nRows; ++i) rows[i].bSelected = rule(i);
 }
 
 void CIflEditorDlg::UpdateCommandStates() {

@@ -1,7 +1,6 @@
 #include "ui/dialog_host.h"
 
 #include <QDialog>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +14,9 @@
 #include "core/small_dialog.h"
 #include "core/spin_field.h"
 #include "ui/app_icon.h"
+#include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
+#include "ui/etched_group_box.h"
 #include "ui/qt_controls.h"
 #include "ui/spin_button.h"
 
@@ -91,15 +92,15 @@ const std::vector<DialogLayout>& Layouts() {
           {Kind::CentredLabel, 0, "Freeware", 79, 31, 59, 8},
           {Kind::Group, 0, "HOME PAGE", 13, 62, 190, 40},
           {Kind::CentredLabel, 0,
-           "The address of the home page is given\n"
-           "in the release notes that come with\n"
-           "this copy of Framewright.",
+           "Framewright has no web site: its\n"
+           "home is its source repository, as\n"
+           "README.md tells under \"About\".",
            20, 72, 176, 28},
           {Kind::Group, 0, "E-MAIL", 13, 107, 190, 40},
           {Kind::CentredLabel, 0,
-           "Questions and reports go to the\n"
-           "mail address named in the notes\n"
-           "that come with the program.",
+           "There is no mail address: send\n"
+           "questions and reports to the issue\n"
+           "tracker (README.md, \"About\").",
            34, 117, 148, 28},
           {Kind::DefaultButton, IDOK, "OK", 183, 7, 28, 14}}},
     };
@@ -135,7 +136,8 @@ public:
                                 Qt::MSWindowsFixedSizeDialogHint);
         m_window.setFixedSize(m_units.X(layout.cx), m_units.Y(layout.cy));
         for (const ControlLayout& control : layout.controls) Add(control);
-        SettleGrownLabels();
+        // Captions that the stand-in font makes wider take the room left free.
+        for (const auto& [pLabel, rect] : m_labels) FitCaption(pLabel, rect, pLabel->alignment());
         KeepTextsBelowGroupTitles();
     }
 
@@ -167,7 +169,7 @@ private:
                 AddButton(c, rect, strText);
                 break;
             case Kind::Group:
-                (new QGroupBox(strText, &m_window))->setGeometry(rect);
+                (new EtchedGroupBox(strText, &m_window))->setGeometry(rect);
                 break;
             case Kind::Icon:
                 AddIcon(rect);
@@ -180,42 +182,18 @@ private:
         pLabel->setTextFormat(Qt::PlainText);
         pLabel->setText(strText);
         pLabel->setAlignment(align | Qt::AlignTop);
-        const QRect fitted = FitText(rect, pLabel->fontMetrics().size(0, strText).width(), align);
-        pLabel->setGeometry(fitted);
-        if (fitted != rect) m_grownLabels.push_back(pLabel);
+        pLabel->setGeometry(rect);
+        m_labels.emplace_back(pLabel, rect);
         m_strLastLabel = strText;
     }
 
-    // A label that grew into the control beside it moves back out of it.
-    void SettleGrownLabels() {
-        const auto siblings = m_window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QLabel* pLabel : m_grownLabels) {
-            for (QWidget* pOther : siblings) {
-                if (pOther == pLabel || qobject_cast<QGroupBox*>(pOther)) continue;
-                const QRect overlap = pLabel->geometry() & pOther->geometry();
-                if (!overlap.isEmpty())
-                    pLabel->move(pLabel->x() - overlap.width() - 2, pLabel->y());
-            }
-        }
-    }
-
-    // The stand-in font runs a little wider than the one the layouts were
-    // drawn for: a label whose text would be cut grows to its text instead,
-    // to the right or, when centred, to both sides.
-    static QRect FitText(QRect rect, int nTextWidth, Qt::Alignment align) {
-        const int nGrow = nTextWidth - rect.width();
-        if (nGrow <= 0) return rect;
-        if (align & Qt::AlignHCenter) return rect.adjusted(-nGrow / 2, 0, nGrow - nGrow / 2, 0);
-        return rect.adjusted(0, 0, nGrow, 0);
-    }
-
-    // Styles differ in where a group box's frame runs past its title; a text
-    // the box frames starts below the title, where the frame's inside begins.
+    // A text the box frames starts below the frame's top line, however tall
+    // the font.
     void KeepTextsBelowGroupTitles() {
-        const auto groups = m_window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        const auto groups = m_window.findChildren<EtchedGroupBox*>(Qt::FindDirectChildrenOnly);
         const auto labels = m_window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-        for (QGroupBox* pGroup : groups) {
-            const QRect inside = pGroup->contentsRect().translated(pGroup->pos());
+        for (EtchedGroupBox* pGroup : groups) {
+            const QRect inside = pGroup->Inside().translated(pGroup->pos());
             for (QLabel* pLabel : labels) {
                 if (pGroup->geometry().contains(pLabel->geometry()) && pLabel->y() < inside.top())
                     pLabel->move(pLabel->x(), inside.top());
@@ -270,7 +248,7 @@ private:
     DialogUnits m_units;
     QString m_strLastLabel;
     QLineEdit* m_pLastEdit = nullptr;
-    std::vector<QLabel*> m_grownLabels;
+    std::vector<std::pair<QLabel*, QRect>> m_labels;  // with their layout rectangles
     std::map<int, QPushButton*> m_buttons;
 };
 

@@ -1,16 +1,16 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -20,9 +20,11 @@
 #include "core/ifl_editor_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/bitmap_button.h"
+#include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
 #include "ui/entry_list_model.h"
 #include "ui/entry_list_view.h"
+#include "ui/etched_group_box.h"
 #include "ui/main_window_layout.h"
 #include "ui/preview/preview_window.h"
 #include "ui/qt_controls.h"
@@ -36,49 +38,10 @@ namespace {
 
 using K = ControlKind;
 
-// A group box drawn the classic way, whatever the style: an etched frame
-// whose top line runs through the middle of the caption.
-class EtchedGroupBox : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QFontMetrics fm(font());
-        const QRect frame = rect().adjusted(0, fm.height() / 2, -1, -1);
-        const QPalette& pal = palette();
-        painter.setPen(pal.color(QPalette::Light));
-        painter.drawRect(frame.translated(1, 1).adjusted(0, 0, -1, -1));
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-        if (title().isEmpty()) return;
-        const int nIndent = fm.averageCharWidth();
-        const QRect text(nIndent, 0, fm.horizontalAdvance(title()) + nIndent, fm.height());
-        painter.fillRect(text, pal.color(QPalette::Window));
-        painter.setPen(pal.color(QPalette::WindowText));
-        painter.drawText(text, Qt::AlignCenter, title());
-    }
-};
-
 // Bitmap buttons take their pictures' size, which until the pictures load
 // is that of the button row they sit in.
 QSize FallbackPictureSize(const QString& caption) {
     return caption.startsWith(QLatin1String("EDIT_")) ? QSize(30, 30) : QSize(20, 20);
-}
-
-// Labels and check boxes show their whole caption even where the stand-in
-// font runs wider than the layout's: they grow away from the side they are
-// aligned to.
-QRect FitCaption(const LayoutItem& item, QRect geometry, int nNeeded) {
-    const bool bCaption =
-        item.kind == K::Label || item.kind == K::RightLabel || item.kind == K::CheckBox;
-    if (!bCaption || nNeeded <= geometry.width()) return geometry;
-    if (item.kind == K::RightLabel)
-        geometry.setLeft(geometry.right() + 1 - nNeeded);
-    else
-        geometry.setWidth(nNeeded);
-    return geometry;
 }
 
 }  // namespace
@@ -127,10 +90,13 @@ void MainWindow::SetUpWindow(const DialogUnits& units) {
 void MainWindow::BuildControls(const DialogUnits& units) {
     QWidget* pPrevTabStop = nullptr;
     std::vector<QWidget*> panels, groups;
+    std::vector<std::pair<QWidget*, const LayoutItem*>> captions;
     for (const LayoutItem& item : MainWindowLayout()) {
         QWidget* pWidget = BuildControl(item, units);
         if (item.kind == K::SunkenPanel) panels.push_back(pWidget);
         if (item.kind == K::GroupBox) groups.push_back(pWidget);
+        if (item.kind == K::Label || item.kind == K::RightLabel || item.kind == K::CheckBox)
+            captions.emplace_back(pWidget, &item);
         if (item.nId != 0) {
             pWidget->setObjectName(QString::number(item.nId));
             pWidget->setAccessibleName(item.pszAccessibleName
@@ -148,6 +114,10 @@ void MainWindow::BuildControls(const DialogUnits& units) {
     // Frames and group boxes lie behind the fields they hold.
     for (QWidget* p : panels) p->lower();
     for (QWidget* p : groups) p->lower();
+    // Captions that the stand-in font makes wider take the room left free.
+    for (auto [pWidget, pItem] : captions)
+        FitCaption(pWidget, units.Rect(pItem->x, pItem->y, pItem->w, pItem->h),
+                   pItem->kind == K::RightLabel ? Qt::AlignRight : Qt::AlignLeft);
 
     // Enter, Escape and F1 are seen wherever the focus is.
     installEventFilter(this);
@@ -184,8 +154,7 @@ QWidget* MainWindow::BuildControl(const LayoutItem& item, const DialogUnits& uni
             pWidget = BuildList();
             break;
     }
-    pWidget->setGeometry(
-        FitCaption(item, units.Rect(item.x, item.y, item.w, item.h), pWidget->sizeHint().width()));
+    pWidget->setGeometry(units.Rect(item.x, item.y, item.w, item.h));
     return pWidget;
 }
 
@@ -293,6 +262,15 @@ void MainWindow::BuildWindowMenu() {
     m_pWindowMenu = new QMenu(this);
     m_pWindowMenu->addAction(QStringLiteral("Close"), this, &QWidget::close);
     m_pWindowMenu->addSeparator();
+    // The key works wherever the focus is in the window, as the menu shows it.
+    QAction* pFrames =
+        m_pWindowMenu->addAction(QStringLiteral("Add Existing &Frames..."), this,
+                                 [this]() { m_pDlg->OnCommand(ID_ADD_EXISTING_FRAMES); });
+    pFrames->setObjectName(QString::number(ID_ADD_EXISTING_FRAMES));
+    pFrames->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    pFrames->setShortcutContext(Qt::WindowShortcut);
+    addAction(pFrames);
+    m_pWindowMenu->addSeparator();
     m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
                              [this]() { ShowPreview(*m_pDlg, this); });
     const QString about = LoadString(IDS_ABOUTBOX);
@@ -301,6 +279,13 @@ void MainWindow::BuildWindowMenu() {
         ActionScope action(*m_pDlg);
         m_pDlg->OnSysCommand(IDM_ABOUTBOX);
     });
+}
+
+void MainWindow::DropImageFiles(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
+    ActionScope action(*m_pDlg);
+    m_pDlg->AddExistingFrames(files);
 }
 
 bool MainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -38,6 +38,9 @@ public:
     QWidget* Control(int nId) const;
     // The menu a right-click on the window's background opens.
     QMenu* WindowMenu() const { return m_pWindowMenu; }
+    // Image files dropped on the window: the frames that exist of their one
+    // sequence go in at Start, as Add Existing Frames inserts them.
+    void DropImageFiles(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

@@ -101,8 +101,10 @@ QWidget* QtPlatform::Widget(int nId) const {
 
 MsgResult QtPlatform::MessageBox(const std::string& strText, const std::string& strCaption,
                                  MsgIcon icon, MsgButtons buttons) {
-    QMessageBox box(icon == MsgIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                    ToQString(strCaption), ToQString(strText), ToQt(buttons), m_pWindow);
+    const QMessageBox::Icon qtIcon = icon == MsgIcon::Error     ? QMessageBox::Critical
+                                     : icon == MsgIcon::Warning ? QMessageBox::Warning
+                                                                : QMessageBox::Information;
+    QMessageBox box(qtIcon, ToQString(strCaption), ToQString(strText), ToQt(buttons), m_pWindow);
     box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
     // Messages quote file names and entries: never markup.
     box.setTextFormat(Qt::PlainText);
@@ -116,6 +118,23 @@ std::optional<ChosenFile> QtPlatform::OpenFileDialog(const FileDialogOptions& op
 
 std::optional<ChosenFile> QtPlatform::SaveFileDialog(const FileDialogOptions& options) {
     return RunFileDialog(m_pWindow, options, QFileDialog::AcceptSave);
+}
+
+std::vector<std::string> QtPlatform::OpenFramesDialog(const std::string& strFolder) {
+    QFileDialog dialog(m_pWindow, QStringLiteral("Add Existing Frames"),
+                       QFile::decodeName(strFolder.c_str()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(
+        {QStringLiteral("Image Files (*.tga *.tif *.tiff *.exr *.dpx *.cin *.png *.jpg *.jpeg "
+                        "*.bmp *.gif *.sgi *.rgb *.rla *.rpf *.pic *.psd *.hdr *.webp)"),
+         QStringLiteral("All Files (*.*)")});
+    std::vector<std::string> paths;
+    if (dialog.exec() != QDialog::Accepted) return paths;
+    for (const QString& path : dialog.selectedFiles())
+        paths.push_back(QFile::encodeName(path).toStdString());
+    return paths;
 }
 
 void QtPlatform::BeginWaitCursor() {

@@ -27,6 +27,7 @@ public:
                          MsgButtons buttons) override;
     std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions& options) override;
     std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions& options) override;
+    std::vector<std::string> OpenFramesDialog(const std::string& strFolder) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void SetCaption(const std::string& strCaption) override;

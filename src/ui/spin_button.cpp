@@ -9,6 +9,16 @@ namespace fw::ui {
 SpinButton::SpinButton(QWidget* pParent)
     : QWidget(pParent), m_pUp(MakeArrow(Qt::UpArrow, +1)), m_pDown(MakeArrow(Qt::DownArrow, -1)) {
     setFocusPolicy(Qt::NoFocus);
+    // A box that a step opens (a field that holds no number) must not find
+    // the arrow still repeating under it and after it.
+    if (pParent) pParent->window()->installEventFilter(this);
+}
+
+void SpinButton::Release() {
+    // An arrow no longer down stops its repeat timer and ignores the
+    // mouse release that follows.
+    m_pUp->setDown(false);
+    m_pDown->setDown(false);
 }
 
 QToolButton* SpinButton::MakeArrow(Qt::ArrowType arrow, int nDelta) {
@@ -38,6 +48,7 @@ void SpinButton::AttachToEdit(QLineEdit* pEdit, int nWidth) {
 }
 
 bool SpinButton::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::WindowBlocked && pWatched == window()) Release();
     if (pWatched == m_pBuddy && pEvent->type() == QEvent::KeyPress) {
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
         if (nKey == Qt::Key_Up || nKey == Qt::Key_Down) {

@@ -21,6 +21,10 @@ public:
     // it, at the edit's height, and makes pEdit its buddy: the up-down
     // control's place beside its edit.
     void AttachToEdit(QLineEdit* pEdit, int nWidth);
+    // Lets go of an arrow held down: it stops repeating, and its release
+    // steps nothing. Done by itself when a modal window opens over this
+    // spin's window, which then takes no input.
+    void Release();
 
 Q_SIGNALS:
     // +1 for up, -1 for down.

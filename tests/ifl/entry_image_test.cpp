@@ -66,9 +66,15 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"walk.ifl", ""},
         {"/work/odd\\name.ifl", "/work"},
         {"", ""},
+        // On this system '\' is part of a folder's or a file's name.
+        {"/work/back\\slash/walk.ifl", "/work/back\\slash"},
+        {"/work/lists/walk\\take2.ifl", "/work/lists"},
+        {"take\\walk.ifl", ""},
     };
     for (const auto& [pszPathName, pszFolder] : cases)
         EXPECT_EQ(FolderOfPath(pszPathName), pszFolder) << pszPathName;
+    // Inside the entries '\' still separates folders.
+    EXPECT_EQ(ImagePathOf("sub\\a.tga", FolderOfPath("/w/x\\y/l.ifl")), "/w/x\\y/sub/a.tga");
 }
 
 TEST(EntryImageTest, WholeMultipliers) {
@@ -77,6 +83,26 @@ TEST(EntryImageTest, WholeMultipliers) {
         {"00", false}, {"-2", false}, {" 2", false}, {"2x", false}, {"1.5", false}};
     for (const auto& [pszText, bWhole] : cases)
         EXPECT_EQ(IsWholeMultiplier(pszText), bWhole) << "M \"" << pszText << "\"";
+}
+
+TEST(EntryImageTest, OnlyFileEntriesWithAnExtAreHeldByTheirMultiplier) {
+    struct Case {
+        Entry entry;
+        bool bCell;
+        int nHold;
+    };
+    const std::vector<Case> cases = {
+        {Entry::Make("1", "walk", "tga", "3"), true, 3},
+        {Entry::Make("1", "walk", "tga", ""), true, 1},
+        {Entry::Make("1", "a.tga ", "", "3"), false, 1},
+        {Entry::Make("1", "shot.v2.final", "", "250"), false, 1},
+        {Entry::Make("1", ";note", "", "3"), false, 1},
+        {Entry::Make("1", ";x", "tga", "3"), false, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasMultiplierCell(c.entry), c.bCell) << c.entry.cells[COL_TITLE];
+        EXPECT_EQ(HoldOf(c.entry), c.nHold) << c.entry.cells[COL_TITLE];
+    }
 }
 
 TEST(EntryImageTest, NameOfRow) {

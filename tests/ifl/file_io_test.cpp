@@ -54,6 +54,13 @@ TEST(WriteFileSafely, ReplacesTheFileALinkPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.ifl")));
     EXPECT_EQ(folder.Read("real/f.ifl"), "new\r\n");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"link.ifl", "real"}));
+    // A link to a file not there yet: the save makes that file, as any
+    // program writing through the link would.
+    ASSERT_EQ(symlink("real/later.ifl", folder.Path("ahead.ifl").c_str()), 0);
+    ASSERT_TRUE(WriteFileSafely(folder.Path("ahead.ifl"), "made\r\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("ahead.ifl")));
+    EXPECT_EQ(folder.Read("real/later.ifl"), "made\r\n");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"ahead.ifl", "link.ifl", "real"}));
 }
 
 TEST(WriteFileSafely, FailureNamesTheReasonAndLeavesNothingBehind) {

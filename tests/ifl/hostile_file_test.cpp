@@ -132,6 +132,54 @@ TEST(WriteFileSafely, SavesAFileThatIsAMountPoint) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"box", "host.ifl"}));
 }
 
+// When the write in place fails (here a small file system that holds the
+// temporary copy but not both it and the grown file), the synced temporary
+// copy stays and the message says where it is.
+TEST(WriteFileSafely, KeepsTheCopyWhenTheWriteInPlaceFails) {
+    TempFolder folder;
+    const std::string strRoot = folder.Path("small");
+    std::filesystem::create_directory(strRoot);
+    const std::string strNew(40 << 10, 'n');
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            _exit(77);
+        if (mount("tmpfs", strRoot.c_str(), "tmpfs", 0, "size=64k") != 0) _exit(77);
+        const std::string strPath = strRoot + "/a.ifl";
+        std::ofstream(strPath, std::ios::binary) << std::string(4 << 10, 'o');
+        if (link(strPath.c_str(), (strRoot + "/b.ifl").c_str()) != 0) _exit(77);
+        const FileResult r = WriteFileSafely(strPath, strNew);
+        const std::string strKept = " The new content is kept in " + strRoot + "/.a.ifl.";
+        const size_t nAt = r.strError.find(strKept);
+        if (r || nAt == std::string::npos) {
+            const std::string strWhy = r ? "the save succeeded" : r.strError;
+            (void)!write(report[1], strWhy.data(), strWhy.size());
+            _exit(1);
+        }
+        const std::string strTemp = r.strError.substr(nAt + strKept.size() - (strRoot.size() + 8));
+        std::ifstream in(strTemp, std::ios::binary);
+        const std::string strRead{std::istreambuf_iterator<char>(in), {}};
+        const std::string strWhy = strRead == strNew ? "" : "the copy " + strTemp + " is not whole";
+        (void)!write(report[1], strWhy.data(), strWhy.size());
+        _exit(strWhy.empty() ? 0 : 1);
+    }
+    close(report[1]);
+    std::string strWhy;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        strWhy.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "status " << nStatus;
+    if (WEXITSTATUS(nStatus) == 77) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << strWhy;
+}
+
 // A link in a sticky, world-writable folder that belongs to someone else:
 // the save follows it exactly when the system lets this user follow it
 // (fs.protected_symlinks), and otherwise refuses and changes nothing.
@@ -143,7 +191,9 @@ TEST(WriteFileSafely, FollowsALinkInAStickyFolderAsTheSystemDoes) {
     const std::string strLink = folder.Path("shared/link.ifl");
     ASSERT_EQ(symlink(strReal.c_str(), strLink.c_str()), 0);
     const uid_t nOther = geteuid() == 0 ? 65534 : geteuid();
-    if (geteuid() == 0) ASSERT_EQ(lchown(strLink.c_str(), nOther, nOther), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(strLink.c_str(), nOther, nOther), 0);
+    }
     const int fd = open(strLink.c_str(), O_RDONLY);
     const bool bSystemFollows = fd >= 0;
     const int nSystemError = errno;

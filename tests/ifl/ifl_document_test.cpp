@@ -126,6 +126,56 @@ TEST_F(IflDocument, OpenThatFailsLeavesAnEmptyUntitledDocument) {
     EXPECT_EQ(platform.m_saveRequests.size(), std::size(cases));
 }
 
+TEST_F(IflDocument, OpenNewAndAFailedOpenAreOneResetEach) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // nullptr: New; "": no such file
+        const char* text;   // the message, if any
+        const char* caption;
+        std::vector<bool> selected;
+    };
+    const Case cases[] = {
+        {"open", "a.tga\nb.tga 2\n;c\n", nullptr, nullptr, {true, false, false, false}},
+        {"new", nullptr, nullptr, nullptr, {true}},
+        {"missing", "", "Could not open file. Resetting.", "Error - Open", {true}},
+        {"first line bad", "bad\n", kInvalid, "File Error", {true}},
+        {"later line bad", "a.tga\nbad\n", kInvalidLater, "File Error", {true}},
+        {"too big",
+         "a.tga\nb.tga\nc.tga\nd.tga\n",
+         "File is too big. Resetting",
+         "File error",
+         {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.Path("f.ifl"));
+        if (c.bytes && *c.bytes) folder.Write("f.ifl", c.bytes);
+        Fill(2);
+        Range(2, 2, 1);
+        dlg.m_bModified = 0;
+        dlg.Table().SetCapacity(4);
+        if (c.text) platform.ExpectMessage(c.text, c.caption);
+        NotificationLog observer;
+        dlg.Table().SetObserver(&observer);
+        if (c.bytes)
+            Open("f.ifl");
+        else
+            Click(IDC_FILE_NEW);
+        dlg.Table().SetObserver(nullptr);
+        dlg.Table().SetCapacity(kMaxRows);
+        // The view reads the new rows, their selection painted, once.
+        EXPECT_EQ(observer.nResets, 1);
+        EXPECT_TRUE(observer.inserts.empty());
+        EXPECT_TRUE(observer.removals.empty());
+        EXPECT_TRUE(observer.cells.empty());
+        EXPECT_TRUE(observer.selections.empty());
+        std::vector<bool> selected;
+        for (int i = 0; i < Rows(); ++i) selected.push_back(dlg.Table().IsSelected(i));
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_TRUE(platform.AllExpectationsMet());
+    }
+}
+
 TEST_F(IflDocument, OpenOfAFolderIsAFileThatCannotBeOpened) {
     std::filesystem::create_directory(folder.Path("dir.ifl"));
     platform.ExpectMessage("Could not open file. Resetting.", "Error - Open");
@@ -140,8 +190,8 @@ TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     Open("max.ifl");
     dlg.Table().SetObserver(nullptr);
     ASSERT_EQ(Rows(), 32766);
-    // The reset of the open, then the file's rows as the new document at once.
-    EXPECT_EQ(observer.nResets, 2);
+    // The file's rows become the new document at once: one reset.
+    EXPECT_EQ(observer.nResets, 1);
     EXPECT_TRUE(observer.inserts.empty());
     EXPECT_TRUE(observer.removals.empty());
     EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "f32765");
@@ -268,6 +318,23 @@ TEST_F(IflDocument, OpenThenSaveGivesTheFileBackWithCrLf) {
               ";take\r\nshot.0001.tga 3\r\nrenders/v1.2/walk0001.tga\r\nwalk0001.tiff\r\n"
               "walk0004.tga\r\na.\r\n\xe9.tga 12\r\n");
     EXPECT_TRUE(platform.m_saveRequests.empty());
+}
+
+TEST_F(IflDocument, MultiplierShownIsMultiplierSaved) {
+    // Lines kept whole as their File Title have no Ext, and so no place for
+    // a multiplier in the file; the command leaves them as it leaves comments.
+    folder.Write("f.ifl", "a.tga \na.b.c \nb.tga\n;note\nc.tga 2\n");
+    Open("f.ifl");
+    ASSERT_EQ(Column(COL_EXT), (Strings{"", "", "tga", "", "tga"}));
+    Range(1, 5, 1);
+    platform.ExpectDialog(IDD_MULTIPLIER, [](DialogDriver& d) {
+        d.Type(IDC_DLG_EDIT, "4");
+        return d.PressOK();
+    });
+    Click(IDC_EDIT_MULTIPLIER);
+    EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"", "", "4", "", "4"}));
+    Click(IDC_FILE_SAVE);
+    EXPECT_EQ(folder.Read("f.ifl"), "a.tga \r\na.b.c \r\nb.tga 4\r\n;note\r\nc.tga 4\r\n");
 }
 
 TEST_F(IflDocument, SaveAsCancelledWritesNothingAndSaveThenAsks) {

@@ -63,10 +63,14 @@ TEST(PlaySequenceTest, EmptyDocumentPlaysNothing) {
 
 TEST(PlaySequenceTest, NameWithoutExtWritesTitleAlone) {
     EntryTable table;
-    Load(table, {Entry::Make("", "frames.v2/shot", ""), Entry::Make("", "a", "tga", "2")});
+    // Such a line keeps no multiplier in the file: it plays once, whatever
+    // its M cell holds.
+    Load(table, {Entry::Make("", "frames.v2/shot", "", "5"), Entry::Make("", "a", "tga", "2")});
     const PlaySequence seq(table, "/d");
     EXPECT_EQ(seq.Item(0).strPath, "/d/frames.v2/shot");
+    EXPECT_EQ(seq.Item(0).nHold, 1);
     EXPECT_EQ(seq.Item(1).strPath, "/d/a.tga");
+    EXPECT_EQ(seq.GetFrameCount(), 3);
 }
 
 TEST(PlaySequenceTest, LengthAtRates) {

@@ -35,6 +35,17 @@ MsgResult FakePlatform::MessageBox(const std::string& strText, const std::string
     return e.answer;
 }
 
+std::vector<std::string> FakePlatform::OpenFramesDialog(const std::string& strFolder) {
+    m_framesRequests.push_back(strFolder);
+    if (m_framesAnswers.empty()) {
+        ADD_FAILURE() << "unexpected frames dialog";
+        return {};
+    }
+    std::vector<std::string> answer = std::move(m_framesAnswers.front());
+    m_framesAnswers.pop_front();
+    return answer;
+}
+
 std::optional<ChosenFile> FakePlatform::OpenFileDialog(const FileDialogOptions& options) {
     m_openRequests.push_back(options);
     if (m_openAnswers.empty()) {
@@ -75,7 +86,7 @@ bool FakePlatform::RunModal(CSmallDialog& dialog) {
 
 bool FakePlatform::AllExpectationsMet() const {
     return m_expected.empty() && m_dialogScripts.empty() && m_openAnswers.empty() &&
-           m_saveAnswers.empty();
+           m_saveAnswers.empty() && m_framesAnswers.empty();
 }
 
 }  // namespace fw::test

@@ -91,6 +91,10 @@ public:
                        MsgResult answer = MsgResult::Ok);
     void AnswerOpen(std::optional<ChosenFile> file) { m_openAnswers.push_back(std::move(file)); }
     void AnswerSave(std::optional<ChosenFile> file) { m_saveAnswers.push_back(std::move(file)); }
+    // Queues the paths the next frames dialog returns (none: cancelled).
+    void AnswerFrames(std::vector<std::string> paths) {
+        m_framesAnswers.push_back(std::move(paths));
+    }
     // Queues the script that runs the next small dialog; it returns true for
     // OK, false for Cancel.
     void ExpectDialog(int nTemplateId, DialogScript script);
@@ -99,6 +103,7 @@ public:
                          MsgButtons buttons) override;
     std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions& options) override;
     std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions& options) override;
+    std::vector<std::string> OpenFramesDialog(const std::string& strFolder) override;
     void BeginWaitCursor() override {
         ++m_nWaitDepth;
         ++m_nWaitCursorsShown;
@@ -122,6 +127,7 @@ public:
 
     std::vector<ShownMessage> m_messages;
     std::vector<FileDialogOptions> m_openRequests, m_saveRequests;
+    std::vector<std::string> m_framesRequests;  // the folder each frames dialog starts in
     std::vector<int> m_dialogsRun;
     std::vector<unsigned> m_helpTopics;
     std::string m_strCaption;
@@ -139,6 +145,7 @@ private:
     FakeControlSite m_controls;
     std::deque<Expected> m_expected;
     std::deque<std::optional<ChosenFile>> m_openAnswers, m_saveAnswers;
+    std::deque<std::vector<std::string>> m_framesAnswers;
     std::deque<std::pair<int, DialogScript>> m_dialogScripts;
 };
 

@@ -1,7 +1,10 @@
 # Installs the build into a staging folder and checks that the desktop
 # integration landed where a desktop looks for it, and that the file type
-# definition is one the MIME database accepts.
-#   cmake -DFW_BUILD_DIR=... -DFW_STAGE_DIR=... -DFW_EXPECT_PROGRAM=ON|OFF -P this
+# definition is one the MIME database accepts. Then installs it straight into
+# a prefix, as a user's `cmake --install build --prefix P` does, and checks
+# that the MIME and desktop caches were refreshed there.
+#   cmake -DFW_BUILD_DIR=... -DFW_STAGE_DIR=... -DFW_PREFIX_DIR=...
+#         -DFW_EXPECT_PROGRAM=ON|OFF -P this
 
 file(REMOVE_RECURSE "${FW_STAGE_DIR}")
 set(ENV{DESTDIR} "${FW_STAGE_DIR}")
@@ -15,11 +18,13 @@ set(root "${FW_STAGE_DIR}/usr")
 set(expected
   share/applications/framewright.desktop
   share/mime/packages/framewright-ifl.xml
+  share/metainfo/framewright.metainfo.xml
+  share/man/man1/framewright-cli.1.gz
   share/icons/hicolor/16x16/apps/framewright.png
   share/icons/hicolor/32x32/apps/framewright.png
   share/icons/hicolor/48x48/apps/framewright.png)
 if(FW_EXPECT_PROGRAM)
-  list(APPEND expected bin/framewright)
+  list(APPEND expected bin/framewright share/man/man1/framewright.1.gz)
 endif()
 foreach(path ${expected})
   if(NOT EXISTS "${root}/${path}")
@@ -41,6 +46,9 @@ find_program(update_mime update-mime-database)
 if(update_mime)
   # It reports a broken package on stderr only; a folder on the data path
   # keeps its note about the search path away.
+  if(EXISTS "${root}/share/mime/mime.cache")
+    message(FATAL_ERROR "a staged install built a MIME cache; that is the package's triggers' work")
+  endif()
   set(ENV{XDG_DATA_DIRS} "${root}/share")
   execute_process(COMMAND ${update_mime} "${root}/share/mime" RESULT_VARIABLE rc
     OUTPUT_QUIET ERROR_VARIABLE err)
@@ -52,4 +60,47 @@ if(update_mime)
   if(at LESS 0)
     message(FATAL_ERROR "the MIME database does not map *.ifl to application/x-ifl")
   endif()
+endif()
+
+# Without DESTDIR the install itself refreshes the caches under the prefix.
+file(REMOVE_RECURSE "${FW_PREFIX_DIR}")
+unset(ENV{DESTDIR})
+unset(ENV{XDG_DATA_DIRS})
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${FW_BUILD_DIR}" --prefix "${FW_PREFIX_DIR}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install --prefix failed: ${err}")
+endif()
+foreach(complaint "does not exist" "could not be updated" "failed")
+  string(FIND "${out}${err}" "${complaint}" at)
+  if(NOT at LESS 0)
+    message(FATAL_ERROR "cmake --install --prefix complained:\n${out}${err}")
+  endif()
+endforeach()
+find_program(update_desktop update-desktop-database)
+if(update_mime)
+  set(mime "${FW_PREFIX_DIR}/share/mime")
+  if(NOT EXISTS "${mime}/mime.cache" OR NOT EXISTS "${mime}/globs2")
+    message(FATAL_ERROR "the install did not build the MIME cache in ${mime}")
+  endif()
+  file(READ "${mime}/globs2" globs)
+  string(FIND "${globs}" ":application/x-ifl:*.ifl" at)
+  file(STRINGS "${mime}/mime.cache" named REGEX "application/x-ifl")
+  if(at LESS 0 OR named STREQUAL "")
+    message(FATAL_ERROR "the MIME cache in ${mime} does not map *.ifl to application/x-ifl")
+  endif()
+endif()
+if(update_desktop)
+  set(cache "${FW_PREFIX_DIR}/share/applications/mimeinfo.cache")
+  if(NOT EXISTS "${cache}")
+    message(FATAL_ERROR "the install did not build ${cache}")
+  endif()
+  file(STRINGS "${cache}" opener REGEX "^application/x-ifl=.*framewright\\.desktop;")
+  if(opener STREQUAL "")
+    message(FATAL_ERROR "${cache} does not open application/x-ifl with framewright.desktop")
+  endif()
+endif()
+# The command-line package's own copy is installed only for that package.
+if(EXISTS "${FW_PREFIX_DIR}/share/doc/framewright-cli")
+  message(FATAL_ERROR "a plain install put in the framewright-cli package's files")
 endif()

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
 #include "ui/dialog_units.h"
+#include "ui/etched_group_box.h"
+#include "ui/layout_check.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -99,6 +103,8 @@ void CheckNothingClipped(QWidget* pDialog) {
         for (size_t j = i + 1; j < placed.size(); ++j)
             QVERIFY2(!placed[i]->geometry().intersects(placed[j]->geometry()),
                      qPrintable(placed[i]->objectName() + " / " + placed[j]->objectName()));
+    const QStringList problems = fw::test::LayoutProblems(pDialog);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
 }  // namespace
@@ -348,18 +354,29 @@ void DialogsTest::aboutBox() {
             if (!pLabel->pixmap().isNull()) pIcon = pLabel;
         QVERIFY(pIcon);
         QCOMPARE(pIcon->geometry(), QRect(units.X(7), units.Y(7), 32, 32));
-        // Each group box frames a text of three lines, whole inside the
+        // Each group box is drawn as the main window's are and frames a
+        // text of three lines at its place in the layout, whole inside the
         // frame and below its title.
+        const std::map<QString, QPoint> textPlaces = {{"HOME PAGE", {20, 72}},
+                                                      {"E-MAIL", {34, 117}}};
         QStringList groups;
-        for (QGroupBox* pGroup : pDialog->findChildren<QGroupBox*>()) {
+        for (QGroupBox* pBox : pDialog->findChildren<QGroupBox*>()) {
+            auto* pGroup = qobject_cast<fw::ui::EtchedGroupBox*>(pBox);
+            QVERIFY2(pGroup, qPrintable(pBox->title()));
             groups << pGroup->title();
-            const QRect inside = pGroup->contentsRect().translated(pGroup->pos());
+            const QRect inside = pGroup->Inside().translated(pGroup->pos());
             int nFramed = 0;
             for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
                 if (!pGroup->geometry().contains(pLabel->pos())) continue;
+                const QPoint place = textPlaces.at(pGroup->title());
+                QCOMPARE(pLabel->pos(), QPoint(units.X(place.x()), units.Y(place.y())));
                 const QRect text(pLabel->pos(), TextSize(pLabel));
                 QVERIFY2(inside.contains(text), qPrintable(pLabel->text()));
                 QCOMPARE(pLabel->text().count('\n'), 2);
+                // It sends the reader to the README's About section.
+                QVERIFY2(
+                    pLabel->text().contains("README.md") && pLabel->text().contains("\"About\""),
+                    qPrintable(pLabel->text()));
                 ++nFramed;
             }
             QCOMPARE(nFramed, 1);
@@ -374,6 +391,16 @@ void DialogsTest::aboutBox() {
         QVERIFY(!pDialog->isVisible());
     });
     QCOMPARE(Titles(), (std::vector<std::string>{""}));
+    // The section it names is there, with the program's name, version and
+    // licence and where the home page and mail go.
+    QFile readme(QStringLiteral(FW_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype nAbout = text.indexOf("\n## About\n");
+    QVERIFY(nAbout >= 0);
+    const QString about = text.mid(nAbout, text.indexOf("\n## ", nAbout + 1) - nAbout);
+    for (const char* pszPart : {"Framewright", "version 1.0", "MIT", "Home page", "Mail"})
+        QVERIFY2(about.contains(pszPart), pszPart);
 }
 
 void DialogsTest::helpWindowShowsHelpPageOnce() {

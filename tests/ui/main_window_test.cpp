@@ -30,6 +30,7 @@
 #include "core/ifl_editor_dlg.h"
 #include "ui/bitmap_button.h"
 #include "ui/entry_list_model.h"
+#include "ui/layout_check.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -146,6 +147,8 @@ private Q_SLOTS:
         for (QWidget* p : Window().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (!p->objectName().isEmpty() && p->objectName().toInt() > 0) controls.push_back(p);
         QCOMPARE(controls.size(), size_t{45});
+        const QStringList problems = fw::test::LayoutProblems(&Window());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
         for (QWidget* p : controls) {
             QVERIFY2(Window().rect().contains(p->geometry()), qPrintable(p->objectName()));
             for (QWidget* q : controls)
@@ -453,6 +456,33 @@ private Q_SLOTS:
         QCOMPARE(Edit(IDC_END)->text(), QStringLiteral("2"));
     }
 
+    void HeldArrowStopsWhenABoxOpens() {
+        GiveEntries(300);
+        TypeInto(Edit(IDC_EVERY_NTH), "");
+        // Every box that opens is counted and answered OK.
+        QStringList boxes;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&]() {
+            if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << pBox->text();
+                PressMessageButton(pBox, QMessageBox::Ok);
+            }
+        });
+        answerer.start(20);
+        auto* pUp = Control(IDC_NUMBER_SPIN)->findChildren<QToolButton*>().at(0);
+        QTest::mousePress(pUp, Qt::LeftButton);
+        // Held for well over the repeat delay and many repeat intervals.
+        QTest::qWait(1500);
+        QTest::mouseRelease(pUp, Qt::LeftButton);
+        QTest::qWait(300);
+        answerer.stop();
+        QCOMPARE(boxes, QStringList{QStringLiteral("Please enter an integer.")});
+        QVERIFY(!pUp->isDown());
+        const int nNumber = Edit(IDC_NUMBER)->text().toInt();
+        QVERIFY2(nNumber == 1 || nNumber == 2, qPrintable(Edit(IDC_NUMBER)->text()));
+        QCOMPARE(Edit(IDC_END)->text(), Edit(IDC_NUMBER)->text());
+    }
+
     void EnterInStartEditRecomputes() {
         GiveEntries(5);
         TypeInto(Edit(IDC_START), "3");
@@ -557,11 +587,14 @@ private Q_SLOTS:
         rightClick(&Window(), BackgroundPoint());
         QTRY_COMPARE(QApplication::activePopupWidget(), Window().WindowMenu());
         const QList<QAction*> actions = Window().WindowMenu()->actions();
-        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.size(), 6);
         QCOMPARE(actions[0]->text(), QStringLiteral("Close"));
         QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2]->text(), QStringLiteral("&Preview..."));
-        QCOMPARE(actions[3]->text(), QStringLiteral("&About Framewright..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("Add Existing &Frames..."));
+        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+        QVERIFY(actions[3]->isSeparator());
+        QCOMPARE(actions[4]->text(), QStringLiteral("&Preview..."));
+        QCOMPARE(actions[5]->text(), QStringLiteral("&About Framewright..."));
         // Close there is the close request, which lets an unchanged document go.
         Window().WindowMenu()->hide();
         actions[0]->trigger();
@@ -578,7 +611,7 @@ private Q_SLOTS:
             if (nWay == 0)
                 QTest::mouseClick(Button(IDC_ABOUT), Qt::LeftButton);
             else
-                Window().WindowMenu()->actions().at(3)->trigger();
+                Window().WindowMenu()->actions().at(5)->trigger();
             QVERIFY(answer.Answered());
             QCOMPARE(title, QStringLiteral("About Framewright"));
         }
@@ -596,7 +629,7 @@ private Q_SLOTS:
         QTRY_VERIFY(preview() && preview()->isVisible());
         QVERIFY(!preview()->isModal());
         preview()->close();
-        Window().WindowMenu()->actions().at(2)->trigger();
+        Window().WindowMenu()->actions().at(4)->trigger();
         QTRY_VERIFY(preview() && preview()->isVisible());
         preview()->close();
         QCOMPARE(Window().windowTitle().toStdString(), strCaption);
@@ -702,6 +735,61 @@ private Q_SLOTS:
         QVERIFY(answer.Answered());
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(text, QString::fromStdString(strText));
+    }
+
+    void AddExistingFramesRunsFromItsKeyAndFromADrop() {
+        QVERIFY(m_dir.isValid());
+        for (const char* pszName : {"walk.0001.tga", "walk.0002.tga", "walk.0004.tga"})
+            WriteFile(m_dir.filePath(pszName), "");
+        QString title;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QString boxTitle, boxText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::unique_ptr<ModalAnswer> pNote;
+        auto answerNote = [&]() {
+            return std::make_unique<ModalAnswer>([&](QWidget* pModal) {
+                if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+                    boxTitle = pBox->windowTitle();
+                    boxText = pBox->text();
+                    icon = pBox->icon();
+                }
+                PressMessageButton(pModal, QMessageBox::Ok);
+            });
+        };
+        ModalAnswer answer([&](QWidget* pModal) {
+            auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+            if (!pDialog) {
+                pModal->close();
+                return;
+            }
+            title = pDialog->windowTitle();
+            mode = pDialog->fileMode();
+            pDialog->setDirectory(m_dir.path());
+            pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("walk.0002.tga");
+            pNote = answerNote();
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        // The key works while an edit has the focus.
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(answer.Answered());
+        QTRY_VERIFY(pNote && pNote->Answered());
+        QCOMPARE(title, QStringLiteral("Add Existing Frames"));
+        QCOMPARE(mode, QFileDialog::ExistingFiles);
+        QCOMPARE(boxTitle, QStringLiteral("Framewright"));
+        QCOMPARE(boxText, QStringLiteral("Inserted 3 frames of walk.####.tga (1-4). Missing: 3."));
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(List()->model()->rowCount(), 4);
+        QCOMPARE(Cell(2, 1), m_dir.filePath("walk.0004"));
+        QCOMPARE(Edit(IDC_PREFIX)->text(), m_dir.filePath("walk."));
+        QCOMPARE(Dlg().m_bModified, 1);
+
+        // A drop of one of the frames does the same at Start.
+        pNote = answerNote();
+        Window().DropImageFiles({m_dir.filePath("walk.0001.tga")});
+        QVERIFY(pNote->Answered());
+        QCOMPARE(List()->model()->rowCount(), 7);
+        QCOMPARE(Cell(0, 1), m_dir.filePath("walk.0001"));
+        QCOMPARE(Cell(6, 0), QStringLiteral("End >"));
     }
 
     void OpenDialogAddsTheSuffixAndWantsAnExistingFile() {

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void openingAndClosingLeavesTheDocumentAlone();
     void oneWindowThatClosesWithTheEditor();
     void cacheKeepsToItsBudget();
+    void cacheReadsAnImageOf8192By8192Rgba();
     void screenshot();
 
 private:
@@ -581,6 +582,26 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
     QVERIFY(m_pWindow->close());
     QVERIFY(!pPreview->isVisible());
     m_pWindow.reset();
+}
+
+// The largest frame the preview promises to read; a decoder bound below it
+// would call it unreadable.
+void PreviewTest::cacheReadsAnImageOf8192By8192Rgba() {
+    using State = fw::ui::ImageCache::State;
+    const QString strPath = m_pDir->filePath("huge.png");
+    {
+        QImage image(8192, 8192, QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        image.fill(QColor(10, 200, 30, 128));
+        QVERIFY(image.save(strPath, "PNG", 0));
+    }
+    fw::ui::ImageCache cache;
+    cache.Want({strPath});
+    cache.WaitForDecodes();
+    QCOMPARE(cache.Peek(strPath), State::Ready);
+    QImage shown;
+    QCOMPARE(cache.Show(strPath, &shown), State::Ready);
+    QCOMPARE(shown.size(), QSize(8192, 8192));
 }
 
 void PreviewTest::cacheKeepsToItsBudget() {

@@ -1,0 +1,36 @@
+#include "cli/frame_scanning.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ifl/entry_image.h"
+#include "ifl/folder_lister.h"
+
+namespace fw::cli {
+
+std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllowed,
+                                    ScannedPath& scanned) {
+    std::error_code ec;
+    scanned.bFolder = bFolderAllowed && std::filesystem::is_directory(strPath, ec);
+    std::string strName;
+    if (scanned.bFolder) {
+        scanned.strFolder = strPath;
+    } else {
+        scanned.strFolder = FolderOfPath(strPath);
+        if (scanned.strFolder.empty()) scanned.strFolder = ".";
+        const auto nLast = strPath.find_last_of("/\\");
+        strName = nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
+    }
+    PosixFolderLister lister;
+    std::optional<std::vector<std::string>> names = lister.ListFolder(scanned.strFolder);
+    if (!names) return strPath + ": the folder cannot be read";
+    if (!scanned.bFolder && std::find(names->begin(), names->end(), strName) == names->end())
+        return strPath + ": no such file";
+    scanned.sequences = ScanSequences(std::move(*names));
+    if (scanned.bFolder) return std::nullopt;
+    scanned.pOfFile = FindSequenceOf(scanned.sequences, strName);
+    if (!scanned.pOfFile) return strPath + ": not a frame of a numbered sequence";
+    return std::nullopt;
+}
+
+}  // namespace fw::cli

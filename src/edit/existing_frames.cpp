@@ -1,0 +1,223 @@
+#include "edit/existing_frames.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "core/entry_table.h"
+#include "core/ifl_editor_dlg.h"
+#include "core/wait_cursor.h"
+#include "edit/run_generator.h"
+#include "ifl/entry_image.h"
+#include "ifl/folder_lister.h"
+#include "ifl/ifl_format.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kPrefixLimit = 42;
+constexpr int kExtLimit = 3;
+constexpr std::size_t kMaxGapsShown = 20;  // ranges of missing frames in the box
+
+// A folder as an absolute path without "." or ".." steps and without a
+// separator at the end (the root aside).
+std::filesystem::path CleanFolder(const std::string& strFolder) {
+    std::error_code ec;
+    std::filesystem::path path =
+        std::filesystem::absolute(strFolder.empty() ? "." : strFolder, ec).lexically_normal();
+    if (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
+    return path;
+}
+
+std::string FileNameOf(const std::string& strPath) {
+    const auto nLast = strPath.find_last_of('/');
+    return nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
+}
+
+// "Prefix", "Prefix and Ext", "Prefix, Digits and Ext".
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string strText;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) strText += i + 1 == names.size() ? " and " : ", ";
+        strText += names[i];
+    }
+    return strText;
+}
+
+}  // namespace
+
+std::string NameFolderFor(const std::string& strFramesFolder, const std::string& strDocFolder) {
+    const std::filesystem::path frames = CleanFolder(strFramesFolder);
+    if (!strDocFolder.empty()) {
+        const std::filesystem::path relative = frames.lexically_relative(CleanFolder(strDocFolder));
+        const bool bBeneath = !relative.empty() && *relative.begin() != "..";
+        if (bBeneath) return relative == "." ? std::string() : relative.generic_string() + '/';
+    }
+    std::string strAbsolute = frames.generic_string();
+    if (strAbsolute.empty() || strAbsolute.back() != '/') strAbsolute += '/';
+    return strAbsolute;
+}
+
+std::string FrameLineOf(const std::string& strNameFolder, const std::string& strFileName) {
+    std::string strLine = strNameFolder + strFileName;
+    if (strLine.starts_with(';')) strLine.insert(0, "./");
+    return strLine;
+}
+
+std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
+                                             const std::string& strNameFolder) {
+    for (const std::string& strName : sequence.names) {
+        const std::string strLine = FrameLineOf(strNameFolder, strName);
+        Entry entry;
+        if (!ParseIflLine(strLine, entry) || !entry.cells[COL_MULTIPLIER].empty() ||
+            ImageNameOf(entry) != strLine)
+            return strLine;
+    }
+    return std::nullopt;
+}
+
+std::vector<Entry> FrameEntries(const FrameSequence& sequence, const std::string& strNameFolder,
+                                const std::string& strMultiplierCell, int nStart,
+                                std::int64_t nMax) {
+    const std::size_t nCount =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(nMax, 0, sequence.names.size()));
+    std::vector<Entry> rows(nCount);
+    for (std::size_t k = 0; k < nCount; ++k) {
+        Entry& entry = rows[k];
+        // Every frame name holds a '.', so the reader takes each line.
+        ParseIflLine(FrameLineOf(strNameFolder, sequence.names[k]), entry);
+        entry.cells[COL_NUMBER] = std::to_string(std::int64_t{nStart} + static_cast<int>(k));
+        entry.cells[COL_MULTIPLIER] = strMultiplierCell;
+    }
+    return rows;
+}
+
+FrameFields FieldsOfSequence(const FrameSequence& sequence, const std::string& strNameFolder) {
+    FrameFields fields;
+    const std::string& strName = sequence.names.front();
+    const std::string strLine = FrameLineOf(strNameFolder, strName);
+    const std::string strPrefix =
+        strLine.substr(0, strLine.size() - strName.size()) + sequence.strPrefix;
+    const Entry first = FrameEntries(sequence, strNameFolder, {}, 1, 1).front();
+    // Add makes prefix, number, '.', Ext: the Prefix field regenerates the
+    // run only when nothing follows the number but the extension.
+    const std::optional<FrameName> frame = SplitFrameName(strName);
+    const bool bExtMatches = first.cells[COL_EXT] == sequence.strExt;
+    if (bExtMatches && first.cells[COL_TITLE] == strPrefix + std::string(frame->digits) &&
+        strPrefix.size() <= static_cast<std::size_t>(kPrefixLimit))
+        fields.strPrefix = strPrefix;
+    if (bExtMatches && sequence.strExt.size() <= static_cast<std::size_t>(kExtLimit))
+        fields.strExt = sequence.strExt;
+    if (sequence.nPadding >= 1 && sequence.nPadding <= 5) fields.nDigits = sequence.nPadding;
+    if (sequence.First() <= kMaxRows) fields.nFirstFrame = static_cast<int>(sequence.First());
+    return fields;
+}
+
+std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInserted,
+                               const FrameFields& fields) {
+    std::vector<std::string> unfilled;
+    if (!fields.strPrefix) unfilled.push_back("Prefix");
+    if (!fields.nDigits) unfilled.push_back("Digits");
+    if (!fields.strExt) unfilled.push_back("Ext");
+    if (!fields.nFirstFrame) unfilled.push_back("1st Frame");
+    if (sequence.missing.empty() && unfilled.empty() && !sequence.bMixedPadding) return {};
+
+    std::string strNote = "Inserted " + std::to_string(nInserted) +
+                          (nInserted == 1 ? " frame of " : " frames of ") + PatternOf(sequence) +
+                          " (" + std::to_string(sequence.First());
+    if (sequence.Last() != sequence.First()) strNote += '-' + std::to_string(sequence.Last());
+    if (sequence.nStep > 1) strNote += ", step " + std::to_string(sequence.nStep);
+    strNote += ").";
+    if (!sequence.missing.empty())
+        strNote += " Missing: " + FormatFrameRanges(sequence.missing, kMaxGapsShown) + '.';
+    if (!unfilled.empty())
+        strNote += '\n' + JoinNames(unfilled) +
+                   (unfilled.size() == 1
+                        ? " was left as it stood: the field cannot hold this sequence's value."
+                        : " were left as they stood: the fields cannot hold this sequence's "
+                          "values.");
+    if (sequence.bMixedPadding)
+        strNote += "\nFrames of the same name with another padding were not inserted.";
+    return strNote;
+}
+
+void CIflEditorDlg::OnAddExistingFrames() {
+    UpdateData(true);
+    const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);
+    const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
+    if (!paths.empty()) AddExistingFrames(paths);
+}
+
+void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
+    UpdateData(true);
+    if (paths.empty()) return;
+    const std::string strFolder = FolderOfPath(paths.front());
+    for (const std::string& strPath : paths) {
+        if (FolderOfPath(strPath) != strFolder) {
+            ShowErrorBox(m_platform, "The chosen files lie in more than one folder.",
+                         "Error - Add");
+            return;
+        }
+    }
+    PosixFolderLister systemLister;
+    FolderLister& lister = m_pFolderLister ? *m_pFolderLister : systemLister;
+    std::optional<std::vector<std::string>> names = lister.ListFolder(strFolder);
+    if (!names) {
+        ShowErrorBox(m_platform, "The folder " + strFolder + " could not be read.", "Error - Add");
+        return;
+    }
+    const std::vector<FrameSequence> sequences = ScanSequences(std::move(*names));
+    const FrameSequence* pSequence = nullptr;
+    for (const std::string& strPath : paths) {
+        const FrameSequence* p = FindSequenceOf(sequences, FileNameOf(strPath));
+        if (!p) {
+            ShowErrorBox(m_platform, FileNameOf(strPath) + " is not a numbered frame.",
+                         "Error - Add");
+            return;
+        }
+        if (pSequence && p != pSequence) {
+            ShowErrorBox(m_platform, "The chosen files are frames of more than one sequence.",
+                         "Error - Add");
+            return;
+        }
+        pSequence = p;
+    }
+
+    const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);
+    const std::string strNameFolder =
+        NameFolderFor(strFolder, strDocFolder.empty() && !m_bUntitled ? "." : strDocFolder);
+    if (const std::optional<std::string> strLine = FirstUnnamedFrame(*pSequence, strNameFolder)) {
+        ShowErrorBox(m_platform, "An IFL list cannot name the frame " + *strLine + ".",
+                     "Error - Add");
+        return;
+    }
+    WaitCursor wait(m_platform);
+    const int R = m_table.GetRowCount();
+    // Inserted where Add inserts, so the End row stays last.
+    const int nStart = std::clamp(m_nStart, 1, R);
+    const std::int64_t nRoom = std::max(m_table.GetCapacity() - R, 0);
+    const int nAdded = m_table.InsertRows(
+        nStart - 1, FrameEntries(*pSequence, strNameFolder, MultiplierCellText(m_strMultiplier),
+                                 nStart, nRoom));
+    if (nAdded < static_cast<std::int64_t>(pSequence->names.size())) {
+        const RunMessage message = InsertLimitMessage(nAdded);
+        wait.ShowError(message.strText, message.strCaption);
+    }
+    Renumber(static_cast<int>(std::min<std::int64_t>(std::int64_t{nStart} + nAdded, INT_MAX)));
+    m_spinStart.SetRange(1, m_table.GetRowCount());
+
+    const FrameFields fields = FieldsOfSequence(*pSequence, strNameFolder);
+    if (TextControl* p = Edit(IDC_PREFIX); p && fields.strPrefix) p->SetText(*fields.strPrefix);
+    if (TextControl* p = Edit(IDC_EXT); p && fields.strExt) p->SetText(*fields.strExt);
+    if (fields.nDigits) m_spinDigits.SetPos(*fields.nDigits);
+    if (fields.nFirstFrame) m_spinFirstFrame.SetPos(*fields.nFirstFrame);
+    ApplySelection();
+    m_bModified = 1;
+    wait.End();
+    const std::string strNote = ExistingFramesNote(*pSequence, nAdded, fields);
+    if (!strNote.empty())
+        m_platform.MessageBox(strNote, "Framewright", MsgIcon::Information, MsgButtons::Ok);
+}
+
+}  // namespace fw

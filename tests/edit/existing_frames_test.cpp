@@ -1,0 +1,220 @@
+#include "edit/existing_frames.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "edit/run_generator.h"
+#include "ifl/entry_image.h"
+#include "ifl/folder_lister.h"
+#include "ifl/temp_folder.h"
+#include "support/editor_fixture.h"
+
+namespace fw::test {
+namespace {
+
+std::string Frame(const std::string& strPrefix, int n, const std::string& strExt) {
+    std::string s = std::to_string(n);
+    s.insert(0, 4 - s.size(), '0');
+    return strPrefix + s + strExt;
+}
+
+// A folder of frames on disk, and the editor's Add Existing Frames on it.
+class ExistingFrames : public EditorFixture {
+protected:
+    // Writes the frames nFirst .. nLast of walk.####.tga into the folder
+    // (under the temporary folder), leaving out the skipped ones.
+    std::string WriteFrames(const std::string& strSub, int nFirst, int nLast,
+                            std::vector<int> skipped = {}, const std::string& strExt = ".tga") {
+        std::filesystem::create_directories(folder.Path(strSub));
+        for (int n = nFirst; n <= nLast; ++n)
+            if (std::find(skipped.begin(), skipped.end(), n) == skipped.end())
+                folder.Write(strSub + "/" + Frame("walk.", n, strExt), "");
+        return folder.Path(strSub);
+    }
+    // Opens a document saved at that path (its folder is created).
+    void OpenDocument(const std::string& strRelative, const std::string& strLines) {
+        std::filesystem::create_directories(
+            std::filesystem::path(folder.Path(strRelative)).parent_path());
+        const std::string strPath = folder.Write(strRelative, strLines);
+        platform.AnswerOpen(
+            ChosenFile{strPath, std::filesystem::path(strPath).filename().string()});
+        dlg.OnCommand(IDC_FILE_OPEN);
+        ASSERT_EQ(Rows(), static_cast<int>(std::count(strLines.begin(), strLines.end(), '\n')) + 1);
+    }
+    void Pick(std::vector<std::string> paths) {
+        platform.AnswerFrames(std::move(paths));
+        dlg.OnCommand(ID_ADD_EXISTING_FRAMES);
+    }
+    void ExpectNote(const std::string& strText) { platform.ExpectMessage(strText, "Framewright"); }
+    // Every inserted entry names its frame, through the rule the preview uses.
+    void ExpectResolvesTo(int nRow, const std::string& strPath) {
+        const std::string strDocFolder = dlg.m_bUntitled ? "" : FolderOfPath(dlg.m_strPathName);
+        EXPECT_EQ(ImagePathOf(ImageNameOf(dlg.Table().Rows()[nRow]), strDocFolder), strPath);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ExistingFrames, InsertsTheFramesThatExistAndNamesTheMissingOnes) {
+    const std::string strFrames = WriteFrames("shots", 1, 24, {7, 13});
+    folder.Write("shots/notes.txt", "");
+    folder.Write("shots/run.0001.tga", "");
+    Type(IDC_MULTIPLIER, "2");
+    ExpectNote("Inserted 22 frames of walk.####.tga (1-24). Missing: 7, 13.");
+    Pick({strFrames + "/walk.0005.tga"});
+
+    EXPECT_EQ(platform.m_framesRequests, std::vector<std::string>{""});
+    EXPECT_EQ(platform.m_messages.back().icon, MsgIcon::Information);
+    ASSERT_EQ(Rows(), 23);
+    std::vector<std::string> titles;
+    for (int n = 1; n <= 24; ++n)
+        if (n != 7 && n != 13) titles.push_back(Frame(strFrames + "/walk.", n, ""));
+    EXPECT_EQ(Column(COL_TITLE), titles);
+    EXPECT_EQ(Column(COL_EXT), std::vector<std::string>(22, "tga"));
+    EXPECT_EQ(Column(COL_MULTIPLIER), std::vector<std::string>(22, "2"));
+    ExpectResolvesTo(6, strFrames + "/walk.0008.tga");
+    ExpectNumberedWithEndRowLast();
+    EXPECT_TRUE(dlg.m_bModified);
+    EXPECT_EQ(platform.m_nWaitDepth, 0);
+    // The fields regenerate the run: Add at the end gives the same names.
+    EXPECT_EQ(Text(IDC_PREFIX), strFrames + "/walk.");
+    EXPECT_EQ(Text(IDC_DIGITS), "4");
+    EXPECT_EQ(Text(IDC_EXT), "tga");
+    EXPECT_EQ(Text(IDC_FIRST_FRAME), "1");
+    Range(23, 23, 1);
+    Type(IDC_NUMBER, "3");
+    dlg.OnCommand(IDC_EDIT_ADD);
+    const std::vector<std::string> all = Column(COL_TITLE);
+    EXPECT_EQ(std::vector<std::string>(all.end() - 3, all.end()),
+              std::vector<std::string>(titles.begin(), titles.begin() + 3));
+}
+
+TEST_F(ExistingFrames, NamesFramesBeneathTheDocumentRelativeToIt) {
+    OpenDocument("list.ifl", "a.tga\nb.tga\n");
+    const std::string strFrames = WriteFrames("shots/walk", 3, 5);
+    Range(2, 2, 1);
+    // Several frames of the one sequence pick it once; nothing is missing,
+    // so nothing is said.
+    Pick({strFrames + "/walk.0004.tga", strFrames + "/walk.0003.tga"});
+
+    EXPECT_EQ(platform.m_framesRequests,
+              std::vector<std::string>{FolderOfPath(folder.Path("list.ifl"))});
+    EXPECT_EQ(Column(COL_TITLE),
+              (std::vector<std::string>{"a", "shots/walk/walk.0003", "shots/walk/walk.0004",
+                                        "shots/walk/walk.0005", "b"}));
+    EXPECT_EQ(Column(COL_MULTIPLIER), std::vector<std::string>(5, ""));
+    for (int n = 3; n <= 5; ++n) ExpectResolvesTo(n - 2, Frame(strFrames + "/walk.", n, ".tga"));
+    ExpectNumberedWithEndRowLast();
+    EXPECT_EQ(Text(IDC_PREFIX), "shots/walk/walk.");
+    EXPECT_EQ(Text(IDC_FIRST_FRAME), "3");
+    EXPECT_TRUE(dlg.m_bModified);
+}
+
+TEST_F(ExistingFrames, NamesFramesOutsideTheDocumentsFolderByTheirWholePath) {
+    OpenDocument("docs/list.ifl", "a.tga\n");
+    const std::string strFrames = WriteFrames("frames", 1, 2);
+    Pick({strFrames + "/walk.0001.tga"});
+    EXPECT_EQ(Column(COL_TITLE),
+              (std::vector<std::string>{strFrames + "/walk.0001", strFrames + "/walk.0002", "a"}));
+    ExpectResolvesTo(1, strFrames + "/walk.0002.tga");
+}
+
+TEST_F(ExistingFrames, KeepsNamesTheFieldsCannotHoldAndSaysSo) {
+    const std::string strFrames =
+        WriteFrames("a_folder_name_long_enough_for_forty_two", 1, 3, {}, ".tiff");
+    Type(IDC_PREFIX, "kept");
+    Type(IDC_EXT, "tga");
+    ExpectNote(
+        "Inserted 3 frames of walk.####.tiff (1-3).\n"
+        "Prefix and Ext were left as they stood: the fields cannot hold this sequence's values.");
+    Pick({strFrames + "/walk.0002.tiff"});
+    ASSERT_EQ(Rows(), 4);
+    EXPECT_EQ(dlg.Table().Rows()[0].cells[COL_TITLE], strFrames + "/walk.0001");
+    EXPECT_EQ(dlg.Table().Rows()[0].cells[COL_EXT], "tiff");
+    ExpectResolvesTo(2, strFrames + "/walk.0003.tiff");
+    EXPECT_EQ(Text(IDC_PREFIX), "kept");
+    EXPECT_EQ(Text(IDC_EXT), "tga");
+    EXPECT_EQ(Text(IDC_DIGITS), "4");
+    EXPECT_EQ(Text(IDC_FIRST_FRAME), "1");
+}
+
+TEST_F(ExistingFrames, InsertsWhatFitsTheTableWithAddsMessage) {
+    Fill(kMaxRows - 3);
+    const std::string strFrames = WriteFrames("f", 1, 5);
+    Range(1, 1, 1);
+    const RunMessage limit = InsertLimitMessage(2);
+    platform.ExpectMessage(limit.strText, limit.strCaption);
+    Pick({strFrames + "/walk.0001.tga"});
+    EXPECT_EQ(Rows(), kMaxRows);
+    EXPECT_EQ(dlg.Table().Rows()[1].cells[COL_TITLE], strFrames + "/walk.0002");
+    EXPECT_EQ(dlg.Table().Rows()[2].cells[COL_TITLE], "e1");
+    ExpectNumberedWithEndRowLast();
+}
+
+TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
+    const std::string strFrames = WriteFrames("f", 1, 3);
+    folder.Write("f/notes.txt", "");
+    folder.Write("f/run.0001.tga", "");
+    std::filesystem::create_directories(folder.Path("g"));
+    folder.Write("g/walk.0001.tga", "");
+    struct Case {
+        std::vector<std::string> paths;
+        std::string strMessage;
+    };
+    std::filesystem::create_directories(folder.Path("Proj.Old 2"));
+    folder.Write("Proj.Old 2/walk.0001.tga", "");
+    const Case cases[] = {
+        {{strFrames + "/notes.txt"}, "notes.txt is not a numbered frame."},
+        // The reader would take "2/walk.0001.tga" for a multiplier.
+        {{folder.Path("Proj.Old 2/walk.0001.tga")},
+         "An IFL list cannot name the frame " + folder.Path("Proj.Old 2/walk.0001.tga") + "."},
+        {{strFrames + "/walk.0001.tga", strFrames + "/run.0001.tga"},
+         "The chosen files are frames of more than one sequence."},
+        {{strFrames + "/walk.0001.tga", folder.Path("g/walk.0001.tga")},
+         "The chosen files lie in more than one folder."},
+    };
+    for (const Case& c : cases) {
+        platform.ExpectMessage(c.strMessage, "Error - Add");
+        Pick(c.paths);
+    }
+    Pick({});  // cancelled
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_FALSE(dlg.m_bModified);
+    EXPECT_EQ(Text(IDC_PREFIX), "");
+}
+
+class UnreadableFolder : public FolderLister {
+public:
+    std::optional<std::vector<std::string>> ListFolder(const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+TEST_F(ExistingFrames, SaysWhenTheFolderCannotBeRead) {
+    UnreadableFolder lister;
+    dlg.SetFolderLister(&lister);
+    platform.ExpectMessage("The folder /x/y could not be read.", "Error - Add");
+    dlg.AddExistingFrames({"/x/y/walk.0001.tga"});
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST(ExistingFramesNote, SaysStepsLongGapListsAndOtherPaddings) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 100; n += 2)
+        if (n % 4 != 1 || n < 5) names.push_back(Frame("walk.", n, ".tga"));
+    names.push_back("walk.001.tga");
+    const std::vector<FrameSequence> sequences = ScanSequences(names);
+    const FrameSequence* pSequence = FindSequenceOf(sequences, "walk.0003.tga");
+    ASSERT_TRUE(pSequence);
+    const FrameFields fields = FieldsOfSequence(*pSequence, "");
+    EXPECT_EQ(ExistingFramesNote(*pSequence, 26, fields),
+              "Inserted 26 frames of walk.####.tga (1-99, step 2). Missing: 5, 9, 13, 17, 21, "
+              "25, 29, 33, 37, 41, 45, 49, 53, 57, 61, 65, 69, 73, 77, 81 and 4 more.\n"
+              "Frames of the same name with another padding were not inserted.");
+}
+
+}  // namespace
+}  // namespace fw::test
