@@ -1,11 +1,11 @@
 #include <array>
-#include <filesystem>
 #include <ostream>
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
 #include "ifl/entry_image.h"
 #include "ifl/file_io.h"
+#include "ifl/file_system.h"
 #include "ifl/ifl_format.h"
 
 namespace fw::cli {
@@ -18,8 +18,7 @@ constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--images", fal
 
 // Only a regular file is an image; a folder or a device is missing.
 bool ImageExists(const std::string& strPath) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(strPath, ec);
+    return KindOfPath(strPath) == PathKind::kRegularFile;
 }
 
 // Checks one file, line by line, and reports every problem as

@@ -5,6 +5,10 @@
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which they need.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "ifl/file_system.h"
+#include "ifl/folder_lister.h"
 
 namespace fw {
 
@@ -21,8 +26,8 @@ namespace {
 
 std::wstring Widen(std::string_view str) {
     if (str.empty()) return {};
-    const int nChars = MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()),
-                                           nullptr, 0);
+    const int nChars =
+        MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(nChars), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()), wide.data(), nChars);
     return wide;
@@ -144,8 +149,7 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 HANDLE CreateTemporary(const std::wstring& wFolder, std::wstring& wTemp) {
     for (int nTry = 0; nTry < 100; ++nTry) {
         wTemp = wFolder + L"\\.fw" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64() % 100000 + static_cast<ULONGLONG>(nTry)) +
-                L".tmp";
+                std::to_wstring(GetTickCount64() % 100000 + static_cast<ULONGLONG>(nTry)) + L".tmp";
         const HANDLE h = CreateFileW(wTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
@@ -173,7 +177,8 @@ FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
     std::string strBuffer(static_cast<size_t>(size.QuadPart), '\0');
     size_t nRead = 0;
     while (nRead < strBuffer.size()) {
-        const DWORD nChunk = static_cast<DWORD>(std::min<size_t>(strBuffer.size() - nRead, 1u << 30));
+        const DWORD nChunk =
+            static_cast<DWORD>(std::min<size_t>(strBuffer.size() - nRead, 1u << 30));
         DWORD nGot = 0;
         if (!ReadFile(file.Get(), strBuffer.data() + nRead, nChunk, &nGot, nullptr))
             return Failed("Reading failed");
@@ -217,8 +222,8 @@ std::string RealPathOf(const std::string& strPath) {
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.IsValid()) return strPath;
     std::wstring wReal(MAX_PATH, L'\0');
-    DWORD nLength = GetFinalPathNameByHandleW(file.Get(), wReal.data(),
-                                              static_cast<DWORD>(wReal.size()), FILE_NAME_NORMALIZED);
+    DWORD nLength = GetFinalPathNameByHandleW(
+        file.Get(), wReal.data(), static_cast<DWORD>(wReal.size()), FILE_NAME_NORMALIZED);
     if (nLength >= wReal.size()) {
         wReal.resize(nLength + 1);
         nLength = GetFinalPathNameByHandleW(file.Get(), wReal.data(),
@@ -233,14 +238,67 @@ std::string RealPathOf(const std::string& strPath) {
     return Narrow(wReal);
 }
 
+PathKind KindOfPath(const std::string& strPath) {
+    const DWORD nAttributes = GetFileAttributesW(SystemPath(strPath).c_str());
+    if (nAttributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD nError = GetLastError();
+        return nError == ERROR_FILE_NOT_FOUND || nError == ERROR_PATH_NOT_FOUND ||
+                       nError == ERROR_INVALID_NAME
+                   ? PathKind::kMissing
+                   : PathKind::kUnknown;
+    }
+    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
+    if (nAttributes & FILE_ATTRIBUTE_DEVICE) return PathKind::kOther;
+    return PathKind::kRegularFile;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    int nArgs = 0;
+    LPWSTR* ppArgs = CommandLineToArgvW(GetCommandLineW(), &nArgs);
+    if (!ppArgs)
+        return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                        : std::vector<std::string>{};
+    std::vector<std::string> args;
+    for (int i = 1; i < nArgs; ++i) args.push_back(Narrow(ppArgs[i]));
+    LocalFree(ppArgs);
+    return args;
+}
+
+void SetBinaryStandardStreams() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// One FindFirstFileW/FindNextFileW pass; the names come back as UTF-8.
+std::optional<std::vector<std::string>> SystemFolderLister::ListFolder(
+    const std::string& strFolder) {
+    std::wstring wPattern = SystemPath(strFolder.empty() ? "." : strFolder);
+    if (!wPattern.ends_with(L'\\')) wPattern += L'\\';
+    wPattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE hFind =
+        FindFirstFileExW(wPattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                         FIND_FIRST_EX_LARGE_FETCH);
+    if (hFind == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(hFind, &found));
+    const bool bFailed = GetLastError() != ERROR_NO_MORE_FILES;
+    FindClose(hFind);
+    if (bFailed) return std::nullopt;
+    return names;
+}
+
 // The lock is a byte range of a file beside the target, which the last
 // holder's close removes (delete on close), so no lock file stays behind.
 FileUpdateLock::FileUpdateLock(const std::string& strPath) {
     const std::wstring wTarget = SystemPath(RealPathOf(strPath));
     const size_t nSlash = wTarget.rfind(L'\\');
-    const std::wstring wLock = FolderOf(wTarget) + L"\\." +
-                               (nSlash == std::wstring::npos ? wTarget : wTarget.substr(nSlash + 1)) +
-                               L".lock";
+    const std::wstring wLock =
+        FolderOf(wTarget) + L"\\." +
+        (nSlash == std::wstring::npos ? wTarget : wTarget.substr(nSlash + 1)) + L".lock";
     HANDLE h = INVALID_HANDLE_VALUE;
     // A lock file that its last holder has just closed cannot be opened
     // until the holders still waiting on it are done: wait for them then.
