@@ -16,8 +16,8 @@ namespace {
 
 std::wstring Widen(const std::string& str) {
     if (str.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()), wide.data(), n);
     return wide;
@@ -43,8 +43,8 @@ std::wstring Quoted(const std::wstring& word) {
 
 HANDLE Inheritable(const std::wstring& path, DWORD nAccess, DWORD nDisposition) {
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-    return CreateFileW(path.c_str(), nAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                       nDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), nAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, nDisposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& strStd
     const std::string strErrPath = capture.Path("stderr");
     const bool bNullOut = strOutPath == "/dev/full" || strOutPath == "/dev/null";
     const HANDLE hIn = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE hOut = Inheritable(bNullOut ? L"NUL" : Widen(strOutPath), GENERIC_WRITE,
-                                    CREATE_ALWAYS);
+    const HANDLE hOut =
+        Inheritable(bNullOut ? L"NUL" : Widen(strOutPath), GENERIC_WRITE, CREATE_ALWAYS);
     const HANDLE hErr = Inheritable(Widen(strErrPath), GENERIC_WRITE, CREATE_ALWAYS);
 
     std::wstring commandLine = Quoted(Widen(FW_CLI_PATH));
@@ -84,12 +84,6 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& strStd
     if (strStdout.empty()) result.strOut = capture.Read("stdout");
     result.strErr = capture.Read("stderr");
     return result;
-}
-
-std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& strLine : lines) s += strLine + "\r\n";
-    return s;
 }
 
 }  // namespace fw::test

@@ -130,6 +130,9 @@ TEST(CliCat, RefusesWhatTheEditorWouldNotOpen) {
 }
 
 TEST(CliCat, ReportsAStandardOutputThatCannotBeWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full to make standard output fail";
+#endif
     TempFolder folder;
     const CliResult r = RunCli({"cat", folder.Write("in.ifl", "a.tga\n")}, "/dev/full");
     EXPECT_EQ(r.nExit, 1);
