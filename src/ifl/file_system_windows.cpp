@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ std::wstring SystemPath(const std::string& strPath) {
     std::wstring full(nNeeded, L'\0');
     const DWORD nLength = GetFullPathNameW(wide.c_str(), nNeeded, full.data(), nullptr);
     full.resize(nLength);
+    // A device ("NUL" is \\.\NUL) is named in the device space already.
+    if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\")) return full;
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
@@ -90,8 +93,40 @@ int ErrnoOf(DWORD nError) {
     }
 }
 
+// The C library's words for these, as on Linux (the Windows runtime words
+// some of them otherwise, "Not enough space" for ENOMEM).
+const char* ReasonOf(int nErrno) {
+    switch (nErrno) {
+        case ENOENT:
+            return "No such file or directory";
+        case EACCES:
+            return "Permission denied";
+        case ENOSPC:
+            return "No space left on device";
+        case EEXIST:
+            return "File exists";
+        case ENOTDIR:
+            return "Not a directory";
+        case EISDIR:
+            return "Is a directory";
+        case ENOMEM:
+            return "Cannot allocate memory";
+        case ENAMETOOLONG:
+            return "File name too long";
+        case EFBIG:
+            return "File too large";
+        default:
+            return "Input/output error";
+    }
+}
+
 FileResult Failed(const char* pszStep, int nErrno) {
-    return FileResult::Failed(std::string(pszStep) + ": " + std::strerror(nErrno));
+    return FileResult::Failed(std::string(pszStep) + ": " + ReasonOf(nErrno));
+}
+
+FileResult TooLarge(std::size_t nMaxBytes) {
+    return FileResult::Failed("Cannot read the file: it is larger than the " +
+                              std::to_string(nMaxBytes >> 20) + " MB a list file may hold");
 }
 
 FileResult Failed(const char* pszStep) {
@@ -172,9 +207,13 @@ FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
         return FileResult::Failed("Cannot read the file: not a regular file");
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size)) return Failed("Cannot read the file");
-    if (static_cast<unsigned long long>(size.QuadPart) > nMaxBytes)
-        return Failed("Cannot read the file", EFBIG);
-    std::string strBuffer(static_cast<size_t>(size.QuadPart), '\0');
+    if (static_cast<unsigned long long>(size.QuadPart) > nMaxBytes) return TooLarge(nMaxBytes);
+    std::string strBuffer;
+    try {
+        strBuffer.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return Failed("Cannot read the file", ENOMEM);
+    }
     size_t nRead = 0;
     while (nRead < strBuffer.size()) {
         const DWORD nChunk =
