@@ -41,6 +41,48 @@ TEST(CliWindows, MergesIntoUnicodeAndLongPaths) {
     }
 }
 
+// Render-farm jobs appending to one list at once, all let go together: the
+// update lock lets none of them lose another's entries.
+TEST(CliWindows, ConcurrentMergesIntoOneFileLoseNoUpdate) {
+    TempFolder folder;
+    const std::string strOut = folder.Path("shots_\xc3\xbc.ifl");
+    constexpr int kJobs = 16;
+    std::string strExpected;
+    std::vector<PROCESS_INFORMATION> jobs;
+    for (int i = 0; i < kJobs; ++i) {
+        std::string strLines;
+        for (int n = 0; n < 400; ++n)
+            strLines += "job" + std::to_string(i) + "_" + std::to_string(n) + ".tga\r\n";
+        strExpected += strLines;
+        const std::string strIn = folder.Write("job" + std::to_string(i) + ".ifl", strLines);
+        std::wstring commandLine = L"\"" + PathOfUtf8(FW_CLI_PATH).wstring() + L"\" merge \"" +
+                                   PathOfUtf8(strOut).wstring() + L"\" \"" +
+                                   PathOfUtf8(strIn).wstring() + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                   CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+        jobs.push_back(pi);
+    }
+    for (const PROCESS_INFORMATION& pi : jobs) ResumeThread(pi.hThread);
+    for (const PROCESS_INFORMATION& pi : jobs) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD nExit = 1;
+        GetExitCodeProcess(pi.hProcess, &nExit);
+        EXPECT_EQ(nExit, 0u);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    const std::string strMerged = folder.Read("shots_\xc3\xbc.ifl");
+    EXPECT_EQ(strMerged.size(), strExpected.size());
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_NE(strMerged.find("job" + std::to_string(i) + "_0.tga\r\n"), std::string::npos)
+            << "job " << i << " lost";
+    // No temporary file and no lock file stays behind.
+    EXPECT_EQ(folder.Names().size(), static_cast<std::size_t>(kJobs + 1));
+}
+
 TEST(CliWindows, MessagesNameTheFileAsGiven) {
     TempFolder folder;
     const std::string strMissing = folder.Path("gone_\xc3\xbc.ifl");
