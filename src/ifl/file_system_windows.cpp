@@ -248,9 +248,19 @@ FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes
     else if (!FlushFileBuffers(temp.Get()))
         result = Failed("Writing to the disk failed");
     if (!temp.Close() && result) result = Failed("Writing to the disk failed");
-    if (result && !MoveFileExW(wTemp.c_str(), wTarget.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        result = Failed("Replacing the file failed");
+    // A program that has the old file open for a moment (a virus scanner, the
+    // indexer, a reader without delete sharing) makes the replace fail with
+    // "access denied": try again for a second before saying so.
+    for (int nTry = 0; result; ++nTry) {
+        if (MoveFileExW(wTemp.c_str(), wTarget.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD nError = GetLastError();
+        if (nTry == 20 || (nError != ERROR_ACCESS_DENIED && nError != ERROR_SHARING_VIOLATION))
+            result = Failed("Replacing the file failed", ErrnoOf(nError));
+        else
+            Sleep(50);
+    }
     if (!result) DeleteFileW(wTemp.c_str());
     return result;
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ifl/entry_image.h"
@@ -82,6 +83,24 @@ TEST(WindowsFiles, FailedReplaceKeepsTheOldFile) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.strError, "Replacing the file failed: Permission denied");
     EXPECT_EQ(folder.Read("f.ifl"), "old.tga\r\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"f.ifl"});
+}
+
+TEST(WindowsFiles, ReplaceWaitsForAFileHeldForAMoment) {
+    TempFolder folder;
+    const std::string strPath = folder.Write("f.ifl", "old.tga\r\n");
+    const HANDLE hHeld = CreateFileW(Wide(strPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    // A scanner lets the file go a fifth of a second later.
+    std::thread scanner([hHeld] {
+        Sleep(200);
+        CloseHandle(hHeld);
+    });
+    const FileResult r = WriteFileSafely(strPath, "new.tga\r\n");
+    scanner.join();
+    EXPECT_TRUE(r) << r.strError;
+    EXPECT_EQ(folder.Read("f.ifl"), "new.tga\r\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"f.ifl"});
 }
 
