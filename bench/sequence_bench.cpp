@@ -88,7 +88,7 @@ void RegisterCases(const FrameFolder& folder) {
         TimeEach(
             state, [] {},
             [&] {
-                PosixFolderLister lister;
+                SystemFolderLister lister;
                 const std::vector<FrameSequence> sequences =
                     ScanSequences(*lister.ListFolder(strPath));
                 nSequences = sequences.size();

@@ -5,6 +5,7 @@
 #include "cli/ifl_reading.h"
 #include "ifl/entry_image.h"
 #include "ifl/file_io.h"
+#include "ifl/file_system.h"
 #include "ifl/ifl_format.h"
 #include "images/image_file.h"
 

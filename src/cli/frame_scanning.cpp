@@ -1,17 +1,16 @@
 #include "cli/frame_scanning.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "ifl/entry_image.h"
+#include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
 
 namespace fw::cli {
 
 std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllowed,
                                     ScannedPath& scanned) {
-    std::error_code ec;
-    scanned.bFolder = bFolderAllowed && std::filesystem::is_directory(strPath, ec);
+    scanned.bFolder = bFolderAllowed && KindOfPath(strPath) == PathKind::kFolder;
     std::string strName;
     if (scanned.bFolder) {
         scanned.strFolder = strPath;
@@ -21,7 +20,7 @@ std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllo
         const auto nLast = strPath.find_last_of("/\\");
         strName = nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
     }
-    PosixFolderLister lister;
+    SystemFolderLister lister;
     std::optional<std::vector<std::string>> names = lister.ListFolder(scanned.strFolder);
     if (!names) return strPath + ": the folder cannot be read";
     if (!scanned.bFolder && std::find(names->begin(), names->end(), strName) == names->end())

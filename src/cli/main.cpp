@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "ifl/file_system.h"
 
 int main(int argc, char** argv) {
     // A file-size limit or a closed pipe makes the write fail (EFBIG, EPIPE)
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    fw::SetBinaryStandardStreams();
+    const std::vector<std::string> args = fw::ProgramArguments(argc, argv);
     fw::cli::CliStreams io{std::cout, std::cerr};
     return fw::cli::RunCli(args, io);
 }

@@ -1,10 +1,10 @@
 #include <array>
-#include <filesystem>
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
 #include "core/whole_number.h"
 #include "ifl/file_io.h"
+#include "ifl/file_system.h"
 #include "ifl/ifl_format.h"
 #include "ifl/ifl_merge.h"
 
@@ -21,8 +21,7 @@ constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--at", true}}}
 // The document merged into: the file at strPath, or an empty one when there
 // is no file there yet.
 IflDocument ReadTarget(const std::string& strPath) {
-    std::error_code ec;
-    if (!std::filesystem::exists(strPath, ec) && !ec) return IflDocument{};
+    if (KindOfPath(strPath) == PathKind::kMissing) return IflDocument{};
     return ReadIflDocument(strPath, kMaxFileLines);
 }
 

@@ -162,7 +162,7 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
             return;
         }
     }
-    PosixFolderLister systemLister;
+    SystemFolderLister systemLister;
     FolderLister& lister = m_pFolderLister ? *m_pFolderLister : systemLister;
     std::optional<std::vector<std::string>> names = lister.ListFolder(strFolder);
     if (!names) {

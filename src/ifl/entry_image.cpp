@@ -67,9 +67,18 @@ std::string ImagePathOf(std::string_view strName, const std::string& strFolder) 
 }
 
 std::string FolderOfPath(std::string_view strPathName) {
-    // The list's own path is this system's: only '/' separates its folders.
+    // The list's own path is this system's: on POSIX only '/' separates its
+    // folders, on Windows '\\' and '/' both do.
+#ifdef _WIN32
+    const auto nLast = strPathName.find_last_of("/\\");
+    if (nLast == std::string_view::npos) return {};
+    // A drive's root folder keeps its separator: "C:" alone is the drive's
+    // current folder.
+    if (nLast == 2 && strPathName[1] == ':') return std::string(strPathName.substr(0, 3));
+#else
     const auto nLast = strPathName.rfind('/');
     if (nLast == std::string_view::npos) return {};
+#endif
     // The root folder keeps its separator.
     return std::string(strPathName.substr(0, nLast == 0 ? 1 : nLast));
 }

@@ -37,9 +37,9 @@ int HoldOf(const Entry& entry);
 // other is taken inside strFolder (when not empty).
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
 
-// The folder of a document's path name, without its last '/'; empty when
-// the name has no folder. A '\' is part of a name here, as the system
-// takes it.
+// The folder of a document's path name, without its last separator; empty
+// when the name has no folder. The separators are the system's: '/' on
+// POSIX, where a '\' is part of a name, and '\' or '/' on Windows.
 std::string FolderOfPath(std::string_view strPathName);
 
 }  // namespace fw

@@ -3,7 +3,11 @@
 namespace fw {
 
 std::string FileNameOf(std::string_view strPath) {
+#ifdef _WIN32
+    const size_t nSlash = strPath.find_last_of("/\\");
+#else
     const size_t nSlash = strPath.rfind('/');
+#endif
     return std::string(nSlash == std::string_view::npos ? strPath : strPath.substr(nSlash + 1));
 }
 

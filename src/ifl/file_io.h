@@ -13,7 +13,8 @@ namespace fw {
 // hold in memory at once.
 inline constexpr std::size_t kMaxListFileBytes = std::size_t(64) << 20;
 
-// The name of a path without its folder.
+// The name of a path without its folder (the separators as FolderOfPath
+// takes them).
 std::string FileNameOf(std::string_view strPath);
 
 // Reads the whole file into strBytes in binary mode. A path that cannot be

@@ -3,12 +3,14 @@
 // The program's one door to the file system: reading a whole file, the safe
 // save and its fallbacks, the lock that serialises updates of a file, and
 // the real path of a file. Plain C++ types only; one implementation per
-// system (file_system_posix.cpp here).
+// system (file_system_posix.cpp, file_system_windows.cpp). Every path is
+// UTF-8; the Windows side converts it to the system's wide strings.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -38,6 +40,20 @@ FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes
 // symbolic links as it does for this user; strPath itself when it names
 // nothing yet (or cannot be followed).
 std::string RealPathOf(const std::string& strPath);
+
+// What a path names, its symbolic links followed. kUnknown: the system
+// could not tell (no permission to look, say), so the caller's own open
+// reports why.
+enum class PathKind { kMissing, kRegularFile, kFolder, kOther, kUnknown };
+PathKind KindOfPath(const std::string& strPath);
+
+// The arguments the program was started with, after its own name, as UTF-8
+// (on Windows read from the wide command line, not the code page's argv).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes standard output and error write their bytes as they are given, so
+// "\r\n" stays two bytes and "\n" one (Windows' text mode would add a CR).
+void SetBinaryStandardStreams();
 
 // An exclusive advisory lock that serialises read-modify-write updates of
 // one file among cooperating programs (the editor's saves, framewright-cli

@@ -271,6 +271,22 @@ std::string RealPathOf(const std::string& strPath) {
     return strReal.empty() ? strPath : strReal;
 }
 
+PathKind KindOfPath(const std::string& strPath) {
+    struct stat st {};
+    if (stat(strPath.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::kMissing : PathKind::kUnknown;
+    if (S_ISREG(st.st_mode)) return PathKind::kRegularFile;
+    if (S_ISDIR(st.st_mode)) return PathKind::kFolder;
+    return PathKind::kOther;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+// POSIX streams never translate line ends.
+void SetBinaryStandardStreams() {}
+
 FileUpdateLock::FileUpdateLock(const std::string& strPath) {
     const std::string strFolder = FolderOf(RealPathOf(strPath));
     const int fd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -7,7 +7,7 @@
 
 namespace fw {
 
-std::optional<std::vector<std::string>> PosixFolderLister::ListFolder(
+std::optional<std::vector<std::string>> SystemFolderLister::ListFolder(
     const std::string& strFolder) {
     DIR* pDir = opendir(strFolder.empty() ? "." : strFolder.c_str());
     if (!pDir) return std::nullopt;

@@ -18,9 +18,10 @@ public:
     virtual std::optional<std::vector<std::string>> ListFolder(const std::string& strFolder) = 0;
 };
 
-// The folder listing of a POSIX system (opendir, readdir). A name whose kind
-// the file system does not tell is listed: it costs no status call.
-class PosixFolderLister : public FolderLister {
+// The folder listing of the system built for: opendir and readdir on POSIX
+// (a name whose kind the file system does not tell is listed: it costs no
+// status call), FindFirstFileExW on Windows (file_system_windows.cpp).
+class SystemFolderLister : public FolderLister {
 public:
     std::optional<std::vector<std::string>> ListFolder(const std::string& strFolder) override;
 };

@@ -42,10 +42,4 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& strStd
     return result;
 }
 
-std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& strLine : lines) s += strLine + "\r\n";
-    return s;
-}
-
 }  // namespace fw::test

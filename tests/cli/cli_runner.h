@@ -19,6 +19,10 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& strStdout = {});
 
 // The lines of a file, each ended by CR LF, as the editor saves them.
-std::string CrLfLines(const std::vector<std::string>& lines);
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& strLine : lines) s += strLine + "\r\n";
+    return s;
+}
 
 }  // namespace fw::test

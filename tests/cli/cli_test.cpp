@@ -7,7 +7,9 @@
 
 #include "cli/cli_runner.h"
 #include "images/image_file.h"
-#include "support/test_images.h"
+#ifndef _WIN32
+#include "support/test_images.h"  // OpenImageIO's writer; the Windows build has none
+#endif
 
 namespace fw::test {
 namespace {
@@ -132,6 +134,9 @@ TEST(CliCat, RefusesWhatTheEditorWouldNotOpen) {
 }
 
 TEST(CliCat, ReportsAStandardOutputThatCannotBeWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full to make standard output fail";
+#endif
     TempFolder folder;
     const CliResult r = RunCli({"cat", folder.Write("in.ifl", "a.tga\n")}, "/dev/full");
     EXPECT_EQ(r.nExit, 1);
@@ -221,6 +226,7 @@ std::string ProbeReason(const std::string& strPath) {
     return check.strReason;
 }
 
+#ifndef _WIN32
 TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
     TempFolder folder;
     std::filesystem::create_directories(folder.Path("shots/frames"));
@@ -263,6 +269,8 @@ TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
                   ":8: kept as it stands: not read as title, extension and multiplier\n"
                   "checked 1 file: 1 problem\n");
 }
+
+#endif
 
 // A name with a drive letter stands as it is, as the preview reads it: it is
 // not looked for inside the list's folder, even where such a folder exists.

@@ -2,12 +2,14 @@
 // written, a file-size limit, numbers of any size, names that would not read
 // back, control bytes in files, and many merges into one file at once.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -22,6 +24,9 @@
 namespace fw::test {
 namespace {
 
+// Closed pipes, /dev/full, file-size limits and processes forked to race on
+// one file: POSIX only.
+#ifndef _WIN32
 // How a run ended when standard output or the file size is hostile.
 struct Ending {
     int nStatus = 0;
@@ -121,6 +126,8 @@ TEST(CliHostile, FileSizeLimitFailsTheSaveCleanly) {
     EXPECT_EQ(gen.strErr, "framewright-cli gen: writing to standard output failed\n");
 }
 
+#endif
+
 TEST(CliHostile, NumbersOfAnySizeAreHeldToWhatTheEditorMakes) {
     const std::string strHuge = "99999999999999999999999999999999";
     struct Case {
@@ -217,6 +224,8 @@ TEST(CliHostile, NamesThatWouldNotReadBackAreRefused) {
     EXPECT_EQ(r.strOut, "shots/v1.2/walk0000.tga\r\n");
 }
 
+// A control byte in a file name, a FIFO and /dev/zero: POSIX only.
+#ifndef _WIN32
 TEST(CliHostile, CheckEscapesControlBytesAndNamesTheTrueReason) {
     TempFolder folder;
     const std::string strFile =
@@ -283,6 +292,8 @@ TEST(CliHostile, ConcurrentMergesIntoOneFileLoseNoUpdate) {
     }());
     EXPECT_EQ(folder.Names().size(), static_cast<size_t>(kJobs + 1));  // no temporary files
 }
+
+#endif
 
 }  // namespace
 }  // namespace fw::test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ifl/entry_image.h"
+#include "ifl/file_io.h"
 
 namespace fw {
 namespace {
@@ -64,17 +65,36 @@ TEST(EntryImageTest, FolderOfDocumentPath) {
         {"lists/walk.ifl", "lists"},
         {"/walk.ifl", "/"},
         {"walk.ifl", ""},
-        {"/work/odd\\name.ifl", "/work"},
         {"", ""},
+#ifdef _WIN32
+        // Here '\' separates folders as '/' does, and a drive's root keeps it.
+        {"/work/odd\\name.ifl", "/work/odd"},
+        {"C:\\lists\\walk.ifl", "C:\\lists"},
+        {"C:\\walk.ifl", "C:\\"},
+        {"C:/walk.ifl", "C:/"},
+        {"D:walk.ifl", ""},
+        {"\\\\farm\\share\\walk.ifl", "\\\\farm\\share"},
+        {"lists\\take\\walk.ifl", "lists\\take"},
+        {"C:\\mixed/lists\\walk.ifl", "C:\\mixed/lists"},
+#else
+        {"/work/odd\\name.ifl", "/work"},
         // On this system '\' is part of a folder's or a file's name.
         {"/work/back\\slash/walk.ifl", "/work/back\\slash"},
         {"/work/lists/walk\\take2.ifl", "/work/lists"},
         {"take\\walk.ifl", ""},
+#endif
     };
     for (const auto& [pszPathName, pszFolder] : cases)
         EXPECT_EQ(FolderOfPath(pszPathName), pszFolder) << pszPathName;
-    // Inside the entries '\' still separates folders.
+        // Inside the entries '\' still separates folders.
+#ifdef _WIN32
+    EXPECT_EQ(ImagePathOf("sub\\a.tga", FolderOfPath("C:\\w\\l.ifl")), "C:\\w/sub/a.tga");
+    EXPECT_EQ(ImagePathOf("D:\\f\\a.tga", FolderOfPath("C:\\w\\l.ifl")), "D:/f/a.tga");
+    EXPECT_EQ(FileNameOf("C:\\w\\walk_\xc3\xbc.ifl"), "walk_\xc3\xbc.ifl");
+#else
     EXPECT_EQ(ImagePathOf("sub\\a.tga", FolderOfPath("/w/x\\y/l.ifl")), "/w/x\\y/sub/a.tga");
+    EXPECT_EQ(FileNameOf("/w/x\\y.ifl"), "x\\y.ifl");
+#endif
 }
 
 TEST(EntryImageTest, WholeMultipliers) {

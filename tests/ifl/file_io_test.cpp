@@ -1,8 +1,10 @@
 #include "ifl/file_io.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -33,6 +35,8 @@ TEST(ReadWholeFile, FailsOnMissingFileAndFolder) {
     EXPECT_NE(r.strError.find(std::strerror(EISDIR)), std::string::npos) << r.strError;
 }
 
+// Permission bits and symbolic links: POSIX only.
+#ifndef _WIN32
 TEST(WriteFileSafely, ReplacesTheFileAndKeepsItsMode) {
     TempFolder folder;
     const std::string strPath = folder.Write("f.ifl", "old contents\r\n");
@@ -62,6 +66,7 @@ TEST(WriteFileSafely, ReplacesTheFileALinkPointsTo) {
     EXPECT_EQ(folder.Read("real/later.ifl"), "made\r\n");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"ahead.ifl", "link.ifl", "real"}));
 }
+#endif
 
 TEST(WriteFileSafely, FailureNamesTheReasonAndLeavesNothingBehind) {
     TempFolder folder;

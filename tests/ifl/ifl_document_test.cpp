@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -448,6 +450,8 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{});
 }
 
+// A file-size limit (setrlimit) in a forked child: POSIX only.
+#ifndef _WIN32
 TEST_F(IflDocument, WriteThatFailsPartwayLeavesTheOldFile) {
     const std::string strOld = "old.tga\r\n";
     folder.Write("f.ifl", strOld);
@@ -475,6 +479,7 @@ TEST_F(IflDocument, WriteThatFailsPartwayLeavesTheOldFile) {
     EXPECT_EQ(folder.Read("f.ifl"), strOld);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"f.ifl"});
 }
+#endif
 
 // The editor started with a file name on its command line.
 struct TempHolder {

@@ -1,0 +1,97 @@
+// framewright-cli on Windows: arguments that the code page cannot spell,
+// paths past 260 characters, and standard output byte for byte.
+
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/cli_runner.h"
+
+namespace fw::test {
+namespace {
+
+std::wstring LongPath(const std::string& strPath) {
+    return L"\\\\?\\" + PathOfUtf8(strPath).wstring();
+}
+
+TEST(CliWindows, MergesIntoUnicodeAndLongPaths) {
+    TempFolder folder;
+    std::string strLong = folder.Path("long");
+    for (;;) {
+        ASSERT_TRUE(CreateDirectoryW(LongPath(strLong).c_str(), nullptr)) << strLong;
+        if (strLong.size() > 300) break;
+        strLong += "\\" + std::string(60, 'd');
+    }
+    const std::string strIn = folder.Write("in_\xc3\xa9.ifl", "a.tga\nb.tga 2\n");
+    for (const std::string& strOut :
+         {folder.Path("walk_\xc3\xbc.ifl"), strLong + "\\walk_\xc3\xbc.ifl"}) {
+        SCOPED_TRACE(strOut);
+        CliResult r = RunCli({"merge", strOut, strIn});
+        EXPECT_EQ(r.nExit, 0) << r.strErr;
+        r = RunCli({"merge", strOut, strIn, "--at", "2"});
+        EXPECT_EQ(r.nExit, 0) << r.strErr;
+        r = RunCli({"cat", strOut});
+        EXPECT_EQ(r.nExit, 0) << r.strErr;
+        EXPECT_EQ(r.strOut, CrLfLines({"a.tga", "a.tga", "b.tga 2", "b.tga 2"}));
+    }
+}
+
+// Render-farm jobs appending to one list at once, all let go together: the
+// update lock lets none of them lose another's entries.
+TEST(CliWindows, ConcurrentMergesIntoOneFileLoseNoUpdate) {
+    TempFolder folder;
+    const std::string strOut = folder.Path("shots_\xc3\xbc.ifl");
+    constexpr int kJobs = 16;
+    std::string strExpected;
+    std::vector<PROCESS_INFORMATION> jobs;
+    for (int i = 0; i < kJobs; ++i) {
+        std::string strLines;
+        for (int n = 0; n < 400; ++n)
+            strLines += "job" + std::to_string(i) + "_" + std::to_string(n) + ".tga\r\n";
+        strExpected += strLines;
+        const std::string strIn = folder.Write("job" + std::to_string(i) + ".ifl", strLines);
+        std::wstring commandLine = L"\"" + PathOfUtf8(FW_CLI_PATH).wstring() + L"\" merge \"" +
+                                   PathOfUtf8(strOut).wstring() + L"\" \"" +
+                                   PathOfUtf8(strIn).wstring() + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                   CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+        jobs.push_back(pi);
+    }
+    for (const PROCESS_INFORMATION& pi : jobs) ResumeThread(pi.hThread);
+    for (const PROCESS_INFORMATION& pi : jobs) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD nExit = 1;
+        GetExitCodeProcess(pi.hProcess, &nExit);
+        EXPECT_EQ(nExit, 0u);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    const std::string strMerged = folder.Read("shots_\xc3\xbc.ifl");
+    EXPECT_EQ(strMerged.size(), strExpected.size());
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_NE(strMerged.find("job" + std::to_string(i) + "_0.tga\r\n"), std::string::npos)
+            << "job " << i << " lost";
+    // No temporary file and no lock file stays behind.
+    EXPECT_EQ(folder.Names().size(), static_cast<std::size_t>(kJobs + 1));
+}
+
+TEST(CliWindows, MessagesNameTheFileAsGiven) {
+    TempFolder folder;
+    const std::string strMissing = folder.Path("gone_\xc3\xbc.ifl");
+    const CliResult r = RunCli({"cat", strMissing});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_NE(r.strErr.find(strMissing), std::string::npos) << r.strErr;
+    EXPECT_NE(r.strErr.find("No such file or directory"), std::string::npos) << r.strErr;
+    EXPECT_EQ(r.strErr.find('\r'), std::string::npos) << "a CR in the message";
+}
+
+}  // namespace
+}  // namespace fw::test
