@@ -27,6 +27,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/document_state.h"
 #include "support/test_images.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
@@ -682,7 +683,7 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
     }
 
     // Its title follows the document's.
-    Editor().m_strFileTitle = "run.ifl";
+    fw::test::DocumentStateForTests::SetFileTitle(Editor(), "run.ifl");
     Editor().GetPlatform().SetCaption("Framewright - run.ifl");
     QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview - run.ifl"));
 
