@@ -11,11 +11,15 @@ namespace fw::test {
 // a title typed by the test).
 class DocumentStateForTests {
 public:
-    static void SetModified(CIflEditorDlg& dlg, bool bModified) { dlg.m_bModified = bModified ? 1 : 0; }
+    static void SetModified(CIflEditorDlg& dlg, bool bModified) {
+        dlg.m_bModified = bModified ? 1 : 0;
+    }
     static void SetFileTitle(CIflEditorDlg& dlg, const std::string& strTitle) {
         dlg.m_strFileTitle = strTitle;
     }
-    static void SetUntitled(CIflEditorDlg& dlg, bool bUntitled) { dlg.m_bUntitled = bUntitled ? 1 : 0; }
+    static void SetUntitled(CIflEditorDlg& dlg, bool bUntitled) {
+        dlg.m_bUntitled = bUntitled ? 1 : 0;
+    }
 };
 
 }  // namespace fw::test

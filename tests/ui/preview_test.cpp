@@ -27,7 +27,6 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
-#include "support/document_state.h"
 #include "support/test_images.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
@@ -683,8 +682,12 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
     }
 
     // Its title follows the document's.
-    fw::test::DocumentStateForTests::SetFileTitle(Editor(), "run.ifl");
-    Editor().GetPlatform().SetCaption("Framewright - run.ifl");
+    {
+        QFile file(m_pDir->filePath("run.ifl"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("f0001.png\r\n");
+    }
+    Editor().OpenIflFile(m_pDir->filePath("run.ifl").toStdString());
     QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview - run.ifl"));
 
     // It closes with the editor, and the editor can go first.
