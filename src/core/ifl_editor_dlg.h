@@ -17,6 +17,9 @@ namespace fw {
 class CIflEditorApp;
 class FolderLister;
 class WaitCursor;
+namespace test {
+class DocumentStateForTests;
+}
 
 // The title of a document that has no file yet, and what the caption shows
 // before a document's title.
@@ -153,8 +156,31 @@ public:
     const std::string& GetFileTitle() const { return m_strFileTitle; }
     bool IsUntitled() const { return m_bUntitled != 0; }
     bool IsModified() const { return m_bModified != 0; }
+    // Form values, as UpdateData last read them.
+    const std::string& GetMultiplier() const { return m_strMultiplier; }
+    int GetDigits() const { return m_nDigits; }
+    int GetEnd() const { return m_nEnd; }
+    int GetNumber() const { return m_nNumber; }
 
     // --- the state record ---------------------------------------------------
+    // Re-entrance guards of the range controller.
+    int m_bEndTracking = 0;
+    int m_bNumberTracking = 0;
+
+    // The spins, each bound to its edit.
+    SpinField m_spinDigits{IDC_DIGITS_SPIN, IDC_DIGITS};
+    SpinField m_spinMultiplier{IDC_MULTIPLIER_SPIN, IDC_MULTIPLIER};
+    SpinField m_spinFirstFrame{IDC_FIRST_FRAME_SPIN, IDC_FIRST_FRAME};
+    SpinField m_spinStart{IDC_START_SPIN, IDC_START};
+    SpinField m_spinEnd{IDC_END_SPIN, IDC_END};
+    SpinField m_spinNumber{IDC_NUMBER_SPIN, IDC_NUMBER};
+    SpinField m_spinEveryNth{IDC_EVERY_NTH_SPIN, IDC_EVERY_NTH};
+
+private:
+    // Tests reach a few document states (an untitled document that holds
+    // entries yet counts as unchanged, a given title) that no command gives.
+    friend class test::DocumentStateForTests;
+
     // Form values, copied from the controls by UpdateData.
     std::string m_strPrefix;
     std::string m_strExt;
@@ -170,20 +196,7 @@ public:
     std::string m_strFileTitle;
     int m_bUntitled = 1;
     int m_bModified = 0;
-    // Re-entrance guards of the range controller.
-    int m_bEndTracking = 0;
-    int m_bNumberTracking = 0;
 
-    // The spins, each bound to its edit.
-    SpinField m_spinDigits{IDC_DIGITS_SPIN, IDC_DIGITS};
-    SpinField m_spinMultiplier{IDC_MULTIPLIER_SPIN, IDC_MULTIPLIER};
-    SpinField m_spinFirstFrame{IDC_FIRST_FRAME_SPIN, IDC_FIRST_FRAME};
-    SpinField m_spinStart{IDC_START_SPIN, IDC_START};
-    SpinField m_spinEnd{IDC_END_SPIN, IDC_END};
-    SpinField m_spinNumber{IDC_NUMBER_SPIN, IDC_NUMBER};
-    SpinField m_spinEveryNth{IDC_EVERY_NTH_SPIN, IDC_EVERY_NTH};
-
-private:
     // Every spin of the window.
     std::array<SpinField*, 7> Spins();
     // Control ports, bound by id in OnInitDialog.

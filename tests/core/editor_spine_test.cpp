@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/document_state.h"
 #include "support/editor_fixture.h"
 
 namespace fw::test {
@@ -25,8 +26,8 @@ TEST_F(EditorSpine, StartsEmptyUntitledWithEveryDefault) {
         EXPECT_FALSE(Enabled(nId)) << nId;
     EXPECT_FALSE(dlg.IsModified());
     EXPECT_TRUE(dlg.IsUntitled());
-    EXPECT_EQ(dlg.m_nDigits, 4);
-    EXPECT_EQ(dlg.m_strMultiplier, "1");
+    EXPECT_EQ(dlg.GetDigits(), 4);
+    EXPECT_EQ(dlg.GetMultiplier(), "1");
     EXPECT_EQ(dlg.m_spinEnd.Upper(), 32766);
     EXPECT_EQ(dlg.m_spinStart.Upper(), 1);
     EXPECT_EQ(platform.m_nFocusId, IDC_PREFIX);
@@ -80,9 +81,9 @@ TEST_F(EditorSpine, ResetAsksUnlessTheDocumentIsNewAndUnchanged) {
         dlg.ResetDocument();
         Fill(3);
         Type(IDC_PREFIX, "walk");
-        dlg.m_strFileTitle = "shot.ifl";
-        dlg.m_bUntitled = c.bUntitled;
-        dlg.m_bModified = c.bModified;
+        DocumentStateForTests::SetFileTitle(dlg, "shot.ifl");
+        DocumentStateForTests::SetUntitled(dlg, c.bUntitled);
+        DocumentStateForTests::SetModified(dlg, c.bModified);
         if (c.bAsks) {
             platform.ExpectMessage("Are you sure you want reset? No undo.", "Warning", c.answer);
         }
@@ -108,7 +109,7 @@ TEST_F(EditorSpine, ResetClearsTheFormAndTheAnchors) {
     platform.Control(IDC_DECREMENT).SetCheck(true);
     platform.Control(IDC_NUMBER_ANCHOR).SetCheck(false);
     platform.Control(IDC_END_ANCHOR).SetCheck(true);
-    dlg.m_strFileTitle = "Untitled.ifl";
+    DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
     dlg.ResetDocument();
     EXPECT_EQ(Text(IDC_DIGITS), "4");
     EXPECT_EQ(Text(IDC_EXT), "");
@@ -133,7 +134,7 @@ TEST_F(EditorSpine, AFieldWithoutAnIntegerKeepsItsValueAndIsReportedOncePerActio
     }
     EXPECT_EQ(platform.m_messages.back().icon, MsgIcon::Error);
     EXPECT_EQ(platform.m_nFocusId, IDC_END) << "the first such field takes the focus";
-    EXPECT_EQ(dlg.m_nEnd, 5);
+    EXPECT_EQ(dlg.GetEnd(), 5);
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{1, 2, 3, 4, 5}));
     platform.ExpectMessage("Please enter an integer.", "Framewright");
     dlg.OnCommand(IDC_EDIT_MOVE + 10000);  // any later action reports again

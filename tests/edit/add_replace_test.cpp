@@ -157,7 +157,7 @@ TEST_F(AddReplace, MultiplierOneGivesEmptyCellsAndTheFieldKeepsItsText) {
         Click(IDC_EDIT_ADD);
         EXPECT_EQ(Column(COL_MULTIPLIER), (std::vector<std::string>{pszCell, pszCell}));
         EXPECT_EQ(Text(IDC_MULTIPLIER), pszTyped);
-        EXPECT_EQ(dlg.m_strMultiplier, pszTyped);
+        EXPECT_EQ(dlg.GetMultiplier(), pszTyped);
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(AddReplace, DigitCheckCoversTheCountAndEveryFrameNumber) {
         Click(IDC_EDIT_ADD);
         if (c.bRuns) {
             EXPECT_TRUE(dlg.IsModified());
-            EXPECT_EQ(Rows(), 10 + dlg.m_nNumber);
+            EXPECT_EQ(Rows(), 10 + dlg.GetNumber());
         } else {
             EXPECT_EQ(Titles(), before);
             EXPECT_FALSE(dlg.IsModified());

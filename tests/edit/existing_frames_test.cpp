@@ -51,7 +51,7 @@ protected:
     void ExpectNote(const std::string& strText) { platform.ExpectMessage(strText, "Framewright"); }
     // Every inserted entry names its frame, through the rule the preview uses.
     void ExpectResolvesTo(int nRow, const std::string& strPath) {
-        const std::string strDocFolder = dlg.m_bUntitled ? "" : FolderOfPath(dlg.m_strPathName);
+        const std::string strDocFolder = dlg.IsUntitled() ? "" : FolderOfPath(dlg.GetPathName());
         EXPECT_EQ(ImagePathOf(ImageNameOf(dlg.Table().Rows()[nRow]), strDocFolder), strPath);
     }
 
@@ -82,7 +82,7 @@ TEST_F(ExistingFrames, InsertsTheFramesThatExistAndNamesTheMissingOnes) {
     EXPECT_EQ(Column(COL_MULTIPLIER), std::vector<std::string>(22, "2"));
     ExpectResolvesTo(6, strFrames + "/walk.0008.tga");
     ExpectNumberedWithEndRowLast();
-    EXPECT_TRUE(dlg.m_bModified);
+    EXPECT_TRUE(dlg.IsModified());
     EXPECT_EQ(platform.m_nWaitDepth, 0);
     // The fields regenerate the run: Add at the end gives the same names.
     EXPECT_EQ(Text(IDC_PREFIX), strFrames + "/walk.");
@@ -120,7 +120,7 @@ TEST_F(ExistingFrames, NamesFramesBeneathTheDocumentRelativeToIt) {
     ExpectNumberedWithEndRowLast();
     EXPECT_EQ(Text(IDC_PREFIX), "shots/walk/walk.");
     EXPECT_EQ(Text(IDC_FIRST_FRAME), "3");
-    EXPECT_TRUE(dlg.m_bModified);
+    EXPECT_TRUE(dlg.IsModified());
 }
 
 TEST_F(ExistingFrames, NamesFramesOutsideTheDocumentsFolderByTheirWholePath) {
@@ -212,7 +212,7 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
     }
     Pick({});  // cancelled
     EXPECT_EQ(Rows(), 1);
-    EXPECT_FALSE(dlg.m_bModified);
+    EXPECT_FALSE(dlg.IsModified());
     EXPECT_EQ(Text(IDC_PREFIX), "");
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ifl_messages.h"
+#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 
@@ -58,10 +59,10 @@ protected:
 
     // A document with unsaved changes, as the user would have it.
     void Edited() {
-        dlg.m_strFileTitle = "Untitled.ifl";
+        DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
         dlg.ResetDocument();
         Fill(Strings{"e1", "e2"});
-        dlg.m_bModified = 1;
+        DocumentStateForTests::SetModified(dlg, true);
     }
     // Open on a modified document: the prompt is answered No; a failure's
     // message may follow.
@@ -133,7 +134,7 @@ TEST_F(BadInput, OddFilesOpenAndSaveBackByteForByte) {
         EXPECT_EQ(platform.m_strCaption, "Framewright - odd.ifl");
         EXPECT_FALSE(dlg.IsModified());
 
-        dlg.m_bModified = 1;
+        DocumentStateForTests::SetModified(dlg, true);
         Click(IDC_FILE_SAVE);
         EXPECT_TRUE(folder.Read("odd.ifl") == c.strSaved) << "saved bytes differ";
         EXPECT_FALSE(dlg.IsModified());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ifl_messages.h"
+#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/notification_log.h"
 #include "support/temp_folder.h"
@@ -43,10 +44,10 @@ protected:
     }
     // A fresh untitled document holding these entries, as if just edited.
     void Edited(const Strings& titles) {
-        dlg.m_strFileTitle = "Untitled.ifl";
+        DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
         dlg.ResetDocument();
         Fill(titles);
-        dlg.m_bModified = 1;
+        DocumentStateForTests::SetModified(dlg, true);
     }
     void ExpectEmptyUntitled() {
         EXPECT_EQ(Rows(), 1);
@@ -154,7 +155,7 @@ TEST_F(IflDocument, OpenNewAndAFailedOpenAreOneResetEach) {
         if (c.bytes && *c.bytes) folder.Write("f.ifl", c.bytes);
         Fill(2);
         Range(2, 2, 1);
-        dlg.m_bModified = 0;
+        DocumentStateForTests::SetModified(dlg, false);
         dlg.Table().SetCapacity(4);
         if (c.text) platform.ExpectMessage(c.text, c.caption);
         NotificationLog observer;
@@ -216,7 +217,7 @@ TEST_F(IflDocument, MergeInsertsAtStartClampedIntoTheTable) {
     for (const auto& [start, titles] : cases) {
         SCOPED_TRACE(start);
         Edited({"e1", "e2", "e3"});
-        dlg.m_bModified = 0;
+        DocumentStateForTests::SetModified(dlg, false);
         Merge(start, "m.ifl");
         EXPECT_EQ(Column(COL_TITLE), titles);
         ExpectNumberedWithEndRowLast();
@@ -288,7 +289,7 @@ TEST_F(IflDocument, SaveWritesEveryRowButTheEndRow) {
                                Entry::Make("", "b", "tga", ""), Entry::Make("", "c", "tga", "3"),
                                Entry::Make("", "no ext", "", "5")});
     dlg.Renumber(1);
-    dlg.m_bModified = 1;
+    DocumentStateForTests::SetModified(dlg, true);
     platform.AnswerSave(File("out.ifl"));
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), ";take 1\r\na.tga\r\nb.tga\r\nc.tga 3\r\nno ext\r\n");
@@ -385,7 +386,7 @@ TEST_F(IflDocument, SavePromptOfNewOpenAndClose) {
         SCOPED_TRACE(nCase);
         const std::string strName = "saved" + std::to_string(nCase++) + ".ifl";
         Edited({"e1", "e2"});
-        dlg.m_bModified = c.bModified;
+        DocumentStateForTests::SetModified(dlg, c.bModified);
         platform.m_openRequests.clear();
         if (c.bModified)
             platform.ExpectMessage("Save changes to Untitled.ifl?", "Framewright", c.answer);
@@ -435,7 +436,7 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
 
     // The commands that asked for the save end there.
-    dlg.m_strFileTitle = "Untitled.ifl";
+    DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
     for (int nId : {IDC_FILE_NEW, IDC_CLOSE}) {
         platform.ExpectMessage("Save changes to Untitled.ifl?", "Framewright", MsgResult::Yes);
         platform.AnswerSave(ChosenFile{strPath, "Untitled.ifl"});
@@ -457,7 +458,7 @@ TEST_F(IflDocument, WriteThatFailsPartwayLeavesTheOldFile) {
     folder.Write("f.ifl", strOld);
     Open("f.ifl");
     Fill(400);
-    dlg.m_bModified = 1;
+    DocumentStateForTests::SetModified(dlg, true);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

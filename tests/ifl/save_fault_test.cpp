@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ifl/file_io.h"
+#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 
@@ -68,14 +69,14 @@ protected:
 
     // Opens the file, or starts untitled for a Save As, then edits.
     void Prepare(const std::string& strOpen) {
-        dlg.m_strFileTitle = "Untitled.ifl";
+        DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
         dlg.ResetDocument();
         if (!strOpen.empty()) {
             platform.AnswerOpen(ChosenFile{folder.Path(strOpen), FileNameOf(strOpen)});
             Click(IDC_FILE_OPEN);
         }
         Fill(Strings{"new1", "new2"});
-        dlg.m_bModified = 1;
+        DocumentStateForTests::SetModified(dlg, true);
     }
 
     static constexpr const char* kOld = "old.tga\r\n";
@@ -183,7 +184,7 @@ TEST_F(SaveFault, SaveWaitsForAnUpdateInProgress) {
     ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
     EXPECT_EQ(folder.Read("plain.ifl"), "old.tga\r\nnew1.tga\r\nnew2.tga\r\n");
-    EXPECT_EQ(dlg.m_bModified, 0);
+    EXPECT_FALSE(dlg.IsModified());
     close(ready[0]);
     close(ready[1]);
 }

@@ -33,6 +33,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/document_state.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -125,7 +126,7 @@ private:
         Dlg().m_spinStart.SetRange(1, table.GetRowCount());
         ActionScope action(Dlg());
         Dlg().ApplySelection();
-        Dlg().m_bModified = 1;
+        fw::test::DocumentStateForTests::SetModified(Dlg(), true);
         QCoreApplication::processEvents();  // the list follows, as after any action
     }
     // Whether the whole row stands inside the list's viewport.
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Window().windowTitle(), QStringLiteral("Framewright - run.ifl"));
         QCOMPARE(List()->model()->rowCount(), 3);
         QCOMPARE(Cell(1, 3), QStringLiteral("3"));
-        QCOMPARE(Dlg().m_bModified, 0);
+        QCOMPARE(Dlg().IsModified(), false);
 
         // With Ctrl held it merges at Start as Merge does: its question first.
         TypeAndEnter(IDC_START, "2");
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(Cell(1, 1), QStringLiteral("x"));
         QCOMPARE(Cell(2, 1), QStringLiteral("run0002"));
         QCOMPARE(Window().windowTitle(), QStringLiteral("Framewright - run.ifl"));
-        QCOMPARE(Dlg().m_bModified, 1);
+        QCOMPARE(Dlg().IsModified(), true);
         QCOMPARE(Edit(IDC_PREFIX)->text(), QString());
 
         // An image file goes in at Start as the frames of its sequence, as

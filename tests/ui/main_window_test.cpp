@@ -29,6 +29,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/document_state.h"
 #include "support/null_platform.h"
 #include "ui/bitmap_button.h"
 #include "ui/entry_list_model.h"
@@ -93,7 +94,7 @@ private:
         test::FillAsLoad(Dlg(), std::move(rows));
         ActionScope action(Dlg());
         Dlg().ApplySelection();
-        Dlg().m_bModified = 1;
+        fw::test::DocumentStateForTests::SetModified(Dlg(), true);
     }
     // A point of the window's background, inside the "Add/Replace Info"
     // group below its last row of fields.
@@ -822,7 +823,7 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("Save changes to Untitled.ifl?"));
         QVERIFY(Window().isVisible());
         // Unchanged, the document lets the window close without a question.
-        Dlg().m_bModified = 0;
+        fw::test::DocumentStateForTests::SetModified(Dlg(), false);
         QTest::mouseClick(Button(IDC_CLOSE), Qt::LeftButton);
         QTRY_VERIFY(!Window().isVisible());
     }
@@ -945,7 +946,7 @@ private Q_SLOTS:
         QCOMPARE(List()->model()->rowCount(), 4);
         QCOMPARE(Cell(2, 1), m_dir.filePath("walk.0004"));
         QCOMPARE(Edit(IDC_PREFIX)->text(), m_dir.filePath("walk."));
-        QCOMPARE(Dlg().m_bModified, 1);
+        QCOMPARE(Dlg().IsModified(), true);
 
         // A drop of one of the frames does the same at Start.
         pNote = answerNote();
@@ -1179,7 +1180,7 @@ private Q_SLOTS:
         QVERIFY(!List()->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
         // The marks change no text and nothing that is saved.
         QCOMPARE(Cell(1, 1), QStringLiteral("b"));
-        QCOMPARE(Dlg().m_bModified, 0);
+        QCOMPARE(Dlg().IsModified(), false);
         // On a dark list the mark is a light red.
         QVERIFY(ui::EntryListModel::MissingColourOn(QColor(30, 30, 30)).lightness() > 160);
 
@@ -1204,7 +1205,7 @@ private Q_SLOTS:
         QApplication::sendEvent(&Window(), &activate);
         QCOMPARE(marked(), QStringList({"missing", "", "", "", ""}));
         QVERIFY(!List()->model()->index(2, 0).data(Qt::ToolTipRole).isValid());
-        QCOMPARE(Dlg().m_bModified, 1);  // by Add and Delete, not by the marks
+        QCOMPARE(Dlg().IsModified(), true);  // by Add and Delete, not by the marks
     }
 };
 

@@ -682,8 +682,12 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
     }
 
     // Its title follows the document's.
-    Editor().m_strFileTitle = "run.ifl";
-    Editor().GetPlatform().SetCaption("Framewright - run.ifl");
+    {
+        QFile file(m_pDir->filePath("run.ifl"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("f0001.png\r\n");
+    }
+    Editor().OpenIflFile(m_pDir->filePath("run.ifl").toStdString());
     QCOMPARE(pPreview->windowTitle(), QStringLiteral("Framewright Preview - run.ifl"));
 
     // It closes with the editor, and the editor can go first.

@@ -18,6 +18,7 @@
 
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/document_state.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -85,7 +86,7 @@ void WriteSignalsTest::saveOverTheFileSizeLimitSaysSoAndKeepsEverything() {
     fw::CIflEditorDlg& dlg = window.Editor();
     QCOMPARE(dlg.Table().GetRowCount(), 2001);
     dlg.Table().SetCell(0, fw::COL_TITLE, "changed");
-    dlg.m_bModified = 1;
+    fw::test::DocumentStateForTests::SetModified(dlg, true);
 
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
@@ -109,7 +110,7 @@ void WriteSignalsTest::saveOverTheFileSizeLimitSaysSoAndKeepsEverything() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"walk.ifl"});
-    QCOMPARE(dlg.m_bModified, 1);
+    QCOMPARE(dlg.IsModified(), true);
     QCOMPARE(dlg.Table().GetCell(0, fw::COL_TITLE), std::string("changed"));
 }
 
