@@ -41,6 +41,7 @@ public:
         }
     }
     std::uint8_t operator[](half h) const { return (*m_bytes)[h.bits()]; }
+    const std::uint8_t* Bytes() const { return m_bytes->data(); }
 
 private:
     using Table = std::array<std::uint8_t, 65536>;
@@ -88,9 +89,31 @@ void PutBytes(const std::uint8_t* pIn, const Layout& layout, std::size_t nPixels
     }
 }
 
+// Opaque pixels of nStep halves each: three lookups a pixel and nothing
+// else, so that the loop stays as cheap as reading the band.
+template <int nStep>
+void PutOpaqueHalves(const std::uint16_t* pIn, const std::uint8_t* pTable, std::size_t nPixels,
+                     std::uint8_t* pOut) {
+    constexpr int nG = nStep >= 3 ? 1 : 0, nB = nStep >= 3 ? 2 : 0;
+    for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
+        pOut[0] = pTable[pIn[0]];
+        pOut[1] = pTable[pIn[nG]];
+        pOut[2] = pTable[pIn[nB]];
+        pOut[3] = 255;
+    }
+}
+
 void PutHalves(const half* pIn, const Layout& layout, const HalfTable& table,
                const ViewTransform& view, std::size_t nPixels, std::uint8_t* pOut) {
     const int nStep = layout.nChannels;
+    if (layout.nAlpha < 0 && (nStep == 1 || nStep == 3)) {
+        const auto* pBits = reinterpret_cast<const std::uint16_t*>(pIn);
+        if (nStep == 3)
+            PutOpaqueHalves<3>(pBits, table.Bytes(), nPixels, pOut);
+        else
+            PutOpaqueHalves<1>(pBits, table.Bytes(), nPixels, pOut);
+        return;
+    }
     for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
         const int nG = layout.bGrey ? 0 : 1, nB = layout.bGrey ? 0 : 2;
         const float fAlpha = layout.nAlpha < 0 ? 1.0f : static_cast<float>(pIn[layout.nAlpha]);
