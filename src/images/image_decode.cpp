@@ -15,9 +15,13 @@ namespace {
 // Rows are read from the file in bands of at most this many bytes, so that
 // a big float image never needs a second full-size buffer; a frame of
 // ordinary size is read in one call, which lets a reader decode its chunks
-// in parallel.
-constexpr std::size_t kBandBytes = std::size_t(32) << 20;
-constexpr std::size_t kKeptBandBytes = std::size_t(16) << 20;
+// in parallel. The band is kept for the thread's next decode: a fresh buffer
+// of megabytes costs a page fault per page, and page faults of many decoding
+// threads at once wait for each other.
+constexpr std::size_t kBandBytes = std::size_t(16) << 20;
+// A band of several bands' rows starts on a multiple of this, so that no
+// compressed chunk of a file (16, 32 or 256 rows in EXR) is decoded twice.
+constexpr int kBandRowStep = 256;
 
 float SrgbOf(float fValue) {
     if (!(fValue > 0.0f)) return 0.0f;  // also NaN
@@ -207,17 +211,18 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
     const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
     const std::size_t nRowBytes =
         static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
-    const int nBandRows = static_cast<int>(std::min<std::size_t>(
+    int nBandRows = static_cast<int>(std::min<std::size_t>(
         std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
-    // A band of a frame of ordinary size (up to kKeptBandBytes: a 1080p half
-    // RGB frame) is kept for the thread's next decode, as a fresh buffer of
-    // megabytes costs a page fault per page; a bigger one is given back.
+    if (nBandRows < spec.height && nBandRows > kBandRowStep) nBandRows -= nBandRows % kBandRowStep;
+    // A band of a frame of ordinary size (up to kBandBytes, a 1080p half RGB
+    // frame in one band) is kept for the thread's next decode; a bigger one
+    // (a very wide image) is given back.
     thread_local PixelBuffer band;
     band.resize(nRowBytes * nBandRows);
     struct GiveBack {
         PixelBuffer& band;
         ~GiveBack() {
-            if (band.capacity() > kKeptBandBytes) PixelBuffer().swap(band);
+            if (band.capacity() > kBandBytes) PixelBuffer().swap(band);
         }
     } giveBack{band};
     DecodedImage& image = result.image;
