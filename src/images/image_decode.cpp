@@ -15,9 +15,13 @@ namespace {
 // Rows are read from the file in bands of at most this many bytes, so that
 // a big float image never needs a second full-size buffer; a frame of
 // ordinary size is read in one call, which lets a reader decode its chunks
-// in parallel.
-constexpr std::size_t kBandBytes = std::size_t(32) << 20;
-constexpr std::size_t kKeptBandBytes = std::size_t(16) << 20;
+// in parallel. The band is kept for the thread's next decode: a fresh buffer
+// of megabytes costs a page fault per page, and page faults of many decoding
+// threads at once wait for each other.
+constexpr std::size_t kBandBytes = std::size_t(16) << 20;
+// A band of several bands' rows starts on a multiple of this, so that no
+// compressed chunk of a file (16, 32 or 256 rows in EXR) is decoded twice.
+constexpr int kBandRowStep = 256;
 
 float SrgbOf(float fValue) {
     if (!(fValue > 0.0f)) return 0.0f;  // also NaN
@@ -41,6 +45,7 @@ public:
         }
     }
     std::uint8_t operator[](half h) const { return (*m_bytes)[h.bits()]; }
+    const std::uint8_t* Bytes() const { return m_bytes->data(); }
 
 private:
     using Table = std::array<std::uint8_t, 65536>;
@@ -88,9 +93,31 @@ void PutBytes(const std::uint8_t* pIn, const Layout& layout, std::size_t nPixels
     }
 }
 
+// Opaque pixels of nStep halves each: three lookups a pixel and nothing
+// else, so that the loop stays as cheap as reading the band.
+template <int nStep>
+void PutOpaqueHalves(const std::uint16_t* pIn, const std::uint8_t* pTable, std::size_t nPixels,
+                     std::uint8_t* pOut) {
+    constexpr int nG = nStep >= 3 ? 1 : 0, nB = nStep >= 3 ? 2 : 0;
+    for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
+        pOut[0] = pTable[pIn[0]];
+        pOut[1] = pTable[pIn[nG]];
+        pOut[2] = pTable[pIn[nB]];
+        pOut[3] = 255;
+    }
+}
+
 void PutHalves(const half* pIn, const Layout& layout, const HalfTable& table,
                const ViewTransform& view, std::size_t nPixels, std::uint8_t* pOut) {
     const int nStep = layout.nChannels;
+    if (layout.nAlpha < 0 && (nStep == 1 || nStep == 3)) {
+        const auto* pBits = reinterpret_cast<const std::uint16_t*>(pIn);
+        if (nStep == 3)
+            PutOpaqueHalves<3>(pBits, table.Bytes(), nPixels, pOut);
+        else
+            PutOpaqueHalves<1>(pBits, table.Bytes(), nPixels, pOut);
+        return;
+    }
     for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
         const int nG = layout.bGrey ? 0 : 1, nB = layout.bGrey ? 0 : 2;
         const float fAlpha = layout.nAlpha < 0 ? 1.0f : static_cast<float>(pIn[layout.nAlpha]);
@@ -184,17 +211,18 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
     const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
     const std::size_t nRowBytes =
         static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
-    const int nBandRows = static_cast<int>(std::min<std::size_t>(
+    int nBandRows = static_cast<int>(std::min<std::size_t>(
         std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
-    // A band of a frame of ordinary size (up to kKeptBandBytes: a 1080p half
-    // RGB frame) is kept for the thread's next decode, as a fresh buffer of
-    // megabytes costs a page fault per page; a bigger one is given back.
+    if (nBandRows < spec.height && nBandRows > kBandRowStep) nBandRows -= nBandRows % kBandRowStep;
+    // A band of a frame of ordinary size (up to kBandBytes, a 1080p half RGB
+    // frame in one band) is kept for the thread's next decode; a bigger one
+    // (a very wide image) is given back.
     thread_local PixelBuffer band;
     band.resize(nRowBytes * nBandRows);
     struct GiveBack {
         PixelBuffer& band;
         ~GiveBack() {
-            if (band.capacity() > kKeptBandBytes) PixelBuffer().swap(band);
+            if (band.capacity() > kBandBytes) PixelBuffer().swap(band);
         }
     } giveBack{band};
     DecodedImage& image = result.image;
