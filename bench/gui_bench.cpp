@@ -383,8 +383,8 @@ struct PlaybackFiles {
             for (size_t i = 0; i < pixels.size(); ++i)
                 pixels[i] = static_cast<float>((i / 3 + f * 31 + i % 3 * 500) % nWidth) / nWidth;
             auto pOut = OIIO::ImageOutput::create(paths.back());
-            const OIIO::ImageSpec spec(nWidth, nHeight, 3, OIIO::TypeDesc::HALF);
-            if (!pOut || !pOut->open(paths.back(), spec) ||
+            const OIIO::ImageSpec header(nWidth, nHeight, 3, OIIO::TypeDesc::HALF);
+            if (!pOut || !pOut->open(paths.back(), header) ||
                 !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !pOut->close())
                 throw std::runtime_error("cannot write the playback frames");
         }

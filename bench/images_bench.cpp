@@ -68,8 +68,8 @@ struct Frames {
                const std::vector<float>& pixels) {
         const std::string strPath = (folder / ("f" + std::to_string(f) + "." + pszExt)).string();
         auto pOut = OIIO::ImageOutput::create(strPath);
-        OIIO::ImageSpec spec(kWidth, kHeight, 3, type);
-        if (!pOut || !pOut->open(strPath, spec) ||
+        OIIO::ImageSpec header(kWidth, kHeight, 3, type);
+        if (!pOut || !pOut->open(strPath, header) ||
             !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !pOut->close())
             throw std::runtime_error("cannot write " + strPath);
         names.push_back(strPath);
@@ -86,9 +86,9 @@ void OiioReadLoop(benchmark::State& state, const std::vector<std::string>& paths
             auto pIn = OIIO::ImageInput::open(strPath);
             if (!pIn) throw std::runtime_error(OIIO::geterror());
             pIn->threads(1);
-            const OIIO::ImageSpec& spec = pIn->spec();
-            buffer.resize(spec.image_bytes());
-            if (!pIn->read_image(0, 0, 0, spec.nchannels, spec.format, buffer.data()))
+            const OIIO::ImageSpec& header = pIn->spec();
+            buffer.resize(header.image_bytes());
+            if (!pIn->read_image(0, 0, 0, header.nchannels, header.format, buffer.data()))
                 throw std::runtime_error(pIn->geterror());
             benchmark::DoNotOptimize(buffer.data());
         }

@@ -70,12 +70,13 @@ struct Layout {
     bool bGrey = false;
 };
 
-Layout LayoutOf(const OIIO::ImageSpec& spec) {
+Layout LayoutOf(const OIIO::ImageSpec& header) {
     Layout layout;
-    layout.nChannels = std::min(spec.nchannels, 4);
+    layout.nChannels = std::min(header.nchannels, 4);
     layout.bGrey = layout.nChannels < 3;
-    if (spec.alpha_channel >= 0 && spec.alpha_channel < layout.nChannels && spec.alpha_channel != 0)
-        layout.nAlpha = spec.alpha_channel;
+    if (header.alpha_channel >= 0 && header.alpha_channel < layout.nChannels &&
+        header.alpha_channel != 0)
+        layout.nAlpha = header.alpha_channel;
     else if (layout.nChannels == 2 || layout.nChannels == 4)
         layout.nAlpha = layout.nChannels - 1;
     if (layout.bGrey && layout.nAlpha < 0) layout.nChannels = 1;
@@ -205,15 +206,17 @@ bool Fail(DecodeResult& result, std::string strReason) {
 }
 
 bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult& result) {
-    const OIIO::ImageSpec& spec = input.spec();
-    const Layout layout = LayoutOf(spec);
-    const bool bFloat = IsFloatFormat(spec.format);
+    const OIIO::ImageSpec& header = input.spec();
+    const Layout layout = LayoutOf(header);
+    const bool bFloat = IsFloatFormat(header.format);
     const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
     const std::size_t nRowBytes =
-        static_cast<std::size_t>(spec.width) * layout.nChannels * type.size();
-    int nBandRows = static_cast<int>(std::min<std::size_t>(
-        std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(spec.height)));
-    if (nBandRows < spec.height && nBandRows > kBandRowStep) nBandRows -= nBandRows % kBandRowStep;
+        static_cast<std::size_t>(header.width) * layout.nChannels * type.size();
+    int nBandRows =
+        static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(kBandBytes / nRowBytes, 16),
+                                               static_cast<std::size_t>(header.height)));
+    if (nBandRows < header.height && nBandRows > kBandRowStep)
+        nBandRows -= nBandRows % kBandRowStep;
     // A band of a frame of ordinary size (up to kBandBytes, a 1080p half RGB
     // frame in one band) is kept for the thread's next decode; a bigger one
     // (a very wide image) is given back.
@@ -227,17 +230,17 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
     } giveBack{band};
     DecodedImage& image = result.image;
     const HalfTable* pTable = bFloat ? &TableFor(view) : nullptr;
-    for (int y = 0; y < spec.height; y += nBandRows) {
-        const int nRows = std::min(nBandRows, spec.height - y);
+    for (int y = 0; y < header.height; y += nBandRows) {
+        const int nRows = std::min(nBandRows, header.height - y);
         // The whole image in one band goes through read_image, which the
         // readers decode fastest.
-        const bool bRead = nRows == spec.height
+        const bool bRead = nRows == header.height
                                ? input.read_image(0, 0, 0, layout.nChannels, type, band.data())
-                               : input.read_scanlines(0, 0, spec.y + y, spec.y + y + nRows, 0, 0,
-                                                      layout.nChannels, type, band.data());
+                               : input.read_scanlines(0, 0, header.y + y, header.y + y + nRows, 0,
+                                                      0, layout.nChannels, type, band.data());
         if (!bRead) return Fail(result, FirstLineOf(input.geterror()));
-        std::uint8_t* pOut = image.pixels.data() + static_cast<std::size_t>(y) * spec.width * 4;
-        const std::size_t nPixels = static_cast<std::size_t>(nRows) * spec.width;
+        std::uint8_t* pOut = image.pixels.data() + static_cast<std::size_t>(y) * header.width * 4;
+        const std::size_t nPixels = static_cast<std::size_t>(nRows) * header.width;
         if (bFloat)
             PutHalves(reinterpret_cast<const half*>(band.data()), layout, *pTable, view, nPixels,
                       pOut);
@@ -265,26 +268,27 @@ DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, 
         return result;
     }
     pInput->threads(nThreads);
-    const OIIO::ImageSpec& spec = pInput->spec();
-    result.check.nWidth = spec.width;
-    result.check.nHeight = spec.height;
-    if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0 || spec.depth > 1) {
-        Fail(result, spec.depth > 1 ? "a volume image, not a picture" : "the image has no pixels");
+    const OIIO::ImageSpec& header = pInput->spec();
+    result.check.nWidth = header.width;
+    result.check.nHeight = header.height;
+    if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0 || header.depth > 1) {
+        Fail(result,
+             header.depth > 1 ? "a volume image, not a picture" : "the image has no pixels");
         return result;
     }
-    const std::int64_t nBytes = std::int64_t(spec.width) * spec.height * 4;
+    const std::int64_t nBytes = std::int64_t(header.width) * header.height * 4;
     if (nBytes > nMaxBytes) {
-        Fail(result, "too large to show (" + std::to_string(spec.width) + " x " +
-                         std::to_string(spec.height) + ")");
+        Fail(result, "too large to show (" + std::to_string(header.width) + " x " +
+                         std::to_string(header.height) + ")");
         return result;
     }
     DecodedImage& image = result.image;
-    image.nWidth = spec.width;
-    image.nHeight = spec.height;
-    image.bHasAlpha = LayoutOf(spec).nAlpha >= 0;
+    image.nWidth = header.width;
+    image.nHeight = header.height;
+    image.bHasAlpha = LayoutOf(header).nAlpha >= 0;
     image.pixels.resize(static_cast<std::size_t>(nBytes));
     if (!ReadPixels(*pInput, view, result)) return result;
-    Reorient(image, spec.get_int_attribute("Orientation", 1));
+    Reorient(image, header.get_int_attribute("Orientation", 1));
     return result;
 }
 

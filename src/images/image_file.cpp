@@ -57,10 +57,10 @@ ImageCheck ProbeImage(const std::string& strPath) {
         check.strReason = TakeOiioError();
         return check;
     }
-    const OIIO::ImageSpec& spec = pInput->spec();
-    check.nWidth = spec.width;
-    check.nHeight = spec.height;
-    if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
+    const OIIO::ImageSpec& header = pInput->spec();
+    check.nWidth = header.width;
+    check.nHeight = header.height;
+    if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0) {
         check.state = ImageState::Unreadable;
         check.strReason = "the image has no pixels";
     }

@@ -106,13 +106,13 @@ TEST(ImageReader, FirstSubimageAndOwnOrientation) {
     {
         auto pOut = OIIO::ImageOutput::create(strParts);
         ASSERT_TRUE(pOut && pOut->supports("multiimage"));
-        const OIIO::ImageSpec spec(2, 2, 3, OIIO::TypeDesc::HALF);
-        const OIIO::ImageSpec specs[2] = {spec, spec};
+        const OIIO::ImageSpec header(2, 2, 3, OIIO::TypeDesc::HALF);
+        const OIIO::ImageSpec headers[2] = {header, header};
         const float red[12] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
         const float green[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
-        ASSERT_TRUE(pOut->open(strParts, 2, specs)) << pOut->geterror();
+        ASSERT_TRUE(pOut->open(strParts, 2, headers)) << pOut->geterror();
         ASSERT_TRUE(pOut->write_image(OIIO::TypeDesc::FLOAT, red));
-        ASSERT_TRUE(pOut->open(strParts, spec, OIIO::ImageOutput::AppendSubimage));
+        ASSERT_TRUE(pOut->open(strParts, header, OIIO::ImageOutput::AppendSubimage));
         ASSERT_TRUE(pOut->write_image(OIIO::TypeDesc::FLOAT, green));
         ASSERT_TRUE(pOut->close());
     }

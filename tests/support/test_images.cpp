@@ -10,16 +10,16 @@ std::string WriteTestImage(const std::string& strPath, const TestImage& image,
                            const std::string& strFormat) {
     auto pOut = OIIO::ImageOutput::create(strFormat.empty() ? strPath : strFormat);
     if (!pOut) return OIIO::geterror();
-    OIIO::ImageSpec spec(image.nWidth, image.nHeight, image.nChannels,
-                         OIIO::TypeDesc(image.strType.c_str()));
-    if (image.nChannels == 4 || image.nChannels == 2) spec.alpha_channel = image.nChannels - 1;
-    for (const auto& [strName, strValue] : image.attributes) spec.attribute(strName, strValue);
-    for (const auto& [strName, nValue] : image.intAttributes) spec.attribute(strName, nValue);
+    OIIO::ImageSpec header(image.nWidth, image.nHeight, image.nChannels,
+                           OIIO::TypeDesc(image.strType.c_str()));
+    if (image.nChannels == 4 || image.nChannels == 2) header.alpha_channel = image.nChannels - 1;
+    for (const auto& [strName, strValue] : image.attributes) header.attribute(strName, strValue);
+    for (const auto& [strName, nValue] : image.intAttributes) header.attribute(strName, nValue);
     const std::size_t nValues = static_cast<std::size_t>(image.nWidth) * image.nHeight *
                                 static_cast<std::size_t>(image.nChannels);
     std::vector<float> pixels(nValues);
     for (std::size_t i = 0; i < nValues; ++i) pixels[i] = image.values[i % image.values.size()];
-    if (!pOut->open(strPath, spec) || !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) ||
+    if (!pOut->open(strPath, header) || !pOut->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) ||
         !pOut->close())
         return pOut->geterror();
     return {};
