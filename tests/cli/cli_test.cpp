@@ -218,6 +218,8 @@ TEST(CliCheck, ExitsZeroOnlyWhenEveryFileIsClean) {
                   "checked 1 file: 1 problem\n");
 }
 
+// Reading images needs OpenImageIO, which the Windows build does not have.
+#ifndef _WIN32
 // The reader's own reason for a file it cannot read.
 std::string ProbeReason(const std::string& strPath) {
     const images::ImageCheck check = images::ProbeImage(strPath);
@@ -226,7 +228,6 @@ std::string ProbeReason(const std::string& strPath) {
     return check.strReason;
 }
 
-#ifndef _WIN32
 TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
     TempFolder folder;
     std::filesystem::create_directories(folder.Path("shots/frames"));
