@@ -57,11 +57,10 @@ std::string ReadOnce(const std::string& strPath) {
     return strBytes;
 }
 
-// The least a load can do: one read, and the lines split at LF into views.
-size_t ReadAndSplit(const std::string& strPath) {
-    const std::string strBytes = ReadOnce(strPath);
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) + 1);
+// Calls take(line) for each line of bytes, split at LF with one CR before it
+// dropped: the plainest split there is, for the baselines.
+template <class Take>
+void SplitLines(const std::string& strBytes, Take take) {
     const char* p = strBytes.data();
     const char* const pEnd = p + strBytes.size();
     while (p < pEnd) {
@@ -69,9 +68,21 @@ size_t ReadAndSplit(const std::string& strPath) {
         const char* pLineEnd = pLf ? static_cast<const char*>(pLf) : pEnd;
         std::string_view line(p, static_cast<size_t>(pLineEnd - p));
         if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
+        take(line);
         p = pLf ? pLineEnd + 1 : pEnd;
     }
+}
+
+size_t CountLines(const std::string& strBytes) {
+    return static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n'));
+}
+
+// The least a load can do: one read, and the lines split at LF into views.
+size_t ReadAndSplit(const std::string& strPath) {
+    const std::string strBytes = ReadOnce(strPath);
+    std::vector<std::string_view> lines;
+    lines.reserve(CountLines(strBytes) + 1);
+    SplitLines(strBytes, [&](std::string_view line) { lines.push_back(line); });
     benchmark::DoNotOptimize(lines.data());
     return lines.size();
 }
@@ -81,17 +92,9 @@ size_t ReadAndSplit(const std::string& strPath) {
 Rows BaselineLoad(const std::string& strPath) {
     const std::string strBytes = ReadOnce(strPath);
     Rows rows;
-    rows.reserve(static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) + 2);
-    const char* p = strBytes.data();
-    const char* const pEnd = p + strBytes.size();
-    while (p < pEnd) {
-        const void* pLf = std::memchr(p, '\n', static_cast<size_t>(pEnd - p));
-        const char* pLineEnd = pLf ? static_cast<const char*>(pLf) : pEnd;
-        std::string_view line(p, static_cast<size_t>(pLineEnd - p));
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        rows.push_back(BaselineRow(line, rows.size() + 1));
-        p = pLf ? pLineEnd + 1 : pEnd;
-    }
+    rows.reserve(CountLines(strBytes) + 2);
+    SplitLines(strBytes,
+               [&](std::string_view line) { rows.push_back(BaselineRow(line, rows.size() + 1)); });
     rows.push_back(Entry::Make("End >"));
     return rows;
 }

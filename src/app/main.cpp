@@ -1,12 +1,12 @@
 #include <QApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ifl_editor_app.h"
+#include "ifl/file_system.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -29,15 +29,8 @@ bool AnswerInfoSwitch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A file-size limit or a closed pipe makes a write fail (EFBIG, EPIPE),
-    // which the save reports, instead of ending the program with the
-    // document unsaved.
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    // A full disk or a closed pipe is reported by the save, never fatal.
+    fw::IgnoreWriteSignals();
     if (AnswerInfoSwitch(argc, argv)) return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Framewright"));

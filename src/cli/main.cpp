@@ -1,4 +1,3 @@
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,14 +6,8 @@
 #include "ifl/file_system.h"
 
 int main(int argc, char** argv) {
-    // A file-size limit or a closed pipe makes the write fail (EFBIG, EPIPE)
-    // and the command report it, instead of ending the program mid-save.
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    // A full disk or a closed pipe is reported by the command, never fatal.
+    fw::IgnoreWriteSignals();
     std::ios::sync_with_stdio(false);
     fw::SetBinaryStandardStreams();
     const std::vector<std::string> args = fw::ProgramArguments(argc, argv);

@@ -55,6 +55,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // "\r\n" stays two bytes and "\n" one (Windows' text mode would add a CR).
 void SetBinaryStandardStreams();
 
+// A file-size limit or a closed pipe makes a write fail (EFBIG, EPIPE), which
+// the save or the command then reports, instead of ending the program with
+// its work unsaved: the signals these raise are ignored.
+void IgnoreWriteSignals();
+
 // An exclusive advisory lock that serialises read-modify-write updates of
 // one file among cooperating programs (the editor's saves, framewright-cli
 // merge). It is held on the folder the file really lives in, so it outlives

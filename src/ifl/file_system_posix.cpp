@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <new>
 
@@ -286,6 +287,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 // POSIX streams never translate line ends.
 void SetBinaryStandardStreams() {}
+
+void IgnoreWriteSignals() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 FileUpdateLock::FileUpdateLock(const std::string& strPath) {
     const std::string strFolder = FolderOf(RealPathOf(strPath));

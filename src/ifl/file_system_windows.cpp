@@ -318,6 +318,9 @@ void SetBinaryStandardStreams() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+// Windows raises no signal for a full disk or a closed pipe: the write fails.
+void IgnoreWriteSignals() {}
+
 // One FindFirstFileW/FindNextFileW pass; the names come back as UTF-8.
 std::optional<std::vector<std::string>> SystemFolderLister::ListFolder(
     const std::string& strFolder) {

@@ -1,5 +1,7 @@
 #include "images/image_decode.h"
 
+#include "images/oiio_header.h"
+
 #include <OpenImageIO/half.h>
 #include <OpenImageIO/imageio.h>
 
@@ -206,7 +208,7 @@ bool Fail(DecodeResult& result, std::string strReason) {
 }
 
 bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult& result) {
-    const OIIO::ImageSpec& header = input.spec();
+    const OIIO::ImageSpec& header = HeaderOf(input);
     const Layout layout = LayoutOf(header);
     const bool bFloat = IsFloatFormat(header.format);
     const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
@@ -268,7 +270,7 @@ DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, 
         return result;
     }
     pInput->threads(nThreads);
-    const OIIO::ImageSpec& header = pInput->spec();
+    const OIIO::ImageSpec& header = HeaderOf(*pInput);
     result.check.nWidth = header.width;
     result.check.nHeight = header.height;
     if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0 || header.depth > 1) {

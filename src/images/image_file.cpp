@@ -1,5 +1,7 @@
 #include "images/image_file.h"
 
+#include "images/oiio_header.h"
+
 #include <OpenImageIO/imageio.h>
 
 #include <chrono>
@@ -57,7 +59,7 @@ ImageCheck ProbeImage(const std::string& strPath) {
         check.strReason = TakeOiioError();
         return check;
     }
-    const OIIO::ImageSpec& header = pInput->spec();
+    const OIIO::ImageSpec& header = HeaderOf(*pInput);
     check.nWidth = header.width;
     check.nHeight = header.height;
     if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0) {
