@@ -159,7 +159,8 @@ void FlagStride(Rows& rows, int nStart, int nEnd, int nEveryNth) {
 
 // New Entry # cells for the rows from nFirst on, the End row left alone.
 void BaselineRenumber(Rows& rows, size_t nFirst) {
-    for (size_t i = nFirst; i + 1 < rows.size(); ++i) rows[i].SetNumber(static_cast<int>(i) + 1);
+    for (size_t i = nFirst; i + 1 < rows.size(); ++i)
+        rows[i].SetCell(COL_NUMBER, DecimalText(static_cast<std::int64_t>(i) + 1).View());
 }
 
 // The Add run built with a plain loop: the prefix, four digits, the

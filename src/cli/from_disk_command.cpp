@@ -48,7 +48,7 @@ int RunFromDisk(const ParsedArgs& args, CliStreams& io) {
         return kExitProblem;
     }
     const std::vector<Entry> rows =
-        FrameEntries(seq, strNameFolder, MultiplierCellText(strMultiplier), 1, kMaxFileLines);
+        FrameEntries(seq, strNameFolder, MultiplierCellText(strMultiplier), kMaxFileLines);
     if (!WriteAndFlush(io.out, FormatIflFile(rows))) {
         io.Error(kName, "writing to standard output failed");
         return kExitProblem;

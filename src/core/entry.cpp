@@ -21,12 +21,6 @@ DecimalText::DecimalText(std::int64_t nValue) {
     nLength = static_cast<std::size_t>(result.ptr - szDigits);
 }
 
-DecimalCounter::DecimalCounter(int nFirst) : m_nValue(nFirst) {
-    const DecimalText text(nFirst);
-    m_nLength = text.nLength;
-    std::memcpy(m_szDigits + kWidth - m_nLength, text.szDigits, m_nLength);
-}
-
 Entry::Entry(const Entry& other) {
     if (!other.m_bOnHeap) {
         // Bytes in place copy as they lie.
@@ -37,6 +31,7 @@ Entry::Entry(const Entry& other) {
     const std::string_view cells[kColumnCount] = {other.Cell(0), other.Cell(1), other.Cell(2),
                                                   other.Cell(3)};
     Rebuild(cells);
+    m_bNumbered = other.m_bNumbered;
 }
 
 Entry::Entry(Entry&& other) noexcept {
@@ -49,6 +44,7 @@ Entry& Entry::operator=(const Entry& other) {
                                                       other.Cell(3)};
         Rebuild(cells);
         bSelected = other.bSelected;
+        m_bNumbered = other.m_bNumbered;
     }
     return *this;
 }
@@ -71,16 +67,17 @@ void Entry::Release() {
 void Entry::StealFrom(Entry& other) noexcept {
     std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, kInPlace);
     std::memcpy(m_nEnd, other.m_nEnd, sizeof m_nEnd);
-    m_nNumber = other.m_nNumber;
     bSelected = other.bSelected;
     m_bOnHeap = other.m_bOnHeap;
+    m_bNumbered = other.m_bNumbered;
     other.m_bOnHeap = false;
+    other.m_bNumbered = false;
     std::memset(other.m_nEnd, 0, sizeof other.m_nEnd);
-    other.m_nNumber = 0;
 }
 
 void Entry::SetCell(int nColumn, std::string_view strText) {
     if (nColumn < 0 || nColumn >= kColumnCount) return;
+    if (nColumn == COL_NUMBER) m_bNumbered = false;
     const int nSlot = SlotOf(nColumn);
     const std::uint32_t nBegin = nSlot == 0 ? 0 : m_nEnd[nSlot - 1];
     const std::uint32_t nOldEnd = m_nEnd[nSlot];
@@ -97,29 +94,23 @@ void Entry::SetCell(int nColumn, std::string_view strText) {
     std::memmove(p + nNewEnd, p + nOldEnd, Size() - nOldEnd);
     if (!strText.empty()) std::memcpy(p + nBegin, strText.data(), strText.size());
     for (int s = nSlot; s < kColumnCount; ++s) m_nEnd[s] = m_nEnd[s] - nOldEnd + nNewEnd;
-    if (nColumn == COL_NUMBER) NoteNumber();
 }
 
 void Entry::SetCells(std::string_view strNumber, std::string_view strTitle, std::string_view strExt,
                      std::string_view strMultiplier) {
     const std::string_view cells[kColumnCount] = {strNumber, strTitle, strExt, strMultiplier};
     Rebuild(cells);
-}
-
-void Entry::SetNumber(int nNumber) {
-    if (nNumber == m_nNumber) return;
-    const DecimalText text(nNumber);
-    SetNumber(nNumber, text.View());
+    m_bNumbered = false;
 }
 
 void Entry::OverwriteCell(int nColumn, std::size_t nOffset, std::string_view bytes) {
     const std::string_view cell = Cell(nColumn);
     if (nOffset > cell.size() || bytes.size() > cell.size() - nOffset) return;
     std::memcpy(const_cast<char*>(cell.data()) + nOffset, bytes.data(), bytes.size());
-    if (nColumn == COL_NUMBER) NoteNumber();
 }
 
 bool Entry::SameCells(const Entry& other) const {
+    if (m_bNumbered != other.m_bNumbered) return false;
     for (int c = 0; c < kColumnCount; ++c)
         if (Cell(c) != other.Cell(c)) return false;
     return true;
@@ -143,7 +134,6 @@ void Entry::Rebuild(const std::string_view (&cells)[kColumnCount]) {
             nEnd += static_cast<std::uint32_t>(cell.size());
             m_nEnd[s] = nEnd;
         }
-        NoteNumber();
         return;
     }
     char buffer[kInPlace];
@@ -166,21 +156,6 @@ void Entry::Rebuild(const std::string_view (&cells)[kColumnCount]) {
         m_bOnHeap = true;
     }
     std::memcpy(m_nEnd, ends, sizeof m_nEnd);
-    NoteNumber();
-}
-
-// Keeps Number() in step with the Entry # cell's text.
-void Entry::NoteNumber() {
-    const std::string_view text = Cell(COL_NUMBER);
-    m_nNumber = 0;
-    if (text.empty() || text.size() > 10 || text[0] == '0') return;
-    std::int64_t nValue = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') return;
-        nValue = nValue * 10 + (ch - '0');
-    }
-    if (nValue <= std::numeric_limits<std::int32_t>::max())
-        m_nNumber = static_cast<std::int32_t>(nValue);
 }
 
 }  // namespace fw

@@ -1,8 +1,30 @@
 #include "core/entry_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace fw {
+
+std::string_view RowNumberText(int n) {
+    // The texts of 1 .. kMaxRows back to back, each found from its number of
+    // digits: made once, about 150 KB.
+    struct Texts {
+        std::string strDigits;
+        std::array<std::uint32_t, kMaxRows + 2> offsets{};
+        Texts() {
+            for (int i = 1; i <= kMaxRows; ++i) {
+                offsets[i] = static_cast<std::uint32_t>(strDigits.size());
+                strDigits += DecimalText(i).View();
+            }
+            offsets[kMaxRows + 1] = static_cast<std::uint32_t>(strDigits.size());
+        }
+    };
+    static const Texts texts;
+    if (n < 1 || n > kMaxRows) return {};
+    return std::string_view(texts.strDigits)
+        .substr(texts.offsets[n], texts.offsets[n + 1] - texts.offsets[n]);
+}
 
 void EntryTable::RemoveObserver(EntryTableObserver* pObserver) {
     std::erase(m_observers, pObserver);
@@ -14,13 +36,60 @@ int EntryTable::InsertRow(int nIndex, std::string_view strNumber) {
     one.push_back(Entry::Make(strNumber));
     const int nAt = std::clamp(nIndex, 0, GetRowCount());
     InsertRows(nAt, std::move(one));
+    AdoptNumber(nAt);
     return nAt;
 }
 
 void EntryTable::SetCell(int nRow, int nColumn, std::string_view strText) {
     if (!ValidRow(nRow) || nColumn < 0 || nColumn >= kColumnCount) return;
-    m_rows[nRow].SetCell(nColumn, strText);
+    Entry& e = m_rows[nRow];
+    if (nColumn == COL_NUMBER) {
+        m_nOwnNumbers += e.IsNumbered();
+        e.SetCell(COL_NUMBER, strText);
+        AdoptNumber(nRow);
+    } else {
+        e.SetCell(nColumn, strText);
+    }
     NoteCells(nRow, nRow);
+}
+
+void EntryTable::AdoptNumber(int nRow) {
+    Entry& e = m_rows[nRow];
+    if (!e.IsNumbered() && e.Cell(COL_NUMBER) == RowNumberText(nRow + 1 + OffsetAt(nRow))) {
+        e.SetNumbered();
+        --m_nOwnNumbers;
+    }
+}
+
+int EntryTable::OffsetAt(int nRow) const {
+    int nOffset = 0;
+    for (const NumberShift& s : m_shifts) {
+        if (s.nFrom > nRow) break;
+        nOffset = s.nOffset;
+    }
+    return nOffset;
+}
+
+void EntryTable::SetOffsets(int nFrom, int nTo, int nOffset) {
+    const bool bToEnd = nTo < 0;
+    const int nAfter = bToEnd ? 0 : OffsetAt(nTo);
+    std::erase_if(m_shifts, [&](const NumberShift& s) {
+        return s.nFrom >= nFrom && (bToEnd || s.nFrom <= nTo);
+    });
+    auto it = std::find_if(m_shifts.begin(), m_shifts.end(),
+                           [&](const NumberShift& s) { return s.nFrom > nFrom; });
+    it = m_shifts.insert(it, {nFrom, nOffset});
+    if (!bToEnd) m_shifts.insert(it + 1, {nTo, nAfter});
+    TidyShifts();
+}
+
+void EntryTable::TidyShifts() {
+    int nOffset = 0;
+    std::erase_if(m_shifts, [&](const NumberShift& s) {
+        if (s.nFrom >= GetRowCount() || s.nOffset == nOffset) return true;
+        nOffset = s.nOffset;
+        return false;
+    });
 }
 
 std::string EntryTable::GetCell(int nRow, int nColumn) const {
@@ -29,21 +98,41 @@ std::string EntryTable::GetCell(int nRow, int nColumn) const {
 
 std::string_view EntryTable::CellRef(int nRow, int nColumn) const {
     if (!ValidRow(nRow)) return {};
-    return m_rows[nRow].Cell(nColumn);
+    const Entry& e = m_rows[nRow];
+    if (nColumn == COL_NUMBER && e.IsNumbered())
+        return RowNumberText(nRow + 1 + (m_shifts.empty() ? 0 : OffsetAt(nRow)));
+    return e.Cell(nColumn);
 }
 
 void EntryTable::NumberRowsFrom(int nFirstRow) {
-    int nFirst = -1, nLast = -1;
     const int nFrom = std::max(nFirstRow, 0);
-    DecimalCounter number(nFrom + 1);
-    for (int i = nFrom; i + 1 < GetRowCount(); ++i, number.Next()) {
-        // A row that already reads its number costs one comparison.
-        if (m_rows[i].Number() == i + 1) continue;
-        m_rows[i].SetNumber(i + 1, number.View());
-        if (nFirst < 0) nFirst = i;
-        nLast = i;
+    const int nLastEntry = GetRowCount() - 2;
+    Dirty changed;
+    // The runs of rows with an offset are the numbered rows whose numbers
+    // change.
+    for (std::size_t k = 0; k < m_shifts.size(); ++k) {
+        const int nEnd = k + 1 < m_shifts.size() ? m_shifts[k + 1].nFrom - 1 : nLastEntry;
+        int nLo = std::max(m_shifts[k].nFrom, nFrom), nHi = std::min(nEnd, nLastEntry);
+        if (m_shifts[k].nOffset == 0) continue;
+        // Rows with texts of their own at the ends are the loop's below.
+        while (nLo <= nHi && !m_rows[nLo].IsNumbered()) ++nLo;
+        while (nHi >= nLo && !m_rows[nHi].IsNumbered()) --nHi;
+        if (nLo > nHi) continue;
+        changed.Add(nLo);
+        changed.Add(nHi);
     }
-    if (nFirst >= 0) NoteCells(nFirst, nLast);
+    if (!m_shifts.empty()) SetOffsets(nFrom, -1, 0);
+    // Rows with text of their own (other than the End row) are looked for
+    // only while there are some.
+    const bool bLastOwn = !m_rows.empty() && !m_rows.back().IsNumbered();
+    for (int i = nFrom; i <= nLastEntry && m_nOwnNumbers > static_cast<int>(bLastOwn); ++i) {
+        Entry& e = m_rows[i];
+        if (e.IsNumbered()) continue;
+        if (e.Cell(COL_NUMBER) != RowNumberText(i + 1)) changed.Add(i);
+        e.SetNumbered();
+        --m_nOwnNumbers;
+    }
+    if (!changed.IsEmpty()) NoteCells(changed.nFirst, changed.nLast);
 }
 
 void EntryTable::DeleteRow(int nRow) {
@@ -51,7 +140,18 @@ void EntryTable::DeleteRow(int nRow) {
     Flush();
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nRow, 1); });
     m_nSelectedCount -= m_rows[nRow].bSelected;
+    m_nOwnNumbers -= !m_rows[nRow].IsNumbered();
+    // The rows below move up one and keep reading their numbers.
+    const int nBelow = OffsetAt(nRow + 1);
+    std::erase_if(m_shifts,
+                  [&](const NumberShift& s) { return s.nFrom == nRow || s.nFrom == nRow + 1; });
+    for (NumberShift& s : m_shifts)
+        if (s.nFrom > nRow) s = {s.nFrom - 1, s.nOffset + 1};
     m_rows.erase(m_rows.begin() + nRow);
+    auto it = std::find_if(m_shifts.begin(), m_shifts.end(),
+                           [&](const NumberShift& s) { return s.nFrom > nRow; });
+    m_shifts.insert(it, {nRow, nBelow + 1});
+    TidyShifts();
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nRow, 1); });
 }
 
@@ -85,9 +185,21 @@ int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeInserted(nAt, nCount); });
     for (int i = 0; i < nCount; ++i) {
         m_nSelectedCount += rows[i].bSelected;
+        m_nOwnNumbers += !rows[i].IsNumbered();
     }
     m_rows.insert(m_rows.begin() + nAt, std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.begin() + nCount));
+    // The rows below the block move down and keep reading their numbers;
+    // the new rows read their places.
+    const int nBelow = OffsetAt(nAt);
+    std::erase_if(m_shifts, [&](const NumberShift& s) { return s.nFrom == nAt; });
+    for (NumberShift& s : m_shifts)
+        if (s.nFrom > nAt) s = {s.nFrom + nCount, s.nOffset - nCount};
+    auto it = std::find_if(m_shifts.begin(), m_shifts.end(),
+                           [&](const NumberShift& s) { return s.nFrom > nAt; });
+    it = m_shifts.insert(it, {nAt, 0});
+    m_shifts.insert(it + 1, {nAt + nCount, nBelow - nCount});
+    TidyShifts();
     Notify([&](EntryTableObserver& o) { o.RowsInserted(nAt, nCount); });
     return nCount;
 }
@@ -99,7 +211,11 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
                               [](const Entry& e) { return e.bSelected; });
     if (first == m_rows.end()) return 0;
     const int nFirst = static_cast<int>(first - m_rows.begin());
-    auto kept = std::remove_if(first, m_rows.end(), [](const Entry& e) { return e.bSelected; });
+    int nOwnRemoved = 0;
+    auto kept = std::remove_if(first, m_rows.end(), [&](const Entry& e) {
+        nOwnRemoved += e.bSelected && !e.IsNumbered();
+        return e.bSelected;
+    });
     const int nRemoved = static_cast<int>(m_rows.end() - kept);
     const int nOld = GetRowCount();
     // Whatever rows went, the view sees the last nRemoved rows removed and the
@@ -108,6 +224,8 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nOld - nRemoved, nRemoved); });
     m_rows.erase(kept, m_rows.end());
     m_nSelectedCount -= nRemoved;
+    m_nOwnNumbers -= nOwnRemoved;
+    if (!m_shifts.empty()) SetOffsets(nFirst, -1, 0);
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nOld - nRemoved, nRemoved); });
     if (nFirst < GetRowCount()) NoteCells(nFirst, GetRowCount() - 1);
     return nRemoved;
@@ -148,6 +266,7 @@ void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
     };
     for (Entry& e : above) place(e);
     for (auto it = below.rbegin(); it != below.rend(); ++it) place(*it);
+    if (!m_shifts.empty()) SetOffsets(nLo, nHi + 1, 0);
     NoteCells(nLo, nHi);
     NoteSelection(nLo, nHi);
     const int nMoved = static_cast<int>(above.size() + below.size());
@@ -159,8 +278,13 @@ void EntryTable::ReplaceAll(std::vector<Entry> rows) {
     Notify([&](EntryTableObserver& o) { o.AboutToReset(); });
     if (static_cast<int>(rows.size()) > m_nCapacity) rows.resize(m_nCapacity);
     m_rows = std::move(rows);
-    m_nSelectedCount = static_cast<int>(
-        std::count_if(m_rows.begin(), m_rows.end(), [](const Entry& e) { return e.bSelected; }));
+    m_nSelectedCount = 0;
+    m_nOwnNumbers = 0;
+    for (const Entry& e : m_rows) {
+        m_nSelectedCount += e.bSelected;
+        m_nOwnNumbers += !e.IsNumbered();
+    }
+    m_shifts.clear();
     Notify([&](EntryTableObserver& o) { o.ResetDone(); });
 }
 

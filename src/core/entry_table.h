@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ struct RowRange {
     bool IsEmpty() const { return nFirst < 0; }
     bool operator==(const RowRange&) const = default;
 };
+
+// The decimal text of n, 1 to kMaxRows; the text lives as long as the program.
+std::string_view RowNumberText(int n);
 
 // What the table tells its view. Structural changes come as an "about to"
 // call before the rows change and a "done" call after; cell and selection
@@ -41,6 +45,17 @@ public:
 // Row and column arguments are 0-based. Bulk operations change many rows with
 // one notification; cell and selection changes made inside a Batch are also
 // reported once, when the outermost Batch ends.
+//
+// Entry numbers are not written into the rows: a numbered row (see Entry)
+// reads its index + 1, less the rows inserted above it since the rows were
+// last numbered (plus those deleted one by one), so that it reads the number
+// it was given until NumberRowsFrom gives it its new one, as a row holding
+// its number as text would. Numbering rows below an insert is then a change
+// of a few offsets, and a row takes no write. Rows that a RemoveSelectedFrom
+// or a MoveRows moved read their places at once: both report those rows'
+// cells as changed. A row takes the numbered form when the text given for
+// its Entry # cell (InsertRow, SetCell) is the text it would read numbered,
+// and every row NumberRowsFrom reaches takes it.
 class EntryTable {
 public:
     EntryTable() = default;
@@ -51,8 +66,9 @@ public:
     // are told of every change in the order they were added.
     void AddObserver(EntryTableObserver* pObserver) { m_observers.push_back(pObserver); }
     void RemoveObserver(EntryTableObserver* pObserver);
-    // Tests lower the capacity to reach a full table quickly.
-    void SetCapacity(int nCapacity) { m_nCapacity = nCapacity; }
+    // Tests lower the capacity to reach a full table quickly; it is never
+    // more than kMaxRows.
+    void SetCapacity(int nCapacity) { m_nCapacity = std::min(nCapacity, kMaxRows); }
     int GetCapacity() const { return m_nCapacity; }
 
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -63,9 +79,9 @@ public:
     // A cell without a copy, valid until the table changes; empty for a row
     // outside the table.
     std::string_view CellRef(int nRow, int nColumn) const;
-    // Writes the entry number of each row from nFirstRow up to the row before
-    // the last into its Entry # cell, as one change over the rows that did
-    // not read it already.
+    // Numbers each row from nFirstRow up to the row before the last, as one
+    // change over the rows whose Entry # reads differently since they were
+    // last numbered. A row numbered already and not shifted costs nothing.
     void NumberRowsFrom(int nFirstRow);
     void DeleteRow(int nRow);
     void DeleteAllRows();
@@ -75,6 +91,8 @@ public:
     void SetSelected(int nRow, bool bOn);
     bool IsSelected(int nRow) const;
     int GetSelectedCount() const { return m_nSelectedCount; }
+    // The rows as the table holds them: a numbered row's own Entry # cell
+    // reads empty there (CellRef reads its number).
     const std::vector<Entry>& Rows() const { return m_rows; }
 
     // Inserts rows before nIndex (clamped into 0 .. row count) as one block.
@@ -117,12 +135,29 @@ private:
         }
     };
     bool ValidRow(int nRow) const { return nRow >= 0 && nRow < GetRowCount(); }
+    // Gives a row whose own Entry # text is what it would read numbered the
+    // numbered form.
+    void AdoptNumber(int nRow);
+
+    // What each numbered row reads beyond its index + 1, as runs of rows:
+    // from nFrom up to the next run, nOffset is added. Rows before the first
+    // run add nothing; after a command there is no run at all.
+    struct NumberShift {
+        int nFrom, nOffset;
+    };
+    int OffsetAt(int nRow) const;
+    // Gives rows nFrom .. nTo - 1 the offset nOffset (nTo of -1: to the end).
+    void SetOffsets(int nFrom, int nTo, int nOffset);
+    // Drops runs that change nothing.
+    void TidyShifts();
     void NoteCells(int nFirst, int nLast);
     void NoteSelection(int nFirst, int nLast);
     void Flush();
 
     std::vector<Entry> m_rows;
     int m_nSelectedCount = 0;
+    int m_nOwnNumbers = 0;  // rows that are not numbered
+    std::vector<NumberShift> m_shifts;
     int m_nCapacity = kMaxRows;
     int m_nBatchDepth = 0;
     Dirty m_cellsDirty, m_selectionDirty;

@@ -80,8 +80,7 @@ std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
 }
 
 std::vector<Entry> FrameEntries(const FrameSequence& sequence, const std::string& strNameFolder,
-                                const std::string& strMultiplierCell, int nStart,
-                                std::int64_t nMax) {
+                                const std::string& strMultiplierCell, std::int64_t nMax) {
     const std::size_t nCount =
         static_cast<std::size_t>(std::clamp<std::int64_t>(nMax, 0, sequence.names.size()));
     std::vector<Entry> rows(nCount);
@@ -89,7 +88,7 @@ std::vector<Entry> FrameEntries(const FrameSequence& sequence, const std::string
         Entry& entry = rows[k];
         // Every frame name holds a '.', so the reader takes each line.
         ParseIflLine(FrameLineOf(strNameFolder, sequence.names[k]), entry);
-        entry.SetCell(COL_NUMBER, std::to_string(std::int64_t{nStart} + static_cast<int>(k)));
+        entry.SetNumbered();
         entry.SetCell(COL_MULTIPLIER, strMultiplierCell);
     }
     return rows;
@@ -101,7 +100,7 @@ FrameFields FieldsOfSequence(const FrameSequence& sequence, const std::string& s
     const std::string strLine = FrameLineOf(strNameFolder, strName);
     const std::string strPrefix =
         strLine.substr(0, strLine.size() - strName.size()) + sequence.strPrefix;
-    const Entry first = FrameEntries(sequence, strNameFolder, {}, 1, 1).front();
+    const Entry first = FrameEntries(sequence, strNameFolder, {}, 1).front();
     // Add makes prefix, number, '.', Ext: the Prefix field regenerates the
     // run only when nothing follows the number but the extension.
     const std::optional<FrameName> frame = SplitFrameName(strName);
@@ -204,8 +203,8 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
     const int nStart = std::clamp(m_nStart, 1, R);
     const std::int64_t nRoom = std::max(m_table.GetCapacity() - R, 0);
     const int nAdded = m_table.InsertRows(
-        nStart - 1, FrameEntries(*pSequence, strNameFolder, MultiplierCellText(m_strMultiplier),
-                                 nStart, nRoom));
+        nStart - 1,
+        FrameEntries(*pSequence, strNameFolder, MultiplierCellText(m_strMultiplier), nRoom));
     if (nAdded < static_cast<std::int64_t>(pSequence->names.size())) {
         const RunMessage message = InsertLimitMessage(nAdded);
         wait.WhileLifted([&] { ShowErrorBox(m_platform, message.strText, message.strCaption); });

@@ -30,11 +30,10 @@ std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
                                              const std::string& strNameFolder);
 
 // The entries of the first nMax frames, in frame order, each read from its
-// line as the reader reads a file's line, with the M cell strMultiplierCell
-// and the Entry # the entry gets when inserted at nStart.
+// line as the reader reads a file's line, with the M cell strMultiplierCell;
+// the rows are numbered.
 std::vector<Entry> FrameEntries(const FrameSequence& sequence, const std::string& strNameFolder,
-                                const std::string& strMultiplierCell, int nStart,
-                                std::int64_t nMax);
+                                const std::string& strMultiplierCell, std::int64_t nMax);
 
 // The Add/Replace fields that regenerate a sequence; a field that cannot
 // hold its value is nothing.

@@ -38,7 +38,7 @@ void CIflEditorDlg::OnEditComment() {
     CAddCommentDlg dlg(&nRow, R - 1, &strComment);
     if (!m_platform.RunModal(dlg) || strComment.empty()) return;
 
-    if (m_table.InsertRows(nRow, {Entry::Make("", ";" + strComment)}) == 0) return;
+    if (m_table.InsertRows(nRow, {Entry::MakeNumbered(";" + strComment)}) == 0) return;
     {
         EntryTable::Batch batch(m_table);
         Renumber(nRow);

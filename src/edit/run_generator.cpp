@@ -1,7 +1,6 @@
 #include "edit/run_generator.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "core/whole_number.h"
 
@@ -101,22 +100,14 @@ std::vector<Entry> GenerateRun(const RunRequest& run, std::int64_t kFirst, std::
     rows.reserve(static_cast<std::size_t>(kEnd - kFirst));
     const std::size_t nDigits = static_cast<std::size_t>(run.nDigits);
     // Every row starts as a copy of one made up front (the prefix and Digits
-    // zeros, Ext, M); then the frame number goes right-aligned into its
-    // field (CheckRun made sure it fits) and the Entry # is written: no
-    // allocation per row, and no cell laid out twice.
+    // zeros, Ext, M, numbered); then the frame number goes right-aligned into
+    // its field (CheckRun made sure it fits): no allocation per row, and no
+    // cell laid out twice.
     const std::string strTitle = run.strPrefix + std::string(nDigits, '0');
     const std::size_t nField = run.strPrefix.size();
-    // Entry numbers count up by carrying while they are 1 or more and fit
-    // an int (always, for Add); other runs write each number's text.
-    const bool bCounted = run.nStart + kFirst >= 1 && run.nStart + kEnd <= INT_MAX;
-    DecimalCounter number(bCounted ? static_cast<int>(run.nStart + kFirst) : 1);
-    const Entry model = Entry::Make(number.View(), strTitle, run.strExt, strM);
-    for (std::int64_t k = kFirst; k < kEnd; ++k, number.Next()) {
+    const Entry model = Entry::MakeNumbered(strTitle, run.strExt, strM);
+    for (std::int64_t k = kFirst; k < kEnd; ++k) {
         Entry& e = rows.emplace_back(model);
-        if (bCounted)
-            e.SetNumber(number.Value(), number.View());
-        else
-            e.SetCell(COL_NUMBER, DecimalText(run.nStart + k).View());
         WriteFrame(e, nField + nDigits, FrameNumber(run, k));
     }
     return rows;

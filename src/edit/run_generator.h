@@ -56,9 +56,8 @@ std::optional<RunMessage> CheckMessage(RunCheck check);
 RunMessage InsertLimitMessage(std::int64_t nAdded);
 
 // The entries k = kFirst .. kEnd - 1 of the run (kEnd limited to Count()):
-// File Title prefix and padded frame number, Ext, M cell, and the Entry #
-// the entry gets when it is inserted at Start, the decimal text of Start + k.
-// Empty when CheckRun refuses the run.
+// File Title prefix and padded frame number, Ext, M cell, numbered (inserted
+// at Start, entry k reads Start + k). Empty when CheckRun refuses the run.
 std::vector<Entry> GenerateRun(const RunRequest& run, std::int64_t kFirst, std::int64_t kEnd);
 // The whole run.
 std::vector<Entry> GenerateRun(const RunRequest& run);

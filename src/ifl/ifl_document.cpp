@@ -76,8 +76,8 @@ void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait) {
 void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes,
                               WaitCursor& wait) {
     // The file's rows replace every line: the room of an empty document. The
-    // rows are numbered as they are read.
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, m_table.GetCapacity()), 1);
+    // rows come numbered.
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, m_table.GetCapacity()));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
@@ -105,7 +105,7 @@ void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes
 void CIflEditorDlg::MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait) {
     EntryTable& table = m_table;
     const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
-    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table), nAt + 1);
+    IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)

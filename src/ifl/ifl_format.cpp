@@ -127,7 +127,7 @@ std::vector<std::string_view> SplitIflLines(std::string_view bytes) {
     return lines;
 }
 
-IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNumber) {
+IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
     IflParseResult result;
     // Room for every line and the End row at once, so that the rows are never
     // copied again on their way into the table.
@@ -136,8 +136,7 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNum
         static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))) + 1);
     IflLineReader reader(bytes);
     int nLine = 0;
-    DecimalCounter number(std::max(nFirstNumber, 1));
-    for (std::string_view line; reader.Next(line); number.Next()) {
+    for (std::string_view line; reader.Next(line);) {
         ++nLine;
         // Each line is laid out once, straight into its row.
         Split s;
@@ -146,9 +145,9 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNum
         } else if (!SplitIflLine(line, s)) {
             result.error = IflError::InvalidLine;
         } else {
-            result.rows.emplace_back().SetCells(
-                nFirstNumber >= 1 ? number.View() : std::string_view(), s.title, s.ext,
-                s.multiplier);
+            Entry& e = result.rows.emplace_back();
+            e.SetCells({}, s.title, s.ext, s.multiplier);
+            e.SetNumbered();
             continue;
         }
         result.nErrorLine = nLine;

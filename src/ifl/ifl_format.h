@@ -57,11 +57,9 @@ struct IflParseResult {
 };
 
 // Parses a whole file, stopping at the first line that is invalid or that
-// would pass nMaxLines, whichever comes first in the file. With an
-// nFirstNumber of 1 or more the rows' Entry # cells read nFirstNumber,
-// nFirstNumber + 1, ... (the numbers they take in the table); else they are
-// empty.
-IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines, int nFirstNumber = 0);
+// would pass nMaxLines, whichever comes first in the file. The rows are
+// numbered (see Entry): in a table they read the numbers of their places.
+IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines);
 
 // The bytes of a file holding these rows, CR LF after every line.
 std::string FormatIflFile(std::span<const Entry> rows);

@@ -48,32 +48,32 @@ TEST(Entry, CellsReadBackWhateverTheirLength) {
     }
 }
 
-TEST(Entry, NumberReadsOnlyPlainDecimalDigits) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"1", 1},          {"32766", 32766}, {"2147483647", 2147483647},
-        {"2147483648", 0}, {"01", 0},        {"0", 0},
-        {"-3", 0},         {"End >", 0},     {"", 0},
-        {"7 ", 0},         {"?", 0}};
-    for (const auto& [strText, nNumber] : cases)
-        EXPECT_EQ(Entry::Make(strText, "a").Number(), nNumber) << strText;
-    Entry e = Entry::Make("9", "walk", "tga");
-    e.SetNumber(10);
-    EXPECT_EQ(e.Cell(COL_NUMBER), "10");
-    EXPECT_EQ(e.Cell(COL_TITLE), "walk");
-    e.SetNumber(11);
-    EXPECT_EQ(CellsOf(e), (std::vector<std::string>{"11", "walk", "tga", ""}));
-    e.SetCell(COL_NUMBER, "x");
-    EXPECT_EQ(e.Number(), 0);
+// A numbered row keeps no Entry # text of its own; text given to the cell
+// makes it the row's own again. Copies and moves keep the form.
+TEST(Entry, NumberedRowsHoldNoEntryNumberText) {
+    Entry e = Entry::MakeNumbered("walk0001", "tga", "2");
+    EXPECT_TRUE(e.IsNumbered());
+    EXPECT_EQ(CellsOf(e), (std::vector<std::string>{"", "walk0001", "tga", "2"}));
+    EXPECT_FALSE(e.SameCells(Entry::Make("", "walk0001", "tga", "2")))
+        << "numbered is not the same as an empty Entry # of its own";
+    const Entry copy = e;
+    EXPECT_TRUE(copy.IsNumbered() && copy.SameCells(e));
+    e.SetCell(COL_NUMBER, "7");
+    EXPECT_FALSE(e.IsNumbered());
+    EXPECT_EQ(CellsOf(e), (std::vector<std::string>{"7", "walk0001", "tga", "2"}));
+    e.SetNumbered();
+    EXPECT_TRUE(e.SameCells(copy));
+    Entry moved = std::move(e);
+    EXPECT_TRUE(moved.IsNumbered());
+    EXPECT_FALSE(e.IsNumbered()) << "a moved-from row is empty";
 }
 
-TEST(Entry, CountedNumbersCarryLikeDecimalText) {
-    for (int nFirst : {0, 1, 9, 98, 32760}) {
-        DecimalCounter counter(nFirst);
-        for (int n = nFirst; n < nFirst + 1200; ++n, counter.Next()) {
-            ASSERT_EQ(counter.Value(), n);
-            ASSERT_EQ(counter.View(), std::to_string(n));
-        }
-    }
+TEST(Entry, RowNumberTextsAreTheDecimalTexts) {
+    for (int n : {1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 32765, kMaxRows})
+        EXPECT_EQ(RowNumberText(n), std::to_string(n));
+    for (int n = 1; n <= kMaxRows; n += 97) ASSERT_EQ(RowNumberText(n), std::to_string(n));
+    EXPECT_EQ(RowNumberText(0), "");
+    EXPECT_EQ(RowNumberText(kMaxRows + 1), "");
 }
 
 // Renumbering tells the view of the rows whose number it wrote, and of no

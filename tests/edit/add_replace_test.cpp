@@ -447,11 +447,16 @@ TEST(GenerateRun, GivesTheEntriesAddInsertsWithoutAnEditor) {
     run.bDecrement = true;
     run.nStart = 4;
     ASSERT_EQ(CheckRun(run), RunCheck::Ok);
+    // Inserted at Start, the numbered rows read Start + k.
+    EntryTable table;
+    table.ReplaceAll({Entry::MakeNumbered("a", "tga"), Entry::MakeNumbered("b", "tga"),
+                      Entry::MakeNumbered("c", "tga"), Entry::Make("End >")});
+    table.InsertRows(run.nStart - 1, GenerateRun(run));
     using Cells = std::array<std::string, kColumnCount>;
     std::vector<Cells> cells;
-    for (const Entry& e : GenerateRun(run))
-        cells.push_back({std::string(e.Cell(COL_NUMBER)), std::string(e.Cell(COL_TITLE)),
-                         std::string(e.Cell(COL_EXT)), std::string(e.Cell(COL_MULTIPLIER))});
+    for (int i = run.nStart - 1; i < run.nStart - 1 + run.nNumber; ++i)
+        cells.push_back({table.GetCell(i, COL_NUMBER), table.GetCell(i, COL_TITLE),
+                         table.GetCell(i, COL_EXT), table.GetCell(i, COL_MULTIPLIER)});
     EXPECT_EQ(cells,
               (std::vector<Cells>{
                   {"4", "f10", "png", ""}, {"5", "f07", "png", ""}, {"6", "f04", "png", ""}}));

@@ -15,7 +15,7 @@ namespace {
 
 // A table of the given rows followed by the End row.
 void Load(EntryTable& table, std::vector<Entry> rows) {
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].SetNumber(static_cast<int>(i) + 1);
+    for (Entry& e : rows) e.SetNumbered();
     rows.push_back(Entry::Make("End >"));
     table.ReplaceAll(std::move(rows));
 }
