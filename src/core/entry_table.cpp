@@ -1,29 +1,25 @@
 #include "core/entry_table.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 
 namespace fw {
 
 std::string_view RowNumberText(int n) {
-    // The texts of 1 .. kMaxRows back to back, each found from its number of
-    // digits: made once, about 150 KB.
-    struct Texts {
-        std::string strDigits;
-        std::array<std::uint32_t, kMaxRows + 2> offsets{};
-        Texts() {
-            for (int i = 1; i <= kMaxRows; ++i) {
-                offsets[i] = static_cast<std::uint32_t>(strDigits.size());
-                strDigits += DecimalText(i).View();
-            }
-            offsets[kMaxRows + 1] = static_cast<std::uint32_t>(strDigits.size());
-        }
-    };
-    static const Texts texts;
+    // The texts of 1 .. kMaxRows back to back (about 150 KB, made once); a
+    // text is found from its number of digits.
+    static const std::string strTexts = [] {
+        std::string s;
+        for (int i = 1; i <= kMaxRows; ++i) s += DecimalText(i).View();
+        return s;
+    }();
     if (n < 1 || n > kMaxRows) return {};
-    return std::string_view(texts.strDigits)
-        .substr(texts.offsets[n], texts.offsets[n + 1] - texts.offsets[n]);
+    // Past the 9 texts of one digit, the 90 of two, ... to n's own group.
+    std::size_t nOffset = 0, nDigits = 1;
+    int nLow = 1;
+    for (; n >= nLow * 10; nLow *= 10, ++nDigits)
+        nOffset += static_cast<std::size_t>(nLow) * 9 * nDigits;
+    nOffset += static_cast<std::size_t>(n - nLow) * nDigits;
+    return std::string_view(strTexts).substr(nOffset, nDigits);
 }
 
 void EntryTable::RemoveObserver(EntryTableObserver* pObserver) {
