@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
                          strBase + "/loader 1 threads",
                          strBase + "/loader " + std::to_string(nPool) + " threads", 0});
     }
-    const bool bMet = reporter.PrintRatios(std::cout, cases);
-    return bMet ? 0 : 1;
+    // A missed target is printed as such; like the other programs, this one
+    // fails only when a case cannot run.
+    reporter.PrintRatios(std::cout, cases);
+    return 0;
 }

@@ -3,11 +3,11 @@
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
+#include "cli/image_probe.h"
 #include "ifl/entry_image.h"
 #include "ifl/file_io.h"
 #include "ifl/file_system.h"
 #include "ifl/ifl_format.h"
-#include "images/image_file.h"
 
 namespace fw::cli {
 
@@ -18,11 +18,12 @@ constexpr std::string_view kName = "check";
 constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--images", false}}};
 
 // Checks one file, line by line, and reports every problem as
-// "FILE:LINE: message". Returns how many there were.
+// "FILE:LINE: message"; the images too with a probe. Returns how many there
+// were.
 class FileChecker {
 public:
-    FileChecker(const std::string& strPath, bool bImages, std::ostream& out)
-        : m_strPath(strPath), m_strFolder(FolderOfPath(strPath)), m_bImages(bImages), m_out(out) {}
+    FileChecker(const std::string& strPath, const ImageProbe* pImages, std::ostream& out)
+        : m_strPath(strPath), m_strFolder(FolderOfPath(strPath)), m_pImages(pImages), m_out(out) {}
 
     int Check(std::string_view bytes) {
         IflLineReader reader(bytes);
@@ -46,11 +47,11 @@ private:
         else if (const std::string_view strM = entry.Cell(COL_MULTIPLIER);
                  !strM.empty() && !IsWholeMultiplier(strM))
             Report("multiplier \"" + std::string(strM) + "\" is not a whole number of 1 or more");
-        if (m_bImages) {
+        if (m_pImages) {
             const std::string strImage = ImagePathOf(ImageNameOf(entry), m_strFolder);
             // Only the header is read: a list of thousands of frames on a
             // share is checked in seconds.
-            const images::ImageCheck check = images::ProbeImage(strImage);
+            const images::ImageCheck check = m_pImages->Probe(strImage);
             if (check.state == images::ImageState::Missing)
                 Report("image not found: " + strImage);
             else if (check.state == images::ImageState::Unreadable)
@@ -66,7 +67,7 @@ private:
 
     const std::string& m_strPath;
     const std::string m_strFolder;
-    const bool m_bImages;
+    const ImageProbe* m_pImages;
     std::ostream& m_out;
     int m_nLine = 0;
     int m_nProblems = 0;
@@ -79,6 +80,15 @@ std::string Counted(int n, std::string_view strWhat) {
 
 int RunCheck(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.empty()) return io.UsageError(kName, "needs at least one FILE");
+    std::unique_ptr<ImageProbe> pImages;
+    if (args.Has("--images")) {
+        std::string strError;
+        pImages = ImageProbe::Load(strError);
+        if (!pImages) {
+            io.Error(kName, "cannot read images: " + strError);
+            return kExitProblem;
+        }
+    }
     int nProblems = 0;
     for (const std::string& strPath : args.operands) {
         std::string strBytes;
@@ -87,7 +97,7 @@ int RunCheck(const ParsedArgs& args, CliStreams& io) {
             ++nProblems;
             continue;
         }
-        nProblems += FileChecker(strPath, args.Has("--images"), io.out).Check(strBytes);
+        nProblems += FileChecker(strPath, pImages.get(), io.out).Check(strBytes);
     }
     io.out << "checked " << Counted(static_cast<int>(args.operands.size()), "file") << ": "
            << (nProblems == 0 ? std::string("no problems") : Counted(nProblems, "problem")) << '\n';

@@ -18,6 +18,14 @@ struct CliResult {
 // output goes instead (for example /dev/full), and strOut stays empty.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& strStdout = {});
 
+#ifndef _WIN32
+// The same for another program (a copy of framewright-cli elsewhere), with
+// settings added to the environment ("NAME=value").
+CliResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
+                     const std::vector<std::string>& extraEnvironment = {},
+                     const std::string& strStdout = {});
+#endif
+
 // The lines of a file, each ended by CR LF, as the editor saves them.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string s;
