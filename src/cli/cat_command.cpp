@@ -13,12 +13,19 @@ constexpr std::string_view kName = "cat";
 int RunCat(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.size() != 1) return io.UsageError(kName, "needs exactly one FILE");
     const std::string& strPath = args.operands[0];
-    const IflDocument doc = ReadIflDocument(strPath, kMaxFileLines);
+    // Line by line from the bytes to the bytes saved, with no rows between.
+    std::string strBytes;
+    IflDocument doc = ReadIflBytes(strPath, strBytes);
+    IflReformatResult saved;
+    if (doc.IsRead()) {
+        saved = ReformatIflFile(strBytes, kMaxFileLines);
+        NoteReaderError(doc, saved.error, saved.nErrorLine);
+    }
     if (!doc.IsRead()) {
         io.Error(kName, DescribeFailure(strPath, doc, {}, kTooManyLines));
         return kExitProblem;
     }
-    if (!WriteAndFlush(io.out, FormatIflFile(doc.rows))) {
+    if (!WriteAndFlush(io.out, saved.strBytes)) {
         io.Error(kName, "writing to standard output failed");
         return kExitProblem;
     }

@@ -5,19 +5,19 @@
 
 namespace fw::cli {
 
-IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines) {
+IflDocument ReadIflBytes(const std::string& strPath, std::string& strBytes) {
     IflDocument doc;
-    std::string strBytes;
     if (const FileResult read = ReadWholeFile(strPath, strBytes); !read) {
         doc.outcome = IflDocument::Outcome::Unreadable;
         doc.strReason = read.strError;
-        return doc;
     }
-    IflParseResult parsed = ParseIflFile(strBytes, nMaxLines);
-    doc.nLine = parsed.nErrorLine;
-    switch (parsed.error) {
+    return doc;
+}
+
+void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine) {
+    doc.nLine = nErrorLine;
+    switch (error) {
         case IflError::None:
-            doc.rows = std::move(parsed.rows);
             break;
         case IflError::InvalidLine:
             doc.outcome = IflDocument::Outcome::InvalidLine;
@@ -26,6 +26,15 @@ IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines) {
             doc.outcome = IflDocument::Outcome::TooManyLines;
             break;
     }
+}
+
+IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines) {
+    std::string strBytes;
+    IflDocument doc = ReadIflBytes(strPath, strBytes);
+    if (!doc.IsRead()) return doc;
+    IflParseResult parsed = ParseIflFile(strBytes, nMaxLines);
+    NoteReaderError(doc, parsed.error, parsed.nErrorLine);
+    if (doc.IsRead()) doc.rows = std::move(parsed.rows);
     return doc;
 }
 

@@ -34,6 +34,12 @@ struct IflDocument {
 // nMaxLines lines.
 IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines);
 
+// Reads the bytes of the file at strPath into strBytes; the document tells
+// whether they could be read (Read, with no rows, or Unreadable).
+IflDocument ReadIflBytes(const std::string& strPath, std::string& strBytes);
+// Notes the reader's verdict on the bytes in the document.
+void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine);
+
 // Why the document was not read, as one line: "PATH: ..." or
 // "PATH:LINE: ...". strUnreadable, when not empty, comes before the reason a
 // file could not be read; strTooBig is the text for too many lines.

@@ -43,9 +43,9 @@ std::unique_ptr<ImageProbe> ImageProbe::Load(std::string& strError) {
         return nullptr;
     }
     // Beside the program in the build; the installed folder otherwise.
-    const std::string places[] = {strFolder + '/' + images::kProbeModuleFile,
-                                  strFolder + '/' + FW_IMAGE_MODULE_FROM_BIN + '/' +
-                                      images::kProbeModuleFile};
+    const std::string places[] = {
+        strFolder + '/' + images::kProbeModuleFile,
+        strFolder + '/' + FW_IMAGE_MODULE_FROM_BIN + '/' + images::kProbeModuleFile};
     for (const std::string& strPlace : places) {
         if (access(strPlace.c_str(), F_OK) != 0) continue;
         void* pModule = dlopen(strPlace.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -54,8 +54,8 @@ std::unique_ptr<ImageProbe> ImageProbe::Load(std::string& strError) {
             strError = pszError ? pszError : "cannot load " + strPlace;
             return nullptr;
         }
-        auto probe = reinterpret_cast<images::ProbeFunction>(
-            dlsym(pModule, images::kProbeFunctionName));
+        auto probe =
+            reinterpret_cast<images::ProbeFunction>(dlsym(pModule, images::kProbeFunctionName));
         if (!probe) {
             strError = strPlace + " is not this program's image module";
             return nullptr;

@@ -77,6 +77,41 @@ bool SplitIflLine(std::string_view strLine, Split& split) {
     return true;
 }
 
+// The line the cells are written as, without a line end (AppendIflLine).
+void AppendIflCells(std::string& strOut, const Split& s) {
+    strOut += s.title;
+    if (s.ext.empty()) return;
+    strOut += '.';
+    strOut += s.ext;
+    if (s.multiplier.empty() || s.multiplier == "1") return;
+    strOut += ' ';
+    strOut += s.multiplier;
+}
+
+// Calls take(split) for each line of the bytes, stopping at the first line
+// that is invalid or that would pass nMaxLines; that line's error is
+// returned, with its 1-based number in nErrorLine.
+template <class Take>
+IflError ForEachIflLine(std::string_view bytes, int nMaxLines, int& nErrorLine, Take take) {
+    IflLineReader reader(bytes);
+    int nLine = 0;
+    for (std::string_view line; reader.Next(line);) {
+        ++nLine;
+        Split s;
+        IflError error = IflError::None;
+        if (nLine > nMaxLines)
+            error = IflError::TooManyLines;
+        else if (!SplitIflLine(line, s))
+            error = IflError::InvalidLine;
+        if (error != IflError::None) {
+            nErrorLine = nLine;
+            return error;
+        }
+        take(s);
+    }
+    return IflError::None;
+}
+
 }  // namespace
 
 bool ParseIflLine(std::string_view strLine, Entry& entry) {
@@ -88,15 +123,8 @@ bool ParseIflLine(std::string_view strLine, Entry& entry) {
 }
 
 void AppendIflLine(std::string& strOut, const Entry& entry) {
-    strOut += entry.Cell(COL_TITLE);
-    const std::string_view strExt = entry.Cell(COL_EXT);
-    if (strExt.empty()) return;
-    strOut += '.';
-    strOut += strExt;
-    const std::string_view strM = entry.Cell(COL_MULTIPLIER);
-    if (strM.empty() || strM == "1") return;
-    strOut += ' ';
-    strOut += strM;
+    AppendIflCells(strOut,
+                   {entry.Cell(COL_TITLE), entry.Cell(COL_EXT), entry.Cell(COL_MULTIPLIER)});
 }
 
 std::string FormatIflLine(const Entry& entry) {
@@ -134,25 +162,12 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines) {
     const std::ptrdiff_t nLines = CountLineEnds(bytes) + 1;
     result.rows.reserve(
         static_cast<size_t>(std::min<std::ptrdiff_t>(nLines, std::max(nMaxLines, 0))) + 1);
-    IflLineReader reader(bytes);
-    int nLine = 0;
-    for (std::string_view line; reader.Next(line);) {
-        ++nLine;
+    result.error = ForEachIflLine(bytes, nMaxLines, result.nErrorLine, [&](const Split& s) {
         // Each line is laid out once, straight into its row.
-        Split s;
-        if (nLine > nMaxLines) {
-            result.error = IflError::TooManyLines;
-        } else if (!SplitIflLine(line, s)) {
-            result.error = IflError::InvalidLine;
-        } else {
-            Entry& e = result.rows.emplace_back();
-            e.SetCells({}, s.title, s.ext, s.multiplier);
-            e.SetNumbered();
-            continue;
-        }
-        result.nErrorLine = nLine;
-        break;
-    }
+        Entry& e = result.rows.emplace_back();
+        e.SetCells({}, s.title, s.ext, s.multiplier);
+        e.SetNumbered();
+    });
     return result;
 }
 
@@ -168,6 +183,17 @@ std::string FormatIflFile(std::span<const Entry> rows) {
         strOut += "\r\n";
     }
     return strOut;
+}
+
+IflReformatResult ReformatIflFile(std::string_view bytes, int nMaxLines) {
+    IflReformatResult result;
+    // A line may grow by the CR of its line end, never by more.
+    result.strBytes.reserve(bytes.size() + static_cast<size_t>(CountLineEnds(bytes)) + 2);
+    result.error = ForEachIflLine(bytes, nMaxLines, result.nErrorLine, [&](const Split& s) {
+        AppendIflCells(result.strBytes, s);
+        result.strBytes += "\r\n";
+    });
+    return result;
 }
 
 }  // namespace fw

@@ -64,4 +64,15 @@ IflParseResult ParseIflFile(std::string_view bytes, int nMaxLines);
 // The bytes of a file holding these rows, CR LF after every line.
 std::string FormatIflFile(std::span<const Entry> rows);
 
+// A file's bytes as the editor saves them after opening them: what
+// FormatIflFile writes of the rows ParseIflFile reads, made line by line
+// without the rows (framewright-cli cat). On an error, strBytes holds the
+// lines before it.
+struct IflReformatResult {
+    std::string strBytes;
+    IflError error = IflError::None;
+    int nErrorLine = 0;
+};
+IflReformatResult ReformatIflFile(std::string_view bytes, int nMaxLines);
+
 }  // namespace fw

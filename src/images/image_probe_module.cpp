@@ -8,5 +8,4 @@ extern "C" __attribute__((visibility("default"))) void framewright_probe_image_1
 }
 
 // The exported function has the type the loader expects.
-static_assert(
-    std::is_same_v<decltype(&framewright_probe_image_1), fw::images::ProbeFunction>);
+static_assert(std::is_same_v<decltype(&framewright_probe_image_1), fw::images::ProbeFunction>);

@@ -23,7 +23,6 @@ QString PlainToolTip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
            QStringLiteral("</p>");
 }
-const std::string kNoPath;
 const QList<int> kMissingRoles = {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole,
                                   Qt::AccessibleDescriptionRole};
 }  // namespace
@@ -57,21 +56,29 @@ void EntryListModel::SetMissingColour(const QColor& colour) {
     m_missingColour = colour;
 }
 
-const std::string& EntryListModel::MissingImageOf(int nRow) const {
-    return nRow >= 0 && nRow < static_cast<int>(m_missing.size()) ? m_missing[nRow] : kNoPath;
+std::string_view EntryListModel::MissingImageOf(int nRow) const {
+    if (nRow < 0 || nRow >= static_cast<int>(m_missingAt.size()) || m_missingAt[nRow] < 0)
+        return {};
+    return (*m_pMissingPaths)[static_cast<size_t>(m_missingAt[nRow])];
 }
 
-void EntryListModel::SetMissingImages(std::vector<std::string> missing) {
-    if (static_cast<int>(missing.size()) != m_table.GetRowCount()) return;
-    m_missing.resize(missing.size());
+void EntryListModel::SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
+                                      const std::vector<bool>& missing) {
+    const int nRows = m_table.GetRowCount();
+    if (!pPaths || static_cast<int>(missing.size()) != nRows ||
+        static_cast<int>(pPaths->size()) != nRows)
+        return;
     // One dataChanged over the rows whose mark changed.
     int nFirst = -1, nLast = -1;
-    for (size_t i = 0; i < missing.size(); ++i) {
-        if (missing[i] == m_missing[i]) continue;
-        if (nFirst < 0) nFirst = static_cast<int>(i);
-        nLast = static_cast<int>(i);
+    std::vector<std::int32_t> missingAt(missing.size(), -1);
+    for (int i = 0; i < nRows; ++i) {
+        if (missing[i]) missingAt[i] = i;
+        if (MissingImageOf(i) == (missing[i] ? (*pPaths)[i] : std::string_view())) continue;
+        if (nFirst < 0) nFirst = i;
+        nLast = i;
     }
-    m_missing = std::move(missing);
+    m_pMissingPaths = std::move(pPaths);
+    m_missingAt = std::move(missingAt);
     if (nFirst >= 0)
         Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1), kMissingRoles);
 }
@@ -147,8 +154,8 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
 void EntryListModel::RowsAboutToBeInserted(int nFirst, int nCount) {
     beginInsertRows(QModelIndex(), nFirst, nFirst + nCount - 1);
     // New rows are unmarked until the next check.
-    if (!m_missing.empty() && nFirst <= static_cast<int>(m_missing.size()))
-        m_missing.insert(m_missing.begin() + nFirst, static_cast<size_t>(nCount), std::string());
+    if (!m_missingAt.empty() && nFirst <= static_cast<int>(m_missingAt.size()))
+        m_missingAt.insert(m_missingAt.begin() + nFirst, static_cast<size_t>(nCount), -1);
 }
 void EntryListModel::RowsInserted(int nFirst, int nCount) {
     endInsertRows();
@@ -161,8 +168,8 @@ void EntryListModel::RowsMoved(int nFirst, int nCount) {
 
 void EntryListModel::RowsAboutToBeRemoved(int nFirst, int nCount) {
     beginRemoveRows(QModelIndex(), nFirst, nFirst + nCount - 1);
-    if (nFirst + nCount <= static_cast<int>(m_missing.size()))
-        m_missing.erase(m_missing.begin() + nFirst, m_missing.begin() + nFirst + nCount);
+    if (nFirst + nCount <= static_cast<int>(m_missingAt.size()))
+        m_missingAt.erase(m_missingAt.begin() + nFirst, m_missingAt.begin() + nFirst + nCount);
 }
 void EntryListModel::RowsRemoved(int, int) {
     endRemoveRows();
@@ -170,7 +177,8 @@ void EntryListModel::RowsRemoved(int, int) {
 
 void EntryListModel::AboutToReset() {
     beginResetModel();
-    m_missing.clear();
+    m_missingAt.clear();
+    m_pMissingPaths.reset();
 }
 void EntryListModel::ResetDone() {
     endResetModel();

@@ -3,11 +3,15 @@
 #include <QAbstractTableModel>
 #include <QBrush>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/entry_table.h"
+#include "ui/image_scan.h"
 
 namespace fw::ui {
 
@@ -39,10 +43,12 @@ public:
     // background is base: a red that reads on light and dark lists alike.
     static QColor MissingColourOn(const QColor& base);
     void SetMissingColour(const QColor& colour);
-    // The image path of each row whose image is missing (empty for the
-    // others), one per row of the table when it was checked.
-    void SetMissingImages(std::vector<std::string> missing);
-    const std::string& MissingImageOf(int nRow) const;
+    // The image paths of the rows when they were checked, and which of them
+    // are missing (one flag per row).
+    void SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
+                          const std::vector<bool>& missing);
+    // The image path of a row whose image is missing; empty for the others.
+    std::string_view MissingImageOf(int nRow) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -79,7 +85,8 @@ private:
     QBrush m_highlightedText;
     std::function<bool(const QModelIndex&)> m_textFits;
     QColor m_missingColour;
-    std::vector<std::string> m_missing;  // empty, or one per row
+    std::shared_ptr<const ImagePaths> m_pMissingPaths;
+    std::vector<std::int32_t> m_missingAt;  // empty, or one per row: its path's index, or -1
 };
 
 }  // namespace fw::ui

@@ -2,31 +2,54 @@
 
 #include <QCoreApplication>
 
-#include <unordered_map>
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
 
 namespace fw::ui {
 
+void ImagePaths::Reserve(std::size_t nPaths, std::size_t nBytes) {
+    m_ends.reserve(nPaths);
+    m_strBytes.reserve(nBytes);
+}
+
+void ImagePaths::Add(std::string_view strPath) {
+    if (m_strBytes.size() + strPath.size() > UINT32_MAX)
+        throw std::length_error("image paths too long");
+    m_strBytes += strPath;
+    m_ends.push_back(static_cast<std::uint32_t>(m_strBytes.size()));
+}
+
 namespace {
 
-// Fills the results of a scan; false when a newer scan took its place. A
-// path listed many times is looked at once.
-bool ScanPaths(const std::vector<std::string>& paths, ImageScan::Depth depth,
-               const std::atomic<int>& generation, int nGeneration,
-               std::vector<images::ImageCheck>& checks) {
-    std::unordered_map<std::string_view, std::size_t> known;
-    checks.resize(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if ((i & 63) == 0 && generation.load() != nGeneration) return false;
-        if (paths[i].empty()) {
-            checks[i].state = images::ImageState::Present;
+// Fills the result of a scan; false when a newer scan took its place. A path
+// listed many times is looked at once: the paths are visited in sorted order
+// (indices, not copies), so that equal ones come together.
+bool ScanPaths(const ImagePaths& paths, ImageScan::Depth depth, const std::atomic<int>& generation,
+               int nGeneration, ImageScanResult& result) {
+    std::vector<std::uint32_t> order(paths.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
+    result.states.assign(paths.size(), images::ImageState::Present);
+    std::string strPath;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if ((k & 63) == 0 && generation.load() != nGeneration) return false;
+        const std::uint32_t i = order[k];
+        if (paths[i].empty()) continue;
+        if (k > 0 && paths[order[k - 1]] == paths[i]) {
+            const std::uint32_t nFirst = order[k - 1];
+            result.states[i] = result.states[nFirst];
+            if (auto it = result.reasons.find(nFirst); it != result.reasons.end())
+                result.reasons.emplace(i, it->second);
             continue;
         }
-        const auto [it, bNew] = known.try_emplace(paths[i], i);
-        if (!bNew)
-            checks[i] = checks[it->second];
-        else
-            checks[i] = depth == ImageScan::Depth::Header ? images::ProbeImage(paths[i])
-                                                          : images::CheckExists(paths[i]);
+        strPath.assign(paths[i]);
+        images::ImageCheck check = depth == ImageScan::Depth::Header ? images::ProbeImage(strPath)
+                                                                     : images::CheckExists(strPath);
+        result.states[i] = check.state;
+        if (check.state == images::ImageState::Unreadable)
+            result.reasons.emplace(i, std::move(check.strReason));
     }
     return true;
 }
@@ -42,16 +65,16 @@ ImageScan::~ImageScan() {
     m_pool.waitForDone();
 }
 
-void ImageScan::Start(std::vector<std::string> paths) {
+void ImageScan::Start(std::shared_ptr<const ImagePaths> pPaths) {
     const int nGeneration = ++*m_pGeneration;
     m_bRunning = true;
     auto pGeneration = m_pGeneration;
-    m_pool.start([this, depth = m_depth, pGeneration, nGeneration, paths = std::move(paths)]() {
-        std::vector<images::ImageCheck> checks;
-        if (!ScanPaths(paths, depth, *pGeneration, nGeneration, checks)) return;
+    m_pool.start([this, depth = m_depth, pGeneration, nGeneration, pPaths = std::move(pPaths)]() {
+        ImageScanResult result;
+        if (!ScanPaths(*pPaths, depth, *pGeneration, nGeneration, result)) return;
         QMetaObject::invokeMethod(
             this,
-            [this, nGeneration, checks = std::move(checks)]() { OnScanned(nGeneration, checks); },
+            [this, nGeneration, result = std::move(result)]() { OnScanned(nGeneration, result); },
             Qt::QueuedConnection);
     });
 }
@@ -61,10 +84,10 @@ void ImageScan::Abandon() {
     m_bRunning = false;
 }
 
-void ImageScan::OnScanned(int nGeneration, const std::vector<images::ImageCheck>& checks) {
+void ImageScan::OnScanned(int nGeneration, const ImageScanResult& result) {
     if (nGeneration != m_pGeneration->load()) return;
     m_bRunning = false;
-    Q_EMIT Done(checks);
+    Q_EMIT Done(result);
 }
 
 void ImageScan::WaitForDone() {

@@ -4,13 +4,41 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "images/image_file.h"
 
 namespace fw::ui {
+
+// The image paths of a list, one per entry, in one buffer: a few bytes a
+// path more than its text, where a string each would cost a heap block. An
+// empty path names no image.
+class ImagePaths {
+public:
+    void Reserve(std::size_t nPaths, std::size_t nBytes);
+    void Add(std::string_view strPath);
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::uint32_t nBegin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_strBytes).substr(nBegin, m_ends[i] - nBegin);
+    }
+
+private:
+    std::string m_strBytes;
+    std::vector<std::uint32_t> m_ends;
+};
+
+// What a scan found: the state of each path, and for those that cannot be
+// read, why.
+struct ImageScanResult {
+    std::vector<images::ImageState> states;
+    std::unordered_map<std::size_t, std::string> reasons;
+};
 
 // Looks at the image files of a list on a worker thread, so that a long
 // list on a slow disk never holds up the window: a stat of each file (the
@@ -24,8 +52,8 @@ public:
 
     // Starts a scan of these paths (bytes of the file system; an empty path
     // is no image and is reported Present); a scan still running is
-    // abandoned and never reports.
-    void Start(std::vector<std::string> paths);
+    // abandoned and never reports. The paths are shared, not copied.
+    void Start(std::shared_ptr<const ImagePaths> pPaths);
     // Abandons the scan that runs, if any.
     void Abandon();
     bool IsRunning() const { return m_bRunning; }
@@ -33,11 +61,11 @@ public:
     void WaitForDone();
 
 Q_SIGNALS:
-    // One result per path given to Start.
-    void Done(const std::vector<fw::images::ImageCheck>& checks);
+    // One state per path given to Start.
+    void Done(const fw::ui::ImageScanResult& result);
 
 private:
-    void OnScanned(int nGeneration, const std::vector<images::ImageCheck>& checks);
+    void OnScanned(int nGeneration, const ImageScanResult& result);
 
     Depth m_depth;
     QThreadPool m_pool;

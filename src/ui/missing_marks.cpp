@@ -56,14 +56,18 @@ void MissingMarks::Check() {
     m_bCheckPosted = false;
     const EntryTable& table = m_dlg.Table();
     const std::string strFolder = ImageFolderOf(m_dlg);
-    m_paths.assign(static_cast<size_t>(table.GetRowCount()), std::string());
-    // The End row and comment rows name no image.
+    auto pPaths = std::make_shared<ImagePaths>();
     const std::vector<Entry>& rows = table.Rows();
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+    pPaths->Reserve(rows.size(), rows.size() * (strFolder.size() + 24));
+    // The End row and comment rows name no image.
+    for (size_t r = 0; r < rows.size(); ++r) {
         const Entry& entry = rows[r];
-        if (!entry.IsComment()) m_paths[r] = ImagePathOf(ImageNameOf(entry), strFolder);
+        pPaths->Add(r + 1 < rows.size() && !entry.IsComment()
+                        ? ImagePathOf(ImageNameOf(entry), strFolder)
+                        : std::string());
     }
-    m_scan.Start(m_paths);
+    m_pPaths = pPaths;
+    m_scan.Start(std::move(pPaths));
 }
 
 void MissingMarks::Settle() {
@@ -71,15 +75,14 @@ void MissingMarks::Settle() {
     m_scan.WaitForDone();
 }
 
-void MissingMarks::OnScanned(const std::vector<images::ImageCheck>& checks) {
-    if (checks.size() != m_paths.size() ||
-        static_cast<int>(checks.size()) != m_dlg.Table().GetRowCount())
+void MissingMarks::OnScanned(const ImageScanResult& result) {
+    if (!m_pPaths || result.states.size() != m_pPaths->size() ||
+        static_cast<int>(result.states.size()) != m_dlg.Table().GetRowCount())
         return;
-    std::vector<std::string> missing(checks.size());
-    for (size_t i = 0; i < checks.size(); ++i)
-        if (checks[i].state == images::ImageState::Missing) missing[i] = std::move(m_paths[i]);
-    m_paths.clear();
-    m_model.SetMissingImages(std::move(missing));
+    std::vector<bool> missing(result.states.size());
+    for (size_t i = 0; i < result.states.size(); ++i)
+        missing[i] = result.states[i] == images::ImageState::Missing;
+    m_model.SetMissingImages(std::move(m_pPaths), missing);
 }
 
 }  // namespace fw::ui

@@ -52,12 +52,12 @@ private:
 
     void OnTableChanged();
     void ScheduleCheck();
-    void OnScanned(const std::vector<images::ImageCheck>& checks);
+    void OnScanned(const ImageScanResult& result);
 
     CIflEditorDlg& m_dlg;
     EntryListModel& m_model;
     ImageScan m_scan{ImageScan::Depth::Exists};
-    std::vector<std::string> m_paths;  // of the check that runs, one per row
+    std::shared_ptr<const ImagePaths> m_pPaths;  // of the check that runs, one per row
     bool m_bCheckPosted = false;
 };
 

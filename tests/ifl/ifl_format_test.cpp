@@ -105,6 +105,8 @@ TEST(IflFile, ReportsTheFirstErrorInLineOrder) {
         // The line that does not fit is refused before it is read.
         {"a.tga\nbad\n", 1, IflError::TooManyLines, 2, 1},
         {"a.tga\n", 0, IflError::TooManyLines, 1, 0},
+        {"shot.v2.final 1\r\n;c.tga 1\nwalk.0001.exr 01\nb.tga 1\na.tga\r", 9, IflError::None, 0,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -112,6 +114,12 @@ TEST(IflFile, ReportsTheFirstErrorInLineOrder) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.nErrorLine, c.nErrorLine);
         EXPECT_EQ(r.rows.size(), c.nRows);
+        // Straight from the bytes to the bytes saved, as the rows read and
+        // written give them.
+        const IflReformatResult saved = ReformatIflFile(c.bytes, c.nMaxLines);
+        EXPECT_EQ(saved.error, c.error);
+        EXPECT_EQ(saved.nErrorLine, c.nErrorLine);
+        EXPECT_EQ(saved.strBytes, FormatIflFile(r.rows));
     }
 }
 

@@ -254,10 +254,9 @@ void PreviewWindow::Rebuild() {
     m_seq = PlaySequence(m_dlg.Table(), m_strFolder);
     // A missing file may have appeared since.
     m_cache.ForgetFailures();
-    std::vector<std::string> paths;
-    paths.reserve(m_seq.Items().size());
-    for (const PlayItem& item : m_seq.Items()) paths.push_back(item.strPath);
-    m_scan.Start(std::move(paths));
+    auto pPaths = std::make_shared<ImagePaths>();
+    for (const PlayItem& item : m_seq.Items()) pPaths->Add(item.strPath);
+    m_scan.Start(std::move(pPaths));
     m_bScanned = false;
     m_pathChecks.clear();
     m_problemItems.clear();
@@ -367,10 +366,15 @@ void PreviewWindow::UpdateLength() {
                                 .arg(m_nRate));
 }
 
-void PreviewWindow::OnScanned(const std::vector<images::ImageCheck>& checks) {
+void PreviewWindow::OnScanned(const ImageScanResult& result) {
     m_pathChecks.clear();
-    for (size_t i = 0; i < checks.size() && i < m_seq.Items().size(); ++i)
-        m_pathChecks.insert(PathOf(static_cast<int>(i)), checks[i]);
+    for (size_t i = 0; i < result.states.size() && i < m_seq.Items().size(); ++i) {
+        images::ImageCheck check;
+        check.state = result.states[i];
+        if (const auto it = result.reasons.find(i); it != result.reasons.end())
+            check.strReason = it->second;
+        m_pathChecks.insert(PathOf(static_cast<int>(i)), check);
+    }
     m_bScanned = true;
     UpdateProblems();
 }

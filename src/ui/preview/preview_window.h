@@ -101,7 +101,7 @@ private:
     void UpdatePicture();
     void UpdateLabels();
     void UpdateLength();
-    void OnScanned(const std::vector<images::ImageCheck>& checks);
+    void OnScanned(const ImageScanResult& result);
     void UpdateProblems();
     void UpdatePlayButton();
     void Prefetch();
