@@ -44,6 +44,7 @@
 #include "images/image_decode.h"
 #include "ratio_report.h"
 #include "ui/main_window.h"
+#include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_window.h"
 
@@ -68,6 +69,8 @@ public:
     CIflEditorDlg& Dlg() { return m_window.Editor(); }
     QTreeView* List() { return qobject_cast<QTreeView*>(m_window.Control(IDC_LIST)); }
     QWidget* Control(int nId) { return m_window.Control(nId); }
+    // Waits for the check of the list's images and shows its marks.
+    void SettleMarks() { m_window.Marks().Settle(); }
     void Type(int nId, const std::string& strText) {
         Dlg().GetPlatform().Controls().Text(nId)->SetText(strText);
     }
@@ -525,6 +528,9 @@ void PrintNotifications(const Files& f) {
 // painted; prints the process's peak resident size.
 int PrintPeakMemory(const char* pszPath) {
     EditorWindow w(pszPath ? pszPath : "");
+    // The check of the list's images, whose paths the editor holds while it
+    // runs, is part of what an open costs.
+    w.SettleMarks();
     w.List()->scrollToBottom();
     Settle();
     std::ifstream status("/proc/self/status");

@@ -172,20 +172,22 @@ bool EntryTable::IsSelected(int nRow) const {
     return ValidRow(nRow) && m_rows[nRow].bSelected;
 }
 
-int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
+int EntryTable::BeginInsert(int& nIndex, int nCount) {
     const int nRoom = std::max(m_nCapacity - GetRowCount(), 0);
-    const int nCount = std::min(static_cast<int>(rows.size()), nRoom);
-    if (nCount == 0) return 0;
-    const int nAt = std::clamp(nIndex, 0, GetRowCount());
+    const int nTaken = std::clamp(nCount, 0, nRoom);
+    if (nTaken == 0) return 0;
+    nIndex = std::clamp(nIndex, 0, GetRowCount());
     Flush();
-    Notify([&](EntryTableObserver& o) { o.RowsAboutToBeInserted(nAt, nCount); });
-    for (int i = 0; i < nCount; ++i) {
-        m_nSelectedCount += rows[i].bSelected;
-        m_nOwnNumbers += !rows[i].IsNumbered();
+    Notify([&](EntryTableObserver& o) { o.RowsAboutToBeInserted(nIndex, nTaken); });
+    return nTaken;
+}
+
+void EntryTable::EndInsert(int nAt, int nCount) {
+    for (int i = nAt; i < nAt + nCount; ++i) {
+        m_nSelectedCount += m_rows[i].bSelected;
+        m_nOwnNumbers += !m_rows[i].IsNumbered();
     }
-    m_rows.insert(m_rows.begin() + nAt, std::make_move_iterator(rows.begin()),
-                  std::make_move_iterator(rows.begin() + nCount));
-    // The rows below the block move down and keep reading their numbers;
+    // The rows below the block moved down and keep reading their numbers;
     // the new rows read their places.
     const int nBelow = OffsetAt(nAt);
     std::erase_if(m_shifts, [&](const NumberShift& s) { return s.nFrom == nAt; });
@@ -197,6 +199,15 @@ int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
     m_shifts.insert(it + 1, {nAt + nCount, nBelow - nCount});
     TidyShifts();
     Notify([&](EntryTableObserver& o) { o.RowsInserted(nAt, nCount); });
+}
+
+int EntryTable::InsertRows(int nIndex, std::vector<Entry> rows) {
+    int nAt = nIndex;
+    const int nCount = BeginInsert(nAt, static_cast<int>(rows.size()));
+    if (nCount == 0) return 0;
+    m_rows.insert(m_rows.begin() + nAt, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.begin() + nCount));
+    EndInsert(nAt, nCount);
     return nCount;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +100,10 @@ public:
     // Inserts rows before nIndex (clamped into 0 .. row count) as one block.
     // Takes as many as fit the capacity, in order, and returns that count.
     int InsertRows(int nIndex, std::vector<Entry> rows);
+    // The same for nCount rows that make(k) returns for k = 0, 1, ...: each
+    // is made straight into its place, with no list of rows in between.
+    template <class Make>
+    int InsertMade(int nIndex, int nCount, Make make);
     // Removes every selected row whose index is nFromRow or more, in one pass;
     // returns how many were removed.
     int RemoveSelectedFrom(int nFromRow);
@@ -135,6 +141,10 @@ private:
         }
     };
     bool ValidRow(int nRow) const { return nRow >= 0 && nRow < GetRowCount(); }
+    // The steps of an insert around the rows' own: how many of nCount rows
+    // fit (0: nothing happens, and the end is not called), and the place.
+    int BeginInsert(int& nIndex, int nCount);
+    void EndInsert(int nAt, int nCount);
     // Gives a row whose own Entry # text is what it would read numbered the
     // numbered form.
     void AdoptNumber(int nRow);
@@ -168,6 +178,36 @@ private:
         for (EntryTableObserver* p : m_observers) fn(*p);
     }
 };
+
+template <class Make>
+int EntryTable::InsertMade(int nIndex, int nCount, Make make) {
+    // The rows come from an iterator whose every step makes one.
+    struct Made {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Entry;
+        Make* pMake;
+        int k;
+        Entry operator*() const { return (*pMake)(k); }
+        Made& operator++() {
+            ++k;
+            return *this;
+        }
+        Made operator++(int) {
+            Made before = *this;
+            ++k;
+            return before;
+        }
+        bool operator==(const Made& other) const { return k == other.k; }
+    };
+    const int nTaken = BeginInsert(nIndex, nCount);
+    if (nTaken == 0) return 0;
+    m_rows.insert(m_rows.begin() + nIndex, Made{&make, 0}, Made{&make, nTaken});
+    EndInsert(nIndex, nTaken);
+    return nTaken;
+}
 
 template <class Pred>
 void EntryTable::PaintSelection(Pred isSelected) {

@@ -13,7 +13,13 @@ namespace {
 // table are refused and the user is told how many went in. Returns that count.
 int InsertRun(EntryTable& table, const RunRequest& run, Platform& platform, WaitCursor& wait) {
     const std::int64_t nRoom = std::max(table.GetCapacity() - table.GetRowCount(), 0);
-    const int nAdded = table.InsertRows(run.nStart - 1, GenerateRun(run, 0, nRoom));
+    // Each entry is made straight into its place in the table.
+    int nAdded = 0;
+    if (CheckRun(run) == RunCheck::Ok) {
+        const RunEntries entries(run);
+        nAdded = table.InsertMade(run.nStart - 1, static_cast<int>(std::min(run.Count(), nRoom)),
+                                  [&](int k) { return entries(k); });
+    }
     if (nAdded < run.Count()) {
         const RunMessage message = InsertLimitMessage(nAdded);
         wait.WhileLifted([&] { ShowErrorBox(platform, message.strText, message.strCaption); });

@@ -91,25 +91,31 @@ RunMessage InsertLimitMessage(std::int64_t nAdded) {
             kAddErrorCaption};
 }
 
+// Every row starts as a copy of one made up front (the prefix and Digits
+// zeros, Ext, M, numbered); then the frame number goes right-aligned into
+// its field (CheckRun made sure it fits): no allocation per row, and no cell
+// laid out twice.
+RunEntries::RunEntries(const RunRequest& run)
+    : m_run(run),
+      m_model(Entry::MakeNumbered(
+          run.strPrefix + std::string(static_cast<std::size_t>(run.nDigits), '0'), run.strExt,
+          MultiplierCellText(run.strMultiplier))),
+      m_nFieldEnd(run.strPrefix.size() + static_cast<std::size_t>(run.nDigits)) {}
+
+Entry RunEntries::operator()(std::int64_t k) const {
+    Entry e = m_model;
+    WriteFrame(e, m_nFieldEnd, FrameNumber(m_run, k));
+    return e;
+}
+
 std::vector<Entry> GenerateRun(const RunRequest& run, std::int64_t kFirst, std::int64_t kEnd) {
     std::vector<Entry> rows;
     kFirst = std::max<std::int64_t>(kFirst, 0);
     kEnd = std::min(kEnd, run.Count());
     if (kFirst >= kEnd || CheckRun(run) != RunCheck::Ok) return rows;
-    const std::string strM = MultiplierCellText(run.strMultiplier);
     rows.reserve(static_cast<std::size_t>(kEnd - kFirst));
-    const std::size_t nDigits = static_cast<std::size_t>(run.nDigits);
-    // Every row starts as a copy of one made up front (the prefix and Digits
-    // zeros, Ext, M, numbered); then the frame number goes right-aligned into
-    // its field (CheckRun made sure it fits): no allocation per row, and no
-    // cell laid out twice.
-    const std::string strTitle = run.strPrefix + std::string(nDigits, '0');
-    const std::size_t nField = run.strPrefix.size();
-    const Entry model = Entry::MakeNumbered(strTitle, run.strExt, strM);
-    for (std::int64_t k = kFirst; k < kEnd; ++k) {
-        Entry& e = rows.emplace_back(model);
-        WriteFrame(e, nField + nDigits, FrameNumber(run, k));
-    }
+    const RunEntries entries(run);
+    for (std::int64_t k = kFirst; k < kEnd; ++k) rows.push_back(entries(k));
     return rows;
 }
 

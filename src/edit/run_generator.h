@@ -55,6 +55,20 @@ std::optional<RunMessage> CheckMessage(RunCheck check);
 // The message shown when the table took only nAdded entries of the run.
 RunMessage InsertLimitMessage(std::int64_t nAdded);
 
+// Makes the entries of a run that CheckRun accepts, one at a time, each a
+// copy of one prepared row with its frame number written in: entry k of the
+// run (from 0) as GenerateRun gives it.
+class RunEntries {
+public:
+    explicit RunEntries(const RunRequest& run);
+    Entry operator()(std::int64_t k) const;
+
+private:
+    const RunRequest& m_run;
+    Entry m_model;
+    std::size_t m_nFieldEnd;
+};
+
 // The entries k = kFirst .. kEnd - 1 of the run (kEnd limited to Count()):
 // File Title prefix and padded frame number, Ext, M cell, numbered (inserted
 // at Start, entry k reads Start + k). Empty when CheckRun refuses the run.

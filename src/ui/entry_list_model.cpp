@@ -56,10 +56,13 @@ void EntryListModel::SetMissingColour(const QColor& colour) {
     m_missingColour = colour;
 }
 
-std::string_view EntryListModel::MissingImageOf(int nRow) const {
-    if (nRow < 0 || nRow >= static_cast<int>(m_missingAt.size()) || m_missingAt[nRow] < 0)
-        return {};
-    return (*m_pMissingPaths)[static_cast<size_t>(m_missingAt[nRow])];
+bool EntryListModel::IsMissing(int nRow) const {
+    return nRow >= 0 && nRow < static_cast<int>(m_missingAt.size()) && m_missingAt[nRow] >= 0;
+}
+
+std::string EntryListModel::MissingImageOf(int nRow) const {
+    if (!IsMissing(nRow)) return {};
+    return m_pMissingPaths->PathOf(static_cast<size_t>(m_missingAt[nRow]));
 }
 
 void EntryListModel::SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
@@ -73,7 +76,11 @@ void EntryListModel::SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
     std::vector<std::int32_t> missingAt(missing.size(), -1);
     for (int i = 0; i < nRows; ++i) {
         if (missing[i]) missingAt[i] = i;
-        if (MissingImageOf(i) == (missing[i] ? (*pPaths)[i] : std::string_view())) continue;
+        const bool bWas = IsMissing(i);
+        if (bWas == missing[i] &&
+            (!bWas || m_pMissingPaths->NameOf(static_cast<size_t>(m_missingAt[i])) ==
+                          pPaths->NameOf(static_cast<size_t>(i))))
+            continue;
         if (nFirst < 0) nFirst = i;
         nLast = i;
     }

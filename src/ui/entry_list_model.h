@@ -48,7 +48,7 @@ public:
     void SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
                           const std::vector<bool>& missing);
     // The image path of a row whose image is missing; empty for the others.
-    std::string_view MissingImageOf(int nRow) const;
+    std::string MissingImageOf(int nRow) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -69,7 +69,7 @@ private:
     QVariant ToolTipOf(int nRow, int nColumn) const;
     // The whole text of a File Title that does not fit, or an empty text.
     QString CellToolTip(const QModelIndex& index) const;
-    bool IsMissing(int nRow) const { return !MissingImageOf(nRow).empty(); }
+    bool IsMissing(int nRow) const;
 
     void RowsAboutToBeInserted(int nFirst, int nCount) override;
     void RowsInserted(int nFirst, int nCount) override;

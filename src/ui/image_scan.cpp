@@ -2,49 +2,56 @@
 
 #include <QCoreApplication>
 
+#include "ifl/entry_image.h"
+
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
 
 namespace fw::ui {
 
-void ImagePaths::Reserve(std::size_t nPaths, std::size_t nBytes) {
-    m_ends.reserve(nPaths);
+void ImagePaths::Reserve(std::size_t nNames, std::size_t nBytes) {
+    m_ends.reserve(nNames);
     m_strBytes.reserve(nBytes);
 }
 
-void ImagePaths::Add(std::string_view strPath) {
-    if (m_strBytes.size() + strPath.size() > UINT32_MAX)
-        throw std::length_error("image paths too long");
-    m_strBytes += strPath;
+void ImagePaths::Add(std::string_view strName) {
+    if (m_strBytes.size() + strName.size() > UINT32_MAX)
+        throw std::length_error("image names too long");
+    m_strBytes += strName;
     m_ends.push_back(static_cast<std::uint32_t>(m_strBytes.size()));
+}
+
+std::string ImagePaths::PathOf(std::size_t i) const {
+    const std::string_view strName = NameOf(i);
+    return strName.empty() ? std::string() : ImagePathOf(strName, m_strFolder);
 }
 
 namespace {
 
-// Fills the result of a scan; false when a newer scan took its place. A path
-// listed many times is looked at once: the paths are visited in sorted order
-// (indices, not copies), so that equal ones come together.
+// Fills the result of a scan; false when a newer scan took its place. An
+// image listed many times is looked at once: the names are visited in sorted
+// order (indices, not copies), so that equal ones come together.
 bool ScanPaths(const ImagePaths& paths, ImageScan::Depth depth, const std::atomic<int>& generation,
                int nGeneration, ImageScanResult& result) {
     std::vector<std::uint32_t> order(paths.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
+              [&](std::uint32_t a, std::uint32_t b) { return paths.NameOf(a) < paths.NameOf(b); });
     result.states.assign(paths.size(), images::ImageState::Present);
     std::string strPath;
     for (std::size_t k = 0; k < order.size(); ++k) {
         if ((k & 63) == 0 && generation.load() != nGeneration) return false;
         const std::uint32_t i = order[k];
-        if (paths[i].empty()) continue;
-        if (k > 0 && paths[order[k - 1]] == paths[i]) {
+        if (paths.NameOf(i).empty()) continue;
+        if (k > 0 && paths.NameOf(order[k - 1]) == paths.NameOf(i)) {
             const std::uint32_t nFirst = order[k - 1];
             result.states[i] = result.states[nFirst];
             if (auto it = result.reasons.find(nFirst); it != result.reasons.end())
                 result.reasons.emplace(i, it->second);
             continue;
         }
-        strPath.assign(paths[i]);
+        strPath = paths.PathOf(i);
         images::ImageCheck check = depth == ImageScan::Depth::Header ? images::ProbeImage(strPath)
                                                                      : images::CheckExists(strPath);
         result.states[i] = check.state;

@@ -15,20 +15,25 @@
 
 namespace fw::ui {
 
-// The image paths of a list, one per entry, in one buffer: a few bytes a
-// path more than its text, where a string each would cost a heap block. An
-// empty path names no image.
+// The images of a list, one per entry: the names as the entries give them,
+// in one buffer (a few bytes a name more than its text, where a string each
+// would cost a heap block), and the folder they are taken in (ImagePathOf;
+// none for names that are paths already). An empty name names no image.
 class ImagePaths {
 public:
-    void Reserve(std::size_t nPaths, std::size_t nBytes);
-    void Add(std::string_view strPath);
+    explicit ImagePaths(std::string strFolder = {}) : m_strFolder(std::move(strFolder)) {}
+    void Reserve(std::size_t nNames, std::size_t nBytes);
+    void Add(std::string_view strName);
     std::size_t size() const { return m_ends.size(); }
-    std::string_view operator[](std::size_t i) const {
+    std::string_view NameOf(std::size_t i) const {
         const std::uint32_t nBegin = i == 0 ? 0 : m_ends[i - 1];
         return std::string_view(m_strBytes).substr(nBegin, m_ends[i] - nBegin);
     }
+    // The path of image i; empty where there is no image.
+    std::string PathOf(std::size_t i) const;
 
 private:
+    std::string m_strFolder;
     std::string m_strBytes;
     std::vector<std::uint32_t> m_ends;
 };

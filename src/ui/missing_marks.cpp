@@ -56,15 +56,13 @@ void MissingMarks::Check() {
     m_bCheckPosted = false;
     const EntryTable& table = m_dlg.Table();
     const std::string strFolder = ImageFolderOf(m_dlg);
-    auto pPaths = std::make_shared<ImagePaths>();
+    auto pPaths = std::make_shared<ImagePaths>(strFolder);
     const std::vector<Entry>& rows = table.Rows();
-    pPaths->Reserve(rows.size(), rows.size() * (strFolder.size() + 24));
+    pPaths->Reserve(rows.size(), rows.size() * 32);
     // The End row and comment rows name no image.
     for (size_t r = 0; r < rows.size(); ++r) {
         const Entry& entry = rows[r];
-        pPaths->Add(r + 1 < rows.size() && !entry.IsComment()
-                        ? ImagePathOf(ImageNameOf(entry), strFolder)
-                        : std::string());
+        pPaths->Add(r + 1 < rows.size() && !entry.IsComment() ? ImageNameOf(entry) : std::string());
     }
     m_pPaths = pPaths;
     m_scan.Start(std::move(pPaths));

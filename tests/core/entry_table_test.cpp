@@ -288,7 +288,11 @@ TEST(EntryTable, NumberedRowsReadWhatWrittenNumbersWould) {
                                      bNumbered ? std::to_string(nAt + k + 1)
                                                : std::string(rows.back().Cell(COL_NUMBER)));
                     }
-                    t.InsertRows(nAt, std::move(rows));
+                    // The same rows as a list, or made in their places.
+                    if (below(2) == 0)
+                        t.InsertRows(nAt, std::move(rows));
+                    else
+                        t.InsertMade(nAt, nCount, [&](int k) { return rows[k]; });
                     break;
                 }
                 case 1: {
