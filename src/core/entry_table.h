@@ -179,31 +179,34 @@ private:
     }
 };
 
+// The rows of InsertMade come from an iterator whose every step makes one.
+template <class Make>
+struct MadeRowIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Entry;
+    Make* pMake;
+    int k;
+    Entry operator*() const { return (*pMake)(k); }
+    MadeRowIterator& operator++() {
+        ++k;
+        return *this;
+    }
+    MadeRowIterator operator++(int) {
+        MadeRowIterator before = *this;
+        ++k;
+        return before;
+    }
+    bool operator==(const MadeRowIterator& other) const { return k == other.k; }
+};
+
 template <class Make>
 int EntryTable::InsertMade(int nIndex, int nCount, Make make) {
-    // The rows come from an iterator whose every step makes one.
-    struct Made {
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Entry;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = Entry;
-        Make* pMake;
-        int k;
-        Entry operator*() const { return (*pMake)(k); }
-        Made& operator++() {
-            ++k;
-            return *this;
-        }
-        Made operator++(int) {
-            Made before = *this;
-            ++k;
-            return before;
-        }
-        bool operator==(const Made& other) const { return k == other.k; }
-    };
     const int nTaken = BeginInsert(nIndex, nCount);
     if (nTaken == 0) return 0;
+    using Made = MadeRowIterator<Make>;
     m_rows.insert(m_rows.begin() + nIndex, Made{&make, 0}, Made{&make, nTaken});
     EndInsert(nIndex, nTaken);
     return nTaken;

@@ -266,10 +266,11 @@ TEST(EntryTable, NumberedRowsReadWhatWrittenNumbersWould) {
             }
             contract.numbered.clear();
             t.NumberRowsFrom(nFrom);
-            if (bCheckReport)
+            if (bCheckReport) {
                 EXPECT_EQ(contract.numbered,
                           changed.IsEmpty() ? std::vector<RowRange>{} : std::vector{changed})
                     << "numbering from " << nFrom;
+            }
         };
         for (int nStep = 0; nStep < 30; ++nStep) {
             const int nRows = t.GetRowCount(), nEntries = nRows - 1;
