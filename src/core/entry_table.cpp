@@ -110,7 +110,8 @@ void EntryTable::NumberRowsFrom(int nFirstRow) {
         const int nEnd = k + 1 < m_shifts.size() ? m_shifts[k + 1].nFrom - 1 : nLastEntry;
         int nLo = std::max(m_shifts[k].nFrom, nFrom), nHi = std::min(nEnd, nLastEntry);
         if (m_shifts[k].nOffset == 0) continue;
-        // Rows with texts of their own at the ends are the loop's below.
+        // A row with text of its own at either end of the run counts only
+        // where the loop below finds its text changed.
         while (nLo <= nHi && !m_rows[nLo].IsNumbered()) ++nLo;
         while (nHi >= nLo && !m_rows[nHi].IsNumbered()) --nHi;
         if (nLo > nHi) continue;
