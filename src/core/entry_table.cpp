@@ -28,10 +28,8 @@ void EntryTable::RemoveObserver(EntryTableObserver* pObserver) {
 
 int EntryTable::InsertRow(int nIndex, std::string_view strNumber) {
     if (GetRowCount() >= m_nCapacity) return -1;
-    std::vector<Entry> one;
-    one.push_back(Entry::Make(strNumber));
     const int nAt = std::clamp(nIndex, 0, GetRowCount());
-    InsertRows(nAt, std::move(one));
+    InsertMade(nAt, 1, [&](int) { return Entry::Make(strNumber); });
     AdoptNumber(nAt);
     return nAt;
 }
@@ -76,6 +74,20 @@ void EntryTable::SetOffsets(int nFrom, int nTo, int nOffset) {
                            [&](const NumberShift& s) { return s.nFrom > nFrom; });
     it = m_shifts.insert(it, {nFrom, nOffset});
     if (!bToEnd) m_shifts.insert(it + 1, {nTo, nAfter});
+    TidyShifts();
+}
+
+void EntryTable::ShiftNumbers(int nOldFrom, int nDelta) {
+    const int nNewFrom = nOldFrom + nDelta;
+    const int nBelow = OffsetAt(nOldFrom);
+    std::vector<NumberShift> shifts;
+    for (const NumberShift& s : m_shifts)
+        if (s.nFrom < std::min(nOldFrom, nNewFrom)) shifts.push_back(s);
+    if (nDelta > 0) shifts.push_back({nOldFrom, 0});
+    shifts.push_back({nNewFrom, nBelow - nDelta});
+    for (const NumberShift& s : m_shifts)
+        if (s.nFrom > nOldFrom) shifts.push_back({s.nFrom + nDelta, s.nOffset - nDelta});
+    m_shifts = std::move(shifts);
     TidyShifts();
 }
 
@@ -138,17 +150,8 @@ void EntryTable::DeleteRow(int nRow) {
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nRow, 1); });
     m_nSelectedCount -= m_rows[nRow].bSelected;
     m_nOwnNumbers -= !m_rows[nRow].IsNumbered();
-    // The rows below move up one and keep reading their numbers.
-    const int nBelow = OffsetAt(nRow + 1);
-    std::erase_if(m_shifts,
-                  [&](const NumberShift& s) { return s.nFrom == nRow || s.nFrom == nRow + 1; });
-    for (NumberShift& s : m_shifts)
-        if (s.nFrom > nRow) s = {s.nFrom - 1, s.nOffset + 1};
     m_rows.erase(m_rows.begin() + nRow);
-    auto it = std::find_if(m_shifts.begin(), m_shifts.end(),
-                           [&](const NumberShift& s) { return s.nFrom > nRow; });
-    m_shifts.insert(it, {nRow, nBelow + 1});
-    TidyShifts();
+    ShiftNumbers(nRow + 1, -1);
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nRow, 1); });
 }
 
@@ -188,17 +191,7 @@ void EntryTable::EndInsert(int nAt, int nCount) {
         m_nSelectedCount += m_rows[i].bSelected;
         m_nOwnNumbers += !m_rows[i].IsNumbered();
     }
-    // The rows below the block moved down and keep reading their numbers;
-    // the new rows read their places.
-    const int nBelow = OffsetAt(nAt);
-    std::erase_if(m_shifts, [&](const NumberShift& s) { return s.nFrom == nAt; });
-    for (NumberShift& s : m_shifts)
-        if (s.nFrom > nAt) s = {s.nFrom + nCount, s.nOffset - nCount};
-    auto it = std::find_if(m_shifts.begin(), m_shifts.end(),
-                           [&](const NumberShift& s) { return s.nFrom > nAt; });
-    it = m_shifts.insert(it, {nAt, 0});
-    m_shifts.insert(it + 1, {nAt + nCount, nBelow - nCount});
-    TidyShifts();
+    ShiftNumbers(nAt, nCount);
     Notify([&](EntryTableObserver& o) { o.RowsInserted(nAt, nCount); });
 }
 

@@ -158,6 +158,10 @@ private:
     int OffsetAt(int nRow) const;
     // Gives rows nFrom .. nTo - 1 the offset nOffset (nTo of -1: to the end).
     void SetOffsets(int nFrom, int nTo, int nOffset);
+    // The rows that stood at nOldFrom and after stand nDelta rows further
+    // down now (up, for a negative nDelta) and keep reading their numbers;
+    // rows new in between (an insert) read their places.
+    void ShiftNumbers(int nOldFrom, int nDelta);
     // Drops runs that change nothing.
     void TidyShifts();
     void NoteCells(int nFirst, int nLast);
