@@ -36,11 +36,9 @@ FileStamp StampOf(const std::string& strPath);
 // and is reported so; nothing at the path is Missing. A stat, no read.
 ImageCheck CheckExists(const std::string& strPath);
 
-// CheckExists, then the image's header (never its pixels).
+// CheckExists, then the image's header (never its pixels). Reads through
+// OpenImageIO: only the image reader program calls it, where a fault of the
+// library cannot end the editor.
 ImageCheck ProbeImage(const std::string& strPath);
-
-// The first line of OpenImageIO's last error on this thread, without the
-// trailing blanks; "unknown error" when it left none.
-std::string TakeOiioError();
 
 }  // namespace fw::images

@@ -31,8 +31,4 @@ ImageCheck ProbeImage(const std::string& strPath) {
     return CheckExists(strPath);
 }
 
-std::string TakeOiioError() {
-    return "unknown error";
-}
-
 }  // namespace fw::images
