@@ -15,15 +15,20 @@ namespace {
 
 constexpr std::string_view kName = "check";
 
-constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--images", false}}};
+constexpr std::array<CliOption, 3> kOptions{
+    {{"--help", false}, {"--images", false}, {"--decode", false}}};
 
 // Checks one file, line by line, and reports every problem as
 // "FILE:LINE: message"; the images too with a probe. Returns how many there
 // were.
 class FileChecker {
 public:
-    FileChecker(const std::string& strPath, const ImageProbe* pImages, std::ostream& out)
-        : m_strPath(strPath), m_strFolder(FolderOfPath(strPath)), m_pImages(pImages), m_out(out) {}
+    FileChecker(const std::string& strPath, ImageProbe* pImages, bool bDecode, std::ostream& out)
+        : m_strPath(strPath),
+          m_strFolder(FolderOfPath(strPath)),
+          m_pImages(pImages),
+          m_bDecode(bDecode),
+          m_out(out) {}
 
     int Check(std::string_view bytes) {
         IflLineReader reader(bytes);
@@ -49,9 +54,10 @@ private:
             Report("multiplier \"" + std::string(strM) + "\" is not a whole number of 1 or more");
         if (m_pImages) {
             const std::string strImage = ImagePathOf(ImageNameOf(entry), m_strFolder);
-            // Only the header is read: a list of thousands of frames on a
-            // share is checked in seconds.
-            const images::ImageCheck check = m_pImages->Probe(strImage);
+            // Without --decode only the header is read: a list of thousands
+            // of frames on a share is checked in seconds.
+            const images::ImageCheck check =
+                m_bDecode ? m_pImages->Decode(strImage) : m_pImages->Probe(strImage);
             if (check.state == images::ImageState::Missing)
                 Report("image not found: " + strImage);
             else if (check.state == images::ImageState::Unreadable)
@@ -67,7 +73,8 @@ private:
 
     const std::string& m_strPath;
     const std::string m_strFolder;
-    const ImageProbe* m_pImages;
+    ImageProbe* m_pImages;
+    const bool m_bDecode;
     std::ostream& m_out;
     int m_nLine = 0;
     int m_nProblems = 0;
@@ -80,6 +87,8 @@ std::string Counted(int n, std::string_view strWhat) {
 
 int RunCheck(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.empty()) return io.UsageError(kName, "needs at least one FILE");
+    if (args.Has("--decode") && !args.Has("--images"))
+        return io.UsageError(kName, "--decode needs --images");
     std::unique_ptr<ImageProbe> pImages;
     if (args.Has("--images")) {
         std::string strError;
@@ -97,7 +106,8 @@ int RunCheck(const ParsedArgs& args, CliStreams& io) {
             ++nProblems;
             continue;
         }
-        nProblems += FileChecker(strPath, pImages.get(), io.out).Check(strBytes);
+        nProblems +=
+            FileChecker(strPath, pImages.get(), args.Has("--decode"), io.out).Check(strBytes);
     }
     io.out << "checked " << Counted(static_cast<int>(args.operands.size()), "file") << ": "
            << (nProblems == 0 ? std::string("no problems") : Counted(nProblems, "problem")) << '\n';
@@ -115,7 +125,7 @@ const CliCommand kCheckCommand{
     .strName = kName,
     .strSummary = "report what the editor would refuse or change in IFL files",
     .strHelp =
-        "usage: framewright-cli check [--images] FILE...\n"
+        "usage: framewright-cli check [--images [--decode]] FILE...\n"
         "\n"
         "Reads each FILE as the editor opens it and prints every problem as\n"
         "FILE:LINE: message, then a summary line. Problems are: lines the editor\n"
@@ -127,7 +137,11 @@ const CliCommand kCheckCommand{
         "  --images   also report every entry whose image file does not exist or\n"
         "             cannot be read (only its header is read, through OpenImageIO);\n"
         "             names are relative to the IFL file's folder, '/' and '\\' both\n"
-        "             separate folders, comment lines are skipped\n"
+        "             separate folders, comment lines are skipped; an empty file\n"
+        "             (0 bytes) is reported as such\n"
+        "  --decode   with --images: read every image in full, as the preview\n"
+        "             does, and report those whose pixels cannot be decoded (a cut\n"
+        "             file) or that are too large to show\n"
         "\n"
         "Exit status: 0 when every file is clean, 1 when a problem was found or a\n"
         "file could not be read, 2 for a usage error.\n",

@@ -7,17 +7,21 @@
 
 namespace fw::cli {
 
-// Reads image headers for `check --images`. Where images are read through
-// OpenImageIO, the reading lives in the image module, which is loaded from
-// beside the program (the build) or from its installed folder, never from a
-// path taken from the environment or the working folder.
+// Reads images for `check --images`. Where images are read through
+// OpenImageIO, the reading is done by the image reader program, started from
+// beside this program (the build) or from its installed helper folder, never
+// from a path taken from the environment or the working folder: whatever a
+// file does to the image library, the check goes on with the next one.
 class ImageProbe {
 public:
     virtual ~ImageProbe() = default;
-    // The probe, or nullptr with strError saying why the module cannot be
-    // loaded.
+    // The probe, or nullptr with strError saying why images cannot be read.
     static std::unique_ptr<ImageProbe> Load(std::string& strError);
-    virtual images::ImageCheck Probe(const std::string& strPath) const = 0;
+    // The header only.
+    virtual images::ImageCheck Probe(const std::string& strPath) = 0;
+    // Every pixel, through the reader the preview uses, at the preview's
+    // limit of size.
+    virtual images::ImageCheck Decode(const std::string& strPath) = 0;
 };
 
 }  // namespace fw::cli

@@ -1,5 +1,5 @@
-// The image probe of a build that reads images in the program itself (the
-// Windows build, which checks that the files are there).
+// The image probe of a build without an image reader (the Windows build,
+// which checks that the files are there and are not empty).
 
 #include "cli/image_probe.h"
 
@@ -9,7 +9,10 @@ namespace {
 
 class LinkedProbe : public ImageProbe {
 public:
-    images::ImageCheck Probe(const std::string& strPath) const override {
+    images::ImageCheck Probe(const std::string& strPath) override {
+        return images::ProbeImage(strPath);
+    }
+    images::ImageCheck Decode(const std::string& strPath) override {
         return images::ProbeImage(strPath);
     }
 };

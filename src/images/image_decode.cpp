@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace fw::images {
@@ -253,6 +255,90 @@ bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult
 }
 
 }  // namespace
+
+struct OpenedImage::Parts {
+    std::unique_ptr<OIIO::ImageInput> pInput;
+};
+
+OpenedImage::OpenedImage(std::unique_ptr<Parts> pParts) : m_pParts(std::move(pParts)) {}
+OpenedImage::~OpenedImage() = default;
+
+std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, ImageCheck& check) {
+    check = CheckExists(strPath);
+    if (check.state != ImageState::Present) return nullptr;
+    try {
+        auto pParts = std::make_unique<Parts>();
+        pParts->pInput = OIIO::ImageInput::open(strPath);
+        if (!pParts->pInput) {
+            check.state = ImageState::Unreadable;
+            check.strReason = TakeOiioError();
+            return nullptr;
+        }
+        const OIIO::ImageSpec& header = HeaderOf(*pParts->pInput);
+        check.nWidth = header.width;
+        check.nHeight = header.height;
+        if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0 || header.depth > 1) {
+            check.state = ImageState::Unreadable;
+            check.strReason =
+                header.depth > 1 ? "a volume image, not a picture" : "the image has no pixels";
+            return nullptr;
+        }
+        return std::unique_ptr<OpenedImage>(new OpenedImage(std::move(pParts)));
+    } catch (const std::exception& error) {
+        check.state = ImageState::Unreadable;
+        check.strReason = error.what();
+        return nullptr;
+    }
+}
+
+int OpenedImage::Width() const {
+    return HeaderOf(*m_pParts->pInput).width;
+}
+
+int OpenedImage::Height() const {
+    return HeaderOf(*m_pParts->pInput).height;
+}
+
+bool OpenedImage::HasAlpha() const {
+    return LayoutOf(HeaderOf(*m_pParts->pInput)).nAlpha >= 0;
+}
+
+bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut,
+                       std::string& strReason) {
+    try {
+        m_pParts->pInput->threads(nThreads);
+        DecodeResult result;
+        result.image.nWidth = Width();
+        result.image.nHeight = Height();
+        result.image.pixels.resize(static_cast<std::size_t>(DecodedBytes()));
+        if (!ReadPixels(*m_pParts->pInput, view, result)) {
+            strReason = result.check.strReason;
+            return false;
+        }
+        Reorient(result.image, HeaderOf(*m_pParts->pInput).get_int_attribute("Orientation", 1));
+        std::memcpy(pOut, result.image.pixels.data(), result.image.pixels.size());
+        return true;
+    } catch (const std::exception& error) {
+        strReason = error.what();
+        return false;
+    }
+}
+
+std::string TooLargeReason(int nWidth, int nHeight) {
+    const double fBytes = double(nWidth) * nHeight * 4;
+    const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    double f = fBytes;
+    int nUnit = 0;
+    while (f >= 1024 && nUnit < 4) {
+        f /= 1024;
+        ++nUnit;
+    }
+    char szSize[32];
+    std::snprintf(szSize, sizeof szSize, f == std::floor(f) ? "%.0f %s" : "%.1f %s", f,
+                  units[nUnit]);
+    return "too large to show: " + std::to_string(nWidth) + " x " + std::to_string(nHeight) + ", " +
+           szSize;
+}
 
 std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view) {
     return ByteOf(SrgbOf(fLinear * std::exp2(view.fExposureStops)));

@@ -66,6 +66,33 @@ struct DecodeResult {
 // rather than read (16K by 16K).
 constexpr std::int64_t kMaxDecodedBytes = std::int64_t(16384) * 16384 * 4;
 
+// One image file opened for reading: its header has been read, no pixel yet.
+class OpenedImage {
+public:
+    // Opens the file and reads its header. On failure returns nullptr and
+    // check says why; on success check is Present with the size shown.
+    static std::unique_ptr<OpenedImage> Open(const std::string& strPath, ImageCheck& check);
+    ~OpenedImage();
+    OpenedImage(const OpenedImage&) = delete;
+    OpenedImage& operator=(const OpenedImage&) = delete;
+    int Width() const;
+    int Height() const;
+    bool HasAlpha() const;
+    std::int64_t DecodedBytes() const { return std::int64_t(Width()) * Height() * 4; }
+    // Decodes every pixel into pOut (Width() * Height() * 4 bytes, rows top
+    // to bottom, R G B A), upright, through the view transform. False with
+    // strReason when the pixels cannot be read.
+    bool Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut, std::string& strReason);
+
+private:
+    struct Parts;
+    explicit OpenedImage(std::unique_ptr<Parts> pParts);
+    std::unique_ptr<Parts> m_pParts;
+};
+
+// "too large to show: 16384 x 16384, 1 GiB"
+std::string TooLargeReason(int nWidth, int nHeight);
+
 // Reads the first subimage of the file at its full size, turned upright by
 // its own orientation, and converts it with the view transform. Runs on any
 // thread; nThreads is how many threads OpenImageIO may use inside this one

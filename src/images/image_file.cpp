@@ -33,6 +33,10 @@ ImageCheck CheckExists(const std::string& strPath) {
     if (!fs::is_regular_file(status)) {
         check.state = ImageState::Unreadable;
         check.strReason = fs::is_directory(status) ? "a folder, not a file" : "not a regular file";
+    } else if (fs::file_size(strPath, ec) == 0 && !ec) {
+        // What a crashed render leaves where its frame should be.
+        check.state = ImageState::Unreadable;
+        check.strReason = kEmptyFileReason;
     }
     return check;
 }

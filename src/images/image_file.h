@@ -32,8 +32,11 @@ struct FileStamp {
 
 FileStamp StampOf(const std::string& strPath);
 
+inline constexpr const char* kEmptyFileReason = "empty file (0 bytes)";
+
 // Only a regular file can be an image: a folder or a device cannot be read
-// and is reported so; nothing at the path is Missing. A stat, no read.
+// and is reported so, and so is an empty file; nothing at the path is
+// Missing. A stat, no read.
 ImageCheck CheckExists(const std::string& strPath);
 
 // CheckExists, then the image's header (never its pixels). Reads through

@@ -32,8 +32,8 @@ namespace {
 // Fills the result of a scan; false when a newer scan took its place. An
 // image listed many times is looked at once: the names are visited in sorted
 // order (indices, not copies), so that equal ones come together.
-bool ScanPaths(const ImagePaths& paths, ImageScan::Depth depth, const std::atomic<int>& generation,
-               int nGeneration, ImageScanResult& result) {
+bool ScanPaths(const ImagePaths& paths, images::ImageReaderPool* pReaders,
+               const std::atomic<int>& generation, int nGeneration, ImageScanResult& result) {
     std::vector<std::uint32_t> order(paths.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(),
@@ -52,8 +52,8 @@ bool ScanPaths(const ImagePaths& paths, ImageScan::Depth depth, const std::atomi
             continue;
         }
         strPath = paths.PathOf(i);
-        images::ImageCheck check = depth == ImageScan::Depth::Header ? images::ProbeImage(strPath)
-                                                                     : images::CheckExists(strPath);
+        images::ImageCheck check =
+            pReaders ? pReaders->Probe(strPath) : images::CheckExists(strPath);
         result.states[i] = check.state;
         if (check.state == images::ImageState::Unreadable)
             result.reasons.emplace(i, std::move(check.strReason));
@@ -64,11 +64,13 @@ bool ScanPaths(const ImagePaths& paths, ImageScan::Depth depth, const std::atomi
 }  // namespace
 
 ImageScan::ImageScan(Depth depth, QObject* pParent) : QObject(pParent), m_depth(depth) {
+    if (depth == Depth::Header) m_pReaders = std::make_shared<images::ImageReaderPool>();
     m_pool.setMaxThreadCount(1);
 }
 
 ImageScan::~ImageScan() {
     ++*m_pGeneration;
+    if (m_pReaders) m_pReaders->Shutdown();
     m_pool.waitForDone();
 }
 
@@ -76,9 +78,10 @@ void ImageScan::Start(std::shared_ptr<const ImagePaths> pPaths) {
     const int nGeneration = ++*m_pGeneration;
     m_bRunning = true;
     auto pGeneration = m_pGeneration;
-    m_pool.start([this, depth = m_depth, pGeneration, nGeneration, pPaths = std::move(pPaths)]() {
+    m_pool.start([this, pReaders = m_pReaders, pGeneration, nGeneration,
+                  pPaths = std::move(pPaths)]() {
         ImageScanResult result;
-        if (!ScanPaths(*pPaths, depth, *pGeneration, nGeneration, result)) return;
+        if (!ScanPaths(*pPaths, pReaders.get(), *pGeneration, nGeneration, result)) return;
         QMetaObject::invokeMethod(
             this,
             [this, nGeneration, result = std::move(result)]() { OnScanned(nGeneration, result); },

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "images/image_file.h"
+#include "images/image_reader.h"
 
 namespace fw::ui {
 
@@ -47,12 +48,14 @@ struct ImageScanResult {
 
 // Looks at the image files of a list on a worker thread, so that a long
 // list on a slow disk never holds up the window: a stat of each file (the
-// editor's list), or a read of each header (the preview).
+// editor's list), or a read of each header by an image reader process (the
+// preview).
 class ImageScan : public QObject {
     Q_OBJECT
 public:
     enum class Depth { Exists, Header };
     explicit ImageScan(Depth depth, QObject* pParent = nullptr);
+    // Ends the reader at once: nothing waits for a header.
     ~ImageScan() override;
 
     // Starts a scan of these paths (bytes of the file system; an empty path
@@ -73,6 +76,7 @@ private:
     void OnScanned(int nGeneration, const ImageScanResult& result);
 
     Depth m_depth;
+    std::shared_ptr<images::ImageReaderPool> m_pReaders;
     QThreadPool m_pool;
     std::shared_ptr<std::atomic<int>> m_pGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_bRunning = false;

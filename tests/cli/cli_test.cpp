@@ -26,7 +26,8 @@ TEST(CliProgram, AnswersHelpAndVersionOnStandardOutput) {
         {{"--help"},
          {"usage: framewright-cli COMMAND", "check", "cat", "gen", "merge", "--version"}},
         {{"-h"}, {"usage: framewright-cli COMMAND"}},
-        {{"check", "--help"}, {"usage: framewright-cli check [--images] FILE...", "FILE:LINE"}},
+        {{"check", "--help"},
+         {"usage: framewright-cli check [--images [--decode]] FILE...", "FILE:LINE"}},
         {{"cat", "-h"}, {"usage: framewright-cli cat FILE", "CR LF"}},
         {{"gen", "--help"}, {"usage: framewright-cli gen --prefix P --ext E", "--decrement"}},
         {{"merge", "--help"}, {"usage: framewright-cli merge OUT FILE... [--at N]"}},
@@ -271,11 +272,11 @@ TEST(CliCheck, ImagesAreLookedForBesideTheListFile) {
                   "checked 1 file: 1 problem\n");
 }
 
-// The program links no image library: OpenImageIO is loaded, through the
-// image module, only by `check --images`. The module is looked for beside the
-// program and in the installed folder; without it the image check says so
-// and the other commands work.
-TEST(CliImageModule, LoadedOnlyForTheImageCheckFromBesideOrTheInstalledFolder) {
+// The program links no image library: images are read by the image reader
+// program, only for `check --images`. The reader is looked for beside the
+// program and in the installed helper folder; without it the image check
+// says so and the other commands work.
+TEST(CliImageReader, StartedOnlyForTheImageCheckFromBesideOrTheInstalledFolder) {
     const CliResult linked = RunProgram(FW_CLI_PATH, {"--help"}, {"LD_TRACE_LOADED_OBJECTS=1"});
     EXPECT_NE(linked.strOut.find("libc.so"), std::string::npos) << linked.strOut;
     EXPECT_EQ(linked.strOut.find("OpenImageIO"), std::string::npos) << linked.strOut;
@@ -287,21 +288,20 @@ TEST(CliImageModule, LoadedOnlyForTheImageCheckFromBesideOrTheInstalledFolder) {
     fs::copy_file(FW_CLI_PATH, strProgram);
     folder.Write("bin/text.png", "not an image");
     const std::string strList = folder.Write("bin/l.ifl", "text.png\n");
+    const std::string strInstalled =
+        folder.Path("bin") + "/" FW_READER_FROM_BIN "/framewright-image-reader";
     const CliResult without = RunProgram(strProgram, {"check", "--images", strList});
     EXPECT_EQ(without.nExit, 1);
     EXPECT_EQ(without.strOut, "");
-    EXPECT_EQ(without.strErr,
-              "framewright-cli check: cannot read images: the image module " + folder.Path("bin") +
-                  "/" FW_IMAGE_MODULE_FROM_BIN "/framewright-image-probe.so is not installed\n");
+    EXPECT_EQ(without.strErr, "framewright-cli check: cannot read images: the image reader " +
+                                  strInstalled + " is not installed\n");
     EXPECT_EQ(RunProgram(strProgram, {"cat", strList}).strOut, "text.png\r\n");
 
     const std::string strUnreadable = strList +
                                       ":1: image cannot be read: " + folder.Path("bin/text.png") +
                                       ": " + ProbeReason(folder.Path("bin/text.png")) + "\n";
-    const std::string strInstalled =
-        folder.Path("bin") + "/" FW_IMAGE_MODULE_FROM_BIN "/framewright-image-probe.so";
     fs::create_directories(fs::path(strInstalled).parent_path());
-    fs::copy_file(FW_IMAGE_MODULE_PATH, strInstalled);
+    fs::copy_file(FW_IMAGE_READER_PATH, strInstalled);
     const CliResult installed = RunProgram(strProgram, {"check", "--images", strList});
     EXPECT_EQ(installed.nExit, 1);
     EXPECT_EQ(installed.strOut, strUnreadable + "checked 1 file: 1 problem\n");

@@ -700,12 +700,13 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
 // would call it unreadable.
 void PreviewTest::cacheReadsAnImageOf8192By8192Rgba() {
     using State = fw::ui::ImageCache::State;
-    const QString strPath = m_pDir->filePath("huge.png");
+    const QString strFile = m_pDir->filePath("huge.png");
+    const QByteArray strPath = QFile::encodeName(strFile);
     {
         QImage image(8192, 8192, QImage::Format_ARGB32);
         QVERIFY(!image.isNull());
         image.fill(QColor(10, 200, 30, 128));
-        QVERIFY(image.save(strPath, "PNG", 0));
+        QVERIFY(image.save(strFile, "PNG", 0));
     }
     fw::ui::ImageCache cache;
     cache.Want({strPath});
@@ -720,28 +721,31 @@ void PreviewTest::cacheKeepsToItsBudget() {
     using State = fw::ui::ImageCache::State;
     WriteImages();
     WriteImage(m_pDir->filePath("white.png"), Qt::white);
-    const QString a = m_pDir->filePath("red.png"), b = m_pDir->filePath("green.png"),
-                  c = m_pDir->filePath("sub/blue.png"), d = m_pDir->filePath("white.png");
+    const auto path = [&](const char* pszName) {
+        return QFile::encodeName(m_pDir->filePath(pszName));
+    };
+    const QByteArray a = path("red.png"), b = path("green.png"), c = path("sub/blue.png"),
+                     d = path("white.png");
     const qint64 nImage = 8 * 6 * 4;  // one decoded 8 x 6 image
     fw::ui::ImageCache cache(3 * nImage);
-    cache.Want({a, b, c, m_pDir->filePath("gone.png"), m_pDir->filePath("bad.png")});
+    cache.Want({a, b, c, path("gone.png"), path("bad.png")});
     cache.WaitForDecodes();
     QCOMPARE(cache.GetBytes(), 3 * nImage);
-    QCOMPARE(cache.Peek(m_pDir->filePath("gone.png")), State::Missing);
-    QCOMPARE(cache.Peek(m_pDir->filePath("bad.png")), State::Unreadable);
+    QCOMPARE(cache.Peek(path("gone.png")), State::Missing);
+    QCOMPARE(cache.Peek(path("bad.png")), State::Unreadable);
     // b is the one least recently shown when d comes in.
     QImage shown;
-    for (const QString& s : {b, a, c}) QCOMPARE(cache.Show(s, &shown), State::Ready);
+    for (const QByteArray& s : {b, a, c}) QCOMPARE(cache.Show(s, &shown), State::Ready);
     QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::blue));
     cache.Want({d});
     cache.WaitForDecodes();
     QCOMPARE(cache.GetImageCount(), 3);
     QCOMPARE(cache.GetBytes(), 3 * nImage);
     QCOMPARE(cache.Peek(b), State::Absent);
-    for (const QString& s : {a, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
+    for (const QByteArray& s : {a, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
 
     cache.ForgetFailures();
-    QCOMPARE(cache.Peek(m_pDir->filePath("gone.png")), State::Absent);
+    QCOMPARE(cache.Peek(path("gone.png")), State::Absent);
     QCOMPARE(cache.Peek(a), State::Ready);
     cache.Clear();
     QCOMPARE(cache.GetBytes(), 0);
@@ -751,7 +755,7 @@ void PreviewTest::cacheKeepsToItsBudget() {
     // even past the budget; the next Want frees them.
     cache.Want({a, b, c, d});
     cache.WaitForDecodes();
-    for (const QString& s : {a, b, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
+    for (const QByteArray& s : {a, b, c, d}) QCOMPARE(cache.Peek(s), State::Ready);
     QCOMPARE(cache.GetBytes(), 4 * nImage);
     cache.Show(d, &shown);
     cache.Want({a});

@@ -1,42 +1,94 @@
 #include "ui/preview/image_cache.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
+#include <map>
 
 namespace fw::ui {
 
+class ImageCache::Gate {
+public:
+    // Waits for the window's word on a decode: true to go. False once the
+    // cache is going away.
+    bool Wait(int nTicket) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_bClosed || m_words.count(nTicket) > 0; });
+        if (m_bClosed) return false;
+        const bool bGo = m_words[nTicket];
+        m_words.erase(nTicket);
+        return bGo;
+    }
+    void Say(int nTicket, bool bGo) {
+        std::lock_guard lock(m_mutex);
+        m_words[nTicket] = bGo;
+        m_changed.notify_all();
+    }
+    void Close() {
+        std::lock_guard lock(m_mutex);
+        m_bClosed = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<int, bool> m_words;
+    bool m_bClosed = false;
+};
+
 namespace {
 
-void FreePixels(void* pPixels) {
-    delete static_cast<images::PixelBuffer*>(pPixels);
+struct Mapping {
+    const std::uint8_t* pData;
+    std::size_t nBytes;
+};
+
+void Unmap(void* pInfo) {
+    auto* pMapping = static_cast<Mapping*>(pInfo);
+    images::SharedPixels::Unmap(pMapping->pData, pMapping->nBytes);
+    delete pMapping;
 }
 
-// The decoded pixels become the image's own, without a copy.
-QImage ImageOf(images::DecodedImage&& decoded) {
-    auto* pPixels = new images::PixelBuffer(std::move(decoded.pixels));
+// The decoded pixels, in the memory the reader wrote them to, become the
+// image's own without a copy.
+QImage ImageOf(images::DecodeOutcome& outcome) {
+    const int nWidth = outcome.check.nWidth, nHeight = outcome.check.nHeight;
+    const std::size_t nBytes = outcome.pixels.Size();
+    auto* pMapping = new Mapping{outcome.pixels.Release(), nBytes};
     return QImage(
-        pPixels->data(), decoded.nWidth, decoded.nHeight, decoded.nWidth * 4,
-        decoded.bHasAlpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888,
-        FreePixels, pPixels);
+        pMapping->pData, nWidth, nHeight, nWidth * 4,
+        outcome.bHasAlpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888, Unmap,
+        pMapping);
 }
 
-std::string BytesOf(const QString& strPath) {
-    return QFile::encodeName(strPath).toStdString();
+std::string StdPath(const QByteArray& path) {
+    return path.toStdString();
 }
 
 }  // namespace
 
 // Runs on a worker thread.
-ImageCache::Outcome ImageCache::Decode(const QString& strPath) {
-    images::DecodeResult result = images::DecodeImage(BytesOf(strPath));
+ImageCache::Outcome ImageCache::Decode(const QByteArray& path, int nTicket) {
     Outcome outcome;
+    std::shared_ptr<Gate> pGate = m_pGate;
+    const images::Admission admit = [&](std::int64_t nBytes) {
+        QMetaObject::invokeMethod(
+            this, [this, path, nBytes, nTicket]() { OnHeader(path, nBytes, nTicket); },
+            Qt::QueuedConnection);
+        const bool bGo = pGate->Wait(nTicket);
+        if (bGo) outcome.nAdmittedBytes = nBytes;
+        return bGo;
+    };
+    images::DecodeRequest request;
+    request.nMaxBytes = m_nBudget;
+    images::DecodeOutcome result = m_pReaders->Decode(StdPath(path), request, admit);
     outcome.stamp = result.stamp;
+    outcome.bSkipped = result.bSkipped;
     switch (result.check.state) {
         case images::ImageState::Present:
             outcome.state = State::Ready;
-            outcome.image = ImageOf(std::move(result.image));
+            if (!result.bSkipped) outcome.image = ImageOf(result);
             break;
         case images::ImageState::Missing:
             outcome.state = State::Missing;
@@ -49,21 +101,27 @@ ImageCache::Outcome ImageCache::Decode(const QString& strPath) {
     return outcome;
 }
 
-ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent)
-    : QObject(pParent), m_nBudget(nBudgetBytes) {
+ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent, images::ReaderLimits limits)
+    : QObject(pParent),
+      m_pReaders(std::make_unique<images::ImageReaderPool>(limits)),
+      m_pGate(std::make_shared<Gate>()),
+      m_nBudget(nBudgetBytes) {
     m_pool.setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
 }
 
 ImageCache::~ImageCache() {
-    // Results still posted to this object are dropped with it.
+    // Whatever a reader is doing, it ends now; results still posted to this
+    // object are dropped with it.
     m_waiting.clear();
+    m_pGate->Close();
+    m_pReaders->Shutdown();
     m_pool.waitForDone();
 }
 
-ImageCache::State ImageCache::Show(const QString& strPath, QImage* pImage) {
-    const auto it = m_slots.find(strPath);
+ImageCache::State ImageCache::Show(const QByteArray& path, QImage* pImage) {
+    const auto it = m_slots.find(path);
     if (it == m_slots.end()) return State::Absent;
-    if (it->state != State::Decoding && images::StampOf(BytesOf(strPath)) != it->stamp) {
+    if (it->state != State::Decoding && images::StampOf(StdPath(path)) != it->stamp) {
         Drop(it);
         return State::Absent;
     }
@@ -74,66 +132,105 @@ ImageCache::State ImageCache::Show(const QString& strPath, QImage* pImage) {
     return it->state;
 }
 
-ImageCache::State ImageCache::Peek(const QString& strPath) const {
-    const auto it = m_slots.constFind(strPath);
+ImageCache::State ImageCache::Peek(const QByteArray& path) const {
+    const auto it = m_slots.constFind(path);
     return it == m_slots.cend() ? State::Absent : it->state;
 }
 
-QString ImageCache::Reason(const QString& strPath) const {
-    const auto it = m_slots.constFind(strPath);
+QString ImageCache::Reason(const QByteArray& path) const {
+    const auto it = m_slots.constFind(path);
     return it == m_slots.cend() ? QString() : it->strReason;
 }
 
-void ImageCache::Want(const QStringList& paths) {
+void ImageCache::Want(const QList<QByteArray>& paths) {
     m_waiting.clear();
-    m_wanted = QSet<QString>(paths.begin(), paths.end());
-    // Images wanted before and not now may go at once.
+    m_wanted = QSet<QByteArray>(paths.begin(), paths.end());
+    // Images wanted before and not now may go at once, and so may decodes
+    // that wait for room.
     Evict();
-    for (const QString& strPath : paths)
-        if (!m_slots.contains(strPath)) m_waiting.push_back(strPath);
+    for (const QByteArray& path : paths)
+        if (!m_slots.contains(path)) m_waiting.push_back(path);
+    Admit();
     StartWaiting();
 }
 
 void ImageCache::StartWaiting() {
     while (m_nRunning < m_pool.maxThreadCount() && !m_waiting.empty()) {
-        const QString strPath = m_waiting.front();
+        const QByteArray path = m_waiting.front();
         m_waiting.pop_front();
-        if (m_slots.contains(strPath)) continue;  // listed twice
-        m_slots.insert(strPath, Slot{});
+        if (m_slots.contains(path)) continue;  // listed twice
+        m_slots.insert(path, Slot{});
         ++m_nRunning;
-        m_pool.start([this, strPath]() {
-            const Outcome outcome = Decode(strPath);
+        const int nTicket = ++m_nNextTicket;
+        m_pool.start([this, path, nTicket]() {
+            const Outcome outcome = Decode(path, nTicket);
             QMetaObject::invokeMethod(
-                this, [this, strPath, outcome]() { OnDecoded(strPath, outcome); },
-                Qt::QueuedConnection);
+                this, [this, path, outcome]() { OnDecoded(path, outcome); }, Qt::QueuedConnection);
         });
     }
 }
 
-void ImageCache::OnDecoded(const QString& strPath, const Outcome& outcome) {
+void ImageCache::OnHeader(const QByteArray& path, qint64 nBytes, int nTicket) {
+    m_pending.push_back({path, nBytes, nTicket});
+    Admit();
+}
+
+void ImageCache::Admit() {
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (!m_wanted.contains(it->path)) {
+            m_pGate->Say(it->nTicket, false);
+            it = m_pending.erase(it);
+            continue;
+        }
+        Evict(it->nBytes);
+        // With nothing else in flight a wanted image always goes, so that
+        // the images wanted (which stay) can never stop the preview.
+        if (m_nAdmittedBytes == 0 || m_nBytes + m_nAdmittedBytes + it->nBytes <= m_nBudget) {
+            m_nAdmittedBytes += it->nBytes;
+            m_pGate->Say(it->nTicket, true);
+            it = m_pending.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+void ImageCache::OnDecoded(const QByteArray& path, const Outcome& outcome) {
     --m_nRunning;
-    Slot& slot = m_slots[strPath];
+    m_nAdmittedBytes -= outcome.nAdmittedBytes;
+    if (outcome.bSkipped) {
+        // Turned away while not wanted; wanted again since, it goes first.
+        m_slots.remove(path);
+        if (m_wanted.contains(path)) m_waiting.push_front(path);
+        Admit();
+        StartWaiting();
+        return;
+    }
+    Slot& slot = m_slots[path];
     slot.state = outcome.state;
     slot.strReason = outcome.strReason;
     slot.stamp = outcome.stamp;
     if (outcome.state == State::Ready) {
         slot.image = outcome.image;
         // Never shown yet: it goes first when it is no longer wanted.
-        m_lru.push_back(strPath);
+        m_lru.push_back(path);
         slot.itLru = std::prev(m_lru.end());
         m_nLastImageBytes = outcome.image.sizeInBytes();
         m_nBytes += m_nLastImageBytes;
         Evict();
     }
-    Q_EMIT Decoded(strPath);
+    // The preview answers with what it wants now, before the room this
+    // decode leaves is given to another.
+    Q_EMIT Decoded(path);
+    Admit();
     StartWaiting();
 }
 
-void ImageCache::Evict() {
+void ImageCache::Evict(qint64 nRoom) {
     // The images wanted last are due to be shown: they stay, even when they
     // alone pass the budget (the preview wants no more than it holds).
     auto it = m_lru.end();
-    while (m_nBytes > m_nBudget && it != m_lru.begin()) {
+    while (m_nBytes + m_nAdmittedBytes + nRoom > m_nBudget && it != m_lru.begin()) {
         --it;
         if (m_wanted.contains(*it)) continue;
         const auto itNext = std::next(it);  // stays valid when it goes
@@ -142,7 +239,7 @@ void ImageCache::Evict() {
     }
 }
 
-void ImageCache::Drop(QHash<QString, Slot>::iterator it) {
+void ImageCache::Drop(QHash<QByteArray, Slot>::iterator it) {
     if (it->state == State::Ready) {
         m_nBytes -= it->image.sizeInBytes();
         m_lru.erase(it->itLru);
@@ -160,6 +257,7 @@ void ImageCache::ForgetFailures() {
 void ImageCache::Clear() {
     m_waiting.clear();
     m_wanted.clear();
+    Admit();  // turns away every decode waiting for room
     // Decodes already running keep their slots so that their results land.
     for (auto it = m_slots.begin(); it != m_slots.end();) {
         if (it->state == State::Decoding) {
@@ -173,8 +271,10 @@ void ImageCache::Clear() {
 }
 
 void ImageCache::WaitForDecodes() {
+    // The reading threads wait on this thread's word once a header is read,
+    // so the posted headers are answered while waiting.
     while (m_nRunning > 0 || !m_waiting.empty()) {
-        m_pool.waitForDone();
+        m_pool.waitForDone(5);
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 }

@@ -1,34 +1,44 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <deque>
 #include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
 
-#include "images/image_decode.h"
+#include "images/image_reader.h"
 
 namespace fw::ui {
 
-// The preview's decoded images, read through OpenImageIO on worker threads
-// (one per core but one, left to the window). The images are kept within a
-// budget of bytes: the ones least recently shown go first when it is
-// passed, and the images last wanted are never dropped before they are
-// shown. A file that is missing or cannot be read is remembered as such
-// until ForgetFailures, or until the file changes on disk: every image is
-// checked against its file's size and time when it is shown.
+// The preview's decoded images, read by image reader processes (one per
+// core but one, left to the window) and named by the bytes of their paths.
+// The images are kept within a budget of bytes, the decodes in flight
+// included: a decode starts only once its header has told its size and that
+// size fits beside what is kept and what is being read (or nothing else is
+// being read), and an image larger than the whole budget is refused. The
+// images least recently shown go first when the budget is passed, and the
+// images last wanted are never dropped before they are shown. A file that is
+// missing or cannot be read is remembered as such until ForgetFailures, or
+// until the file changes on disk: every image is checked against its file's
+// size and time when it is shown.
 class ImageCache : public QObject {
     Q_OBJECT
 public:
     enum class State { Absent, Decoding, Ready, Missing, Unreadable };
     static constexpr qint64 kDefaultBudget = qint64(256) << 20;
 
-    explicit ImageCache(qint64 nBudgetBytes = kDefaultBudget, QObject* pParent = nullptr);
+    explicit ImageCache(qint64 nBudgetBytes = kDefaultBudget, QObject* pParent = nullptr,
+                        images::ReaderLimits limits = {});
+    // Ends every reader at once: nothing waits for a decode.
     ~ImageCache() override;
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -36,30 +46,34 @@ public:
     // The state of an image, and the image itself when Ready; a shown image
     // becomes the most recently used. One whose file changed since it was
     // read is dropped and Absent.
-    State Show(const QString& strPath, QImage* pImage);
-    State Peek(const QString& strPath) const;
-    // Why an Unreadable image cannot be read (OpenImageIO's short reason).
-    QString Reason(const QString& strPath) const;
+    State Show(const QByteArray& path, QImage* pImage);
+    State Peek(const QByteArray& path) const;
+    // Why an Unreadable image cannot be read.
+    QString Reason(const QByteArray& path) const;
     // The bytes of the image decoded last (0 before the first).
     qint64 GetLastImageBytes() const { return m_nLastImageBytes; }
     qint64 GetBudget() const { return m_nBudget; }
     int GetThreadCount() const { return m_pool.maxThreadCount(); }
     // Decodes these images, in this order, once the decodes already running
-    // are done. Whatever else was waiting is dropped, so a fast walk through
-    // a long list decodes only what it reaches. These images stay until the
-    // next Want, whatever the budget.
-    void Want(const QStringList& paths);
+    // are done. Whatever else was waiting is dropped, and so are decodes not
+    // yet admitted that are no longer wanted, so a fast walk through a long
+    // list decodes only what it reaches. These images stay until the next
+    // Want, whatever the budget.
+    void Want(const QList<QByteArray>& paths);
     void ForgetFailures();
     // Drops every image (the window was closed).
     void Clear();
     qint64 GetBytes() const { return m_nBytes; }
+    // Bytes of the decodes admitted and not yet landed.
+    qint64 GetBytesInFlight() const { return m_nAdmittedBytes; }
     int GetImageCount() const { return static_cast<int>(m_lru.size()); }
     // Blocks until no decode runs or waits, delivering every result.
     void WaitForDecodes();
+    images::ImageReaderPool& Readers() { return *m_pReaders; }
 
 Q_SIGNALS:
     // An image's decode ended, with whatever State it gave.
-    void Decoded(const QString& strPath);
+    void Decoded(const QByteArray& path);
 
 private:
     struct Slot {
@@ -67,28 +81,49 @@ private:
         QImage image;
         QString strReason;
         images::FileStamp stamp;
-        std::list<QString>::iterator itLru;  // valid while Ready
+        std::list<QByteArray>::iterator itLru;  // valid while Ready
     };
     struct Outcome {
         State state = State::Missing;
+        bool bSkipped = false;
         QImage image;
         QString strReason;
         images::FileStamp stamp;
+        qint64 nAdmittedBytes = 0;
     };
-    static Outcome Decode(const QString& strPath);
+    // Where the reading threads wait for the window's word on a decode.
+    class Gate;
+    struct Pending {
+        QByteArray path;
+        qint64 nBytes = 0;
+        int nTicket = 0;
+    };
+
+    Outcome Decode(const QByteArray& path, int nTicket);
     void StartWaiting();
-    void OnDecoded(const QString& strPath, const Outcome& outcome);
-    void Evict();
-    void Drop(QHash<QString, Slot>::iterator it);
+    void OnHeader(const QByteArray& path, qint64 nBytes, int nTicket);
+    void OnDecoded(const QByteArray& path, const Outcome& outcome);
+    // Lets the decodes whose headers are known go, or turns away those no
+    // longer wanted.
+    void Admit();
+    // Drops images not wanted, least recently shown first, until what is
+    // kept and read leaves nRoom bytes of the budget.
+    void Evict(qint64 nRoom = 0);
+    void Drop(QHash<QByteArray, Slot>::iterator it);
 
     QThreadPool m_pool;
-    QHash<QString, Slot> m_slots;
-    std::list<QString> m_lru;  // Ready images, most recently shown first
-    std::deque<QString> m_waiting;
-    QSet<QString> m_wanted;
+    std::unique_ptr<images::ImageReaderPool> m_pReaders;
+    std::shared_ptr<Gate> m_pGate;
+    QHash<QByteArray, Slot> m_slots;
+    std::list<QByteArray> m_lru;  // Ready images, most recently shown first
+    std::deque<QByteArray> m_waiting;
+    QSet<QByteArray> m_wanted;
+    std::vector<Pending> m_pending;  // headers read, awaiting admission
     int m_nRunning = 0;
+    int m_nNextTicket = 0;
     qint64 m_nBudget;
     qint64 m_nBytes = 0;
+    qint64 m_nAdmittedBytes = 0;
     qint64 m_nLastImageBytes = 0;
 };
 

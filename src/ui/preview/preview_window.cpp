@@ -313,8 +313,8 @@ void PreviewWindow::ShowFrame(std::int64_t nFrame) {
     m_pSlider->setValue(static_cast<int>(nFrame / m_nSliderScale));
 }
 
-QString PreviewWindow::PathOf(int nItem) const {
-    return QFile::decodeName(QByteArray::fromStdString(m_seq.Item(nItem).strPath));
+QByteArray PreviewWindow::PathOf(int nItem) const {
+    return QByteArray::fromStdString(m_seq.Item(nItem).strPath);
 }
 
 void PreviewWindow::UpdatePicture() {
@@ -421,7 +421,7 @@ void PreviewWindow::Prefetch() {
     const qint64 nImageBytes = std::max<qint64>(m_cache.GetLastImageBytes(), 1);
     int nSlots =
         static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, kAhead + 1));
-    QStringList paths{PathOf(m_nShownItem)};
+    QList<QByteArray> paths{PathOf(m_nShownItem)};
     // Stepping back is likely while paused.
     if (!m_bPlaying && m_nShownItem > 0 && nSlots > 2) {
         paths.push_back(PathOf(m_nShownItem - 1));
@@ -524,14 +524,14 @@ void PreviewWindow::OnTick() {
     if (m_bPlaying) m_pClock->WakeAt(DueNs());
 }
 
-void PreviewWindow::OnDecoded(const QString& strPath) {
-    if (m_nShownItem >= 0 && strPath == PathOf(m_nShownItem)) UpdatePicture();
+void PreviewWindow::OnDecoded(const QByteArray& path) {
+    if (m_nShownItem >= 0 && path == PathOf(m_nShownItem)) UpdatePicture();
     // A decode may know better than the header: a cut file, or one mended
     // or removed since the scan.
-    const auto it = m_pathChecks.find(strPath);
+    const auto it = m_pathChecks.find(path);
     if (m_bScanned && it != m_pathChecks.end()) {
         images::ImageCheck check;
-        switch (m_cache.Peek(strPath)) {
+        switch (m_cache.Peek(path)) {
             case ImageCache::State::Ready:
                 check.state = images::ImageState::Present;
                 break;
@@ -539,7 +539,7 @@ void PreviewWindow::OnDecoded(const QString& strPath) {
                 break;
             case ImageCache::State::Unreadable:
                 check.state = images::ImageState::Unreadable;
-                check.strReason = m_cache.Reason(strPath).toStdString();
+                check.strReason = m_cache.Reason(path).toStdString();
                 break;
             default:
                 check = *it;

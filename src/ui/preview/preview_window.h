@@ -105,10 +105,11 @@ private:
     void UpdateProblems();
     void UpdatePlayButton();
     void Prefetch();
-    QString PathOf(int nItem) const;
+    // The bytes of the path of item nItem's image, as the list holds them.
+    QByteArray PathOf(int nItem) const;
 
     void OnTick();
-    void OnDecoded(const QString& strPath);
+    void OnDecoded(const QByteArray& path);
     void OnRateText(const QString& strText);
     void OnRateEdited();
     void OnSlider(int nValue);
@@ -130,7 +131,7 @@ private:
     ImageCache m_cache;
     ImageScan m_scan{ImageScan::Depth::Header};
     // What the scan found, and the decodes since, for each image path.
-    QHash<QString, images::ImageCheck> m_pathChecks;
+    QHash<QByteArray, images::ImageCheck> m_pathChecks;
     bool m_bScanned = false;
     std::vector<int> m_problemItems;
 

@@ -1,0 +1,427 @@
+#include "images/image_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "images/reader_protocol.h"
+
+extern char** environ;
+
+namespace fw::images {
+
+namespace protocol = images::protocol;
+using Clock = std::chrono::steady_clock;
+
+// ---- the pixels -----------------------------------------------------------
+
+SharedPixels::~SharedPixels() {
+    Unmap(m_pData, m_nBytes);
+}
+
+SharedPixels::SharedPixels(SharedPixels&& other) noexcept
+    : m_pData(std::exchange(other.m_pData, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0)) {}
+
+SharedPixels& SharedPixels::operator=(SharedPixels&& other) noexcept {
+    if (this != &other) {
+        Unmap(m_pData, m_nBytes);
+        m_pData = std::exchange(other.m_pData, nullptr);
+        m_nBytes = std::exchange(other.m_nBytes, 0);
+    }
+    return *this;
+}
+
+const std::uint8_t* SharedPixels::Release() {
+    m_nBytes = 0;
+    return std::exchange(m_pData, nullptr);
+}
+
+void SharedPixels::Unmap(const std::uint8_t* pData, std::size_t nBytes) {
+    if (pData && nBytes > 0) munmap(const_cast<std::uint8_t*>(pData), nBytes);
+}
+
+// ---- where the reader is --------------------------------------------------
+
+namespace {
+
+// Set before main() by the programs that live elsewhere: made on first use.
+struct ProgramSetting {
+    std::mutex mutex;
+    std::string strPath;
+};
+ProgramSetting& Setting() {
+    static ProgramSetting setting;
+    return setting;
+}
+
+constexpr const char* kProgramName = "framewright-image-reader";
+
+std::string ProgramFolder() {
+    std::string strPath(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", strPath.data(), strPath.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= strPath.size()) return {};
+    strPath.resize(static_cast<std::size_t>(n));
+    return strPath.substr(0, strPath.rfind('/'));
+}
+
+bool IsProgram(const std::string& strPath) {
+    struct stat info {};
+    return stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(strPath.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string FindReaderProgram() {
+    {
+        std::lock_guard lock(Setting().mutex);
+        if (!Setting().strPath.empty()) return Setting().strPath;
+    }
+    const std::string strFolder = ProgramFolder();
+    const std::string strBeside = strFolder + '/' + kProgramName;
+    if (IsProgram(strBeside)) return strBeside;
+    return strFolder + '/' + FW_READER_FROM_BIN + '/' + kProgramName;
+}
+
+bool IsReaderInstalled(std::string& strError) {
+    const std::string strProgram = FindReaderProgram();
+    if (IsProgram(strProgram)) return true;
+    strError = "the image reader " + strProgram + " is not installed";
+    return false;
+}
+
+void SetReaderProgram(std::string strPath) {
+    std::lock_guard lock(Setting().mutex);
+    Setting().strPath = std::move(strPath);
+}
+
+// ---- one reader process ---------------------------------------------------
+
+class ImageReaderPool::Process {
+public:
+    enum class Got { Message, Died, TimedOut };
+
+    // A started reader that said it is ready, or nullptr with strError.
+    static std::unique_ptr<Process> Start(const ReaderLimits& limits, std::string& strError) {
+        if (!IsReaderInstalled(strError)) return nullptr;
+        const std::string strProgram = FindReaderProgram();
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+            strError = std::string("cannot start the image reader: ") + std::strerror(errno);
+            return nullptr;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string strLimit = std::to_string(limits.nMemoryBytes);
+        std::string strName = strProgram;
+        char* argv[] = {strName.data(), strLimit.data(), nullptr};
+        pid_t pid = 0;
+        const int nSpawn = posix_spawn(&pid, strProgram.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (nSpawn != 0) {
+            close(ends[0]);
+            strError = "cannot start the image reader: " + std::string(std::strerror(nSpawn));
+            return nullptr;
+        }
+        auto pProcess = std::unique_ptr<Process>(new Process(pid, ends[0]));
+        protocol::Message ready;
+        std::string strText;
+        if (pProcess->Receive(Clock::now() + limits.startTime, ready, strText) != Got::Message ||
+            ready.kind != protocol::Kind::Ready) {
+            strError = "the image reader did not start";
+            return nullptr;
+        }
+        return pProcess;
+    }
+
+    ~Process() {
+        Kill();
+        close(m_nFd);
+        int nStatus = 0;
+        while (waitpid(m_pid, &nStatus, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Ends the reader at once; a Receive that waits returns Died. Any thread.
+    void Kill() {
+        if (!m_bKilled.exchange(true)) kill(m_pid, SIGKILL);
+    }
+    bool IsUsable() const { return !m_bKilled.load() && !m_bBroken; }
+
+    bool Send(const protocol::Message& message, std::string_view strText = {}) {
+        const std::string strPacket = protocol::Pack(message, strText);
+        for (;;) {
+            const ssize_t n = send(m_nFd, strPacket.data(), strPacket.size(), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n == static_cast<ssize_t>(strPacket.size())) return true;
+            m_bBroken = true;
+            return false;
+        }
+    }
+
+    // The next message before the deadline, with the descriptor it carries
+    // (when pFd is given).
+    Got Receive(Clock::time_point deadline, protocol::Message& message, std::string& strText,
+                int* pFd = nullptr) {
+        if (pFd) *pFd = -1;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return TimedOut();
+            pollfd wait{m_nFd, POLLIN, 0};
+            const int nReady =
+                poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+            if (nReady < 0 && errno == EINTR) continue;
+            if (nReady < 0) return Died();
+            if (nReady == 0) continue;  // the deadline is checked again
+            std::string strPacket(protocol::kMaxPacket, '\0');
+            iovec part{strPacket.data(), strPacket.size()};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr header{};
+            header.msg_iov = &part;
+            header.msg_iovlen = 1;
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            const ssize_t n = recvmsg(m_nFd, &header, MSG_CMSG_CLOEXEC);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Died();
+            for (cmsghdr* p = CMSG_FIRSTHDR(&header); p; p = CMSG_NXTHDR(&header, p)) {
+                if (p->cmsg_level != SOL_SOCKET || p->cmsg_type != SCM_RIGHTS) continue;
+                int nFd = -1;
+                std::memcpy(&nFd, CMSG_DATA(p), sizeof(int));
+                if (pFd && *pFd < 0)
+                    *pFd = nFd;
+                else
+                    close(nFd);
+            }
+            strPacket.resize(static_cast<std::size_t>(n));
+            const auto unpacked = protocol::Unpack(strPacket, strText);
+            if (!unpacked || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+                if (pFd && *pFd >= 0) close(std::exchange(*pFd, -1));
+                return Died();
+            }
+            message = *unpacked;
+            return Got::Message;
+        }
+    }
+
+private:
+    Process(pid_t pid, int nFd) : m_pid(pid), m_nFd(nFd) {}
+    Got TimedOut() {
+        Kill();
+        return Got::TimedOut;
+    }
+    Got Died() {
+        m_bBroken = true;
+        return Got::Died;
+    }
+
+    pid_t m_pid;
+    int m_nFd;
+    std::atomic<bool> m_bKilled{false};
+    bool m_bBroken = false;
+};
+
+// ---- the pool -------------------------------------------------------------
+
+namespace {
+
+ImageCheck Unreadable(std::string strReason) {
+    ImageCheck check;
+    check.state = ImageState::Unreadable;
+    check.strReason = std::move(strReason);
+    return check;
+}
+
+// What a reader that stopped answering left its file as.
+ImageCheck Failed(bool bTimedOut) {
+    return Unreadable(bTimedOut ? kTookTooLong : kReaderFailed);
+}
+
+ImageCheck CheckOf(const protocol::Message& header, std::string strReason) {
+    ImageCheck check;
+    switch (header.nState) {
+        case static_cast<int>(ImageState::Present):
+            check.state = ImageState::Present;
+            break;
+        case static_cast<int>(ImageState::Missing):
+            check.state = ImageState::Missing;
+            break;
+        default:
+            check.state = ImageState::Unreadable;
+            check.strReason = strReason.empty() ? std::string(kReaderFailed) : std::move(strReason);
+            break;
+    }
+    check.nWidth = header.nWidth;
+    check.nHeight = header.nHeight;
+    return check;
+}
+
+}  // namespace
+
+ImageReaderPool::ImageReaderPool(ReaderLimits limits) : m_limits(limits) {}
+
+ImageReaderPool::~ImageReaderPool() {
+    Shutdown();
+}
+
+void ImageReaderPool::Shutdown() {
+    std::vector<std::unique_ptr<Process>> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bShutdown = true;
+        for (Process* p : m_busy) p->Kill();
+        idle.swap(m_idle);
+    }
+    // The readers in use are reaped by the threads that use them.
+}
+
+int ImageReaderPool::GetStartCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_nStarts;
+}
+
+std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
+    std::unique_lock lock(m_mutex);
+    if (m_bShutdown) return nullptr;
+    if (!m_idle.empty()) {
+        std::unique_ptr<Process> p = std::move(m_idle.back());
+        m_idle.pop_back();
+        m_busy.push_back(p.get());
+        return p;
+    }
+    ++m_nStarts;
+    lock.unlock();
+    std::string strError;
+    std::unique_ptr<Process> p = Process::Start(m_limits, strError);
+    lock.lock();
+    if (!p) {
+        m_strStartError = strError;
+        return nullptr;
+    }
+    if (m_bShutdown) return nullptr;  // ended by its destructor
+    m_busy.push_back(p.get());
+    return p;
+}
+
+void ImageReaderPool::Release(std::unique_ptr<Process> pProcess) {
+    std::unique_lock lock(m_mutex);
+    m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pProcess.get()));
+    if (pProcess->IsUsable() && !m_bShutdown) {
+        m_idle.push_back(std::move(pProcess));
+        return;
+    }
+    lock.unlock();
+    pProcess.reset();  // reaped outside the lock
+}
+
+std::string ImageReaderPool::StartError() const {
+    std::lock_guard lock(m_mutex);
+    return m_strStartError.empty() ? std::string("image reading has stopped") : m_strStartError;
+}
+
+ImageCheck ImageReaderPool::Probe(const std::string& strPath) {
+    ImageCheck check = CheckExists(strPath);
+    if (check.state != ImageState::Present) return check;
+    std::unique_ptr<Process> p = Acquire();
+    if (!p) return Unreadable(StartError());
+    protocol::Message request;
+    request.kind = protocol::Kind::Probe;
+    protocol::Message answer;
+    std::string strText;
+    Process::Got got = Process::Got::Died;
+    if (p->Send(request, strPath))
+        got = p->Receive(Clock::now() + m_limits.probeTime, answer, strText);
+    if (got == Process::Got::Message && answer.kind == protocol::Kind::Header)
+        check = CheckOf(answer, std::move(strText));
+    else
+        check = Failed(got == Process::Got::TimedOut);
+    Release(std::move(p));
+    return check;
+}
+
+DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRequest& request,
+                                      const Admission& admit) {
+    DecodeOutcome outcome;
+    outcome.stamp = StampOf(strPath);
+    outcome.check = CheckExists(strPath);
+    if (outcome.check.state != ImageState::Present) return outcome;
+    std::unique_ptr<Process> p = Acquire();
+    if (!p) {
+        outcome.check = Unreadable(StartError());
+        return outcome;
+    }
+    protocol::Message message;
+    message.kind = protocol::Kind::Decode;
+    message.fExposureStops = request.fExposureStops;
+    message.nThreads = request.nThreads;
+    message.nMaxBytes = request.nMaxBytes;
+    std::string strText;
+    Process::Got got = Process::Got::Died;
+    if (p->Send(message, strPath))
+        got = p->Receive(Clock::now() + m_limits.probeTime, message, strText);
+    if (got != Process::Got::Message || message.kind != protocol::Kind::Header) {
+        outcome.check = Failed(got == Process::Got::TimedOut);
+        Release(std::move(p));
+        return outcome;
+    }
+    outcome.check = CheckOf(message, strText);
+    outcome.bHasAlpha = message.nHasAlpha != 0;
+    if (outcome.check.state != ImageState::Present) {
+        Release(std::move(p));
+        return outcome;
+    }
+    const std::int64_t nBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
+    const bool bGo = !admit || admit(nBytes);
+    protocol::Message next;
+    next.kind = bGo ? protocol::Kind::Go : protocol::Kind::Skip;
+    if (!bGo) {
+        p->Send(next);
+        outcome.bSkipped = true;
+        Release(std::move(p));
+        return outcome;
+    }
+    const auto time = m_limits.decodeTime + m_limits.decodeTimePer64MiB * (nBytes >> 26);
+    int nFd = -1;
+    got = Process::Got::Died;
+    if (p->Send(next)) got = p->Receive(Clock::now() + time, message, strText, &nFd);
+    if (got != Process::Got::Message) {
+        outcome.check = Failed(got == Process::Got::TimedOut);
+    } else if (message.kind != protocol::Kind::Pixels || message.nState != 1 || nFd < 0) {
+        outcome.check = Unreadable(strText.empty() ? std::string(kReaderFailed) : strText);
+    } else {
+        struct stat info {};
+        void* pMap = MAP_FAILED;
+        if (fstat(nFd, &info) == 0 && info.st_size == nBytes)
+            pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ, MAP_SHARED, nFd, 0);
+        if (pMap == MAP_FAILED)
+            outcome.check = Unreadable(kReaderFailed);
+        else
+            outcome.pixels = SharedPixels(static_cast<const std::uint8_t*>(pMap),
+                                          static_cast<std::size_t>(nBytes));
+    }
+    if (nFd >= 0) close(nFd);
+    Release(std::move(p));
+    return outcome;
+}
+
+}  // namespace fw::images

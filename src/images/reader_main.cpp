@@ -1,0 +1,176 @@
+// framewright-image-reader: opens images through OpenImageIO for the editor
+// and framewright-cli, which start it with one end of a socket pair as its
+// standard input. A crash, an abort or runaway memory inside the image
+// library ends this process only; the program that started it reports the
+// file and starts another reader.
+//
+// Usage: framewright-image-reader MEMORY_LIMIT_BYTES (0: no limit)
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "images/image_decode.h"
+#include "images/image_file.h"
+#include "images/reader_protocol.h"
+
+namespace {
+
+namespace protocol = fw::images::protocol;
+using fw::images::ImageCheck;
+using fw::images::ImageState;
+
+constexpr int kChannel = 0;
+
+// The next message from the program, or nothing once it has gone.
+std::optional<protocol::Message> Receive(std::string& strText) {
+    std::string strPacket(protocol::kMaxPacket, '\0');
+    for (;;) {
+        const ssize_t n = recv(kChannel, strPacket.data(), strPacket.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        strPacket.resize(static_cast<std::size_t>(n));
+        return protocol::Unpack(strPacket, strText);
+    }
+}
+
+bool Send(const protocol::Message& message, std::string_view strText = {}, int nFd = -1) {
+    const std::string strPacket = protocol::Pack(message, strText);
+    iovec part{const_cast<char*>(strPacket.data()), strPacket.size()};
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (nFd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        cmsghdr* pControl = CMSG_FIRSTHDR(&header);
+        pControl->cmsg_level = SOL_SOCKET;
+        pControl->cmsg_type = SCM_RIGHTS;
+        pControl->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(pControl), &nFd, sizeof(int));
+    }
+    for (;;) {
+        const ssize_t n = sendmsg(kChannel, &header, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        return n == static_cast<ssize_t>(strPacket.size());
+    }
+}
+
+bool SendHeader(const ImageCheck& check, bool bHasAlpha) {
+    protocol::Message answer;
+    answer.kind = protocol::Kind::Header;
+    answer.nState = static_cast<std::int32_t>(check.state);
+    answer.nWidth = check.nWidth;
+    answer.nHeight = check.nHeight;
+    answer.nHasAlpha = bHasAlpha ? 1 : 0;
+    return Send(answer, check.strReason);
+}
+
+bool SendPixels(bool bRead, std::string_view strReason, int nFd) {
+    protocol::Message answer;
+    answer.kind = protocol::Kind::Pixels;
+    answer.nState = bRead ? 1 : 0;
+    return Send(answer, strReason, nFd);
+}
+
+// Decodes into a memory file of the image's size and hands its descriptor
+// over; the program maps it and owns the pixels from then on.
+bool SendDecoded(fw::images::OpenedImage& image, const protocol::Message& request) {
+    const std::size_t nBytes = static_cast<std::size_t>(image.DecodedBytes());
+    const int nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
+    if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0) {
+        if (nFd >= 0) close(nFd);
+        return SendPixels(false, "out of memory for the decoded image", -1);
+    }
+    void* pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED, nFd, 0);
+    if (pMap == MAP_FAILED) {
+        close(nFd);
+        return SendPixels(false, "out of memory for the decoded image", -1);
+    }
+    std::string strReason;
+    const bool bRead = image.Read({request.fExposureStops}, std::max(request.nThreads, 1),
+                                  static_cast<std::uint8_t*>(pMap), strReason);
+    munmap(pMap, nBytes);
+    const bool bSent = SendPixels(bRead, strReason, bRead ? nFd : -1);
+    close(nFd);
+    return bSent;
+}
+
+bool Answer(const protocol::Message& request, const std::string& strPath) {
+    ImageCheck check;
+    if (request.kind == protocol::Kind::Probe) {
+        check = fw::images::ProbeImage(strPath);
+        return SendHeader(check, false);
+    }
+    if (request.kind != protocol::Kind::Decode) return false;
+    auto pImage = fw::images::OpenedImage::Open(strPath, check);
+    if (!pImage) return SendHeader(check, false);
+    if (pImage->DecodedBytes() > request.nMaxBytes) {
+        check.state = ImageState::Unreadable;
+        check.strReason = fw::images::TooLargeReason(pImage->Width(), pImage->Height());
+        return SendHeader(check, false);
+    }
+    if (!SendHeader(check, pImage->HasAlpha())) return false;
+    std::string strText;
+    const auto go = Receive(strText);
+    if (!go) return false;
+    if (go->kind != protocol::Kind::Go) return true;  // skipped
+    return SendDecoded(*pImage, request);
+}
+
+void LimitMemory(const char* pszLimit) {
+    // A crash leaves no core file behind in the user's folder.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const unsigned long long nLimit = std::strtoull(pszLimit, nullptr, 10);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer maps terabytes of shadow memory at start-up.)
+    if (nLimit > 0) {
+        const rlimit limit{nLimit, nLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+#else
+    (void)nLimit;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    std::signal(SIGPIPE, SIG_IGN);
+    LimitMemory(argv[1]);
+    protocol::Message ready;
+    ready.kind = protocol::Kind::Ready;
+    if (!Send(ready)) return 1;
+    for (;;) {
+        std::string strPath;
+        const auto request = Receive(strPath);
+        if (!request) return 0;  // the program closed its end
+        bool bAnswered = false;
+        try {
+            bAnswered = Answer(*request, strPath);
+        } catch (const std::exception& error) {
+            ImageCheck check;
+            check.state = ImageState::Unreadable;
+            check.strReason = error.what();
+            bAnswered = SendHeader(check, false);
+        } catch (...) {
+            ImageCheck check;
+            check.state = ImageState::Unreadable;
+            check.strReason = "the image reader failed on this file";
+            bAnswered = SendHeader(check, false);
+        }
+        if (!bAnswered) return 1;
+    }
+}

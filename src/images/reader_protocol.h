@@ -1,0 +1,63 @@
+#pragma once
+
+// What the editor and framewright-cli say to the image reader, the small
+// program of ours that opens images through OpenImageIO (framewright-image-
+// reader), and what it answers. One message a packet on a SOCK_SEQPACKET
+// socket pair; decoded pixels come back in a memory file whose descriptor
+// rides on the answer, so that a frame is never copied between the two.
+//
+// A conversation: the reader says Ready once it has started. Then, one at a
+// time, Probe -> Header; or Decode -> Header, and when that header is Present
+// and within the limit, Go -> Pixels (with the descriptor) or Skip.
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw::images::protocol {
+
+enum class Kind : std::uint32_t {
+    Ready = 1,
+    Probe = 2,
+    Decode = 3,
+    Header = 4,
+    Go = 5,
+    Skip = 6,
+    Pixels = 7,
+};
+
+// The fixed part of every message; the path or the reason follows it.
+struct Message {
+    Kind kind = Kind::Ready;
+    std::int32_t nState = 0;  // ImageState of a Header; 1 for Pixels that were read
+    std::int32_t nWidth = 0;
+    std::int32_t nHeight = 0;
+    std::int32_t nHasAlpha = 0;
+    std::int32_t nThreads = 1;  // Decode: threads inside the one read
+    float fExposureStops = 0.0f;
+    std::int64_t nMaxBytes = 0;  // Decode: larger images are refused
+};
+
+// A path or a reason is at most this long; a longer path cannot name a file.
+constexpr std::size_t kMaxText = 16384;
+constexpr std::size_t kMaxPacket = sizeof(Message) + kMaxText;
+
+inline std::string Pack(const Message& message, std::string_view strText = {}) {
+    std::string strPacket(sizeof(Message), '\0');
+    std::memcpy(strPacket.data(), &message, sizeof(Message));
+    strPacket.append(strText.substr(0, kMaxText));
+    return strPacket;
+}
+
+// The message and its text, or nothing for a packet that is no message.
+inline std::optional<Message> Unpack(std::string_view strPacket, std::string& strText) {
+    if (strPacket.size() < sizeof(Message) || strPacket.size() > kMaxPacket) return std::nullopt;
+    Message message;
+    std::memcpy(&message, strPacket.data(), sizeof(Message));
+    strText.assign(strPacket.substr(sizeof(Message)));
+    return message;
+}
+
+}  // namespace fw::images::protocol
