@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "support/hostile_images.h"
 #include "support/test_images.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void oneWindowThatClosesWithTheEditor();
     void cacheKeepsToItsBudget();
     void cacheReadsAnImageOf8192By8192Rgba();
+    void hostileImagesAreCountedAsTheyAreShown();
+    void namesThatAreNotUtf8AreFoundByTheirBytes();
     void screenshot();
 
 private:
@@ -763,6 +767,62 @@ void PreviewTest::cacheKeepsToItsBudget() {
     // The one wanted and the one shown stay; a never shown one went.
     QCOMPARE(cache.Peek(a), State::Ready);
     QCOMPARE(cache.Peek(d), State::Ready);
+}
+
+// Whatever the image library does with a file, the editor goes on with its
+// document, and what the canvas shows as unreadable is what the list counts.
+void PreviewTest::hostileImagesAreCountedAsTheyAreShown() {
+    const std::vector<fw::test::HostileImage> cases =
+        fw::test::WriteHostileImages(m_pDir->path().toStdString());
+    QStringList lines;
+    for (const fw::test::HostileImage& c : cases) lines << QString::fromStdString(c.strName);
+    OpenEditor(lines);
+    OpenPreview();
+    QStringList unreadable;
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+        m_pPreview->GoToFrame(i);
+        m_pPreview->Settle();
+        const QString strName = QString::fromStdString(cases[i].strName);
+        if (cases[i].strDecode == "present") {
+            QCOMPARE(Shown(), strName);
+            continue;
+        }
+        QVERIFY2(Shown().startsWith(strName + ": cannot be read: "), qPrintable(Shown()));
+        if (!cases[i].strReason.empty())
+            QCOMPARE(Shown(), strName + ": cannot be read: " + cases[i].strReason.c_str());
+        unreadable << QStringLiteral("Entry %1: ").arg(i + 1) + Shown();
+    }
+    QCOMPARE(MissingList(), unreadable);
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: %1 of %2 images")
+                                       .arg(unreadable.size())
+                                       .arg(cases.size()));
+    // The editor and its document are as they were.
+    QVERIFY(m_pWindow->isVisible());
+    QCOMPARE(Editor().Table().GetRowCount(), static_cast<int>(cases.size()) + 1);
+}
+
+// A name is found by the bytes the list holds, whatever the locale makes of
+// them.
+void PreviewTest::namesThatAreNotUtf8AreFoundByTheirBytes() {
+    const QByteArray name("walk_\xe9.0001.png");
+    const QByteArray path = QFile::encodeName(m_pDir->path()) + '/' + name;
+    QCOMPARE(fw::test::WriteTestImage(path.toStdString(),
+                                      {8, 6, 3, "uint8", {1.0f, 0.0f, 0.0f}, {}, {}}),
+             std::string());
+    QFile list(m_pDir->filePath("walk.ifl"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(name + "\r\n");
+    list.close();
+    m_pApp = std::make_unique<fw::CIflEditorApp>();
+    m_pWindow = std::make_unique<fw::ui::MainWindow>(
+        *m_pApp, QFile::encodeName(m_pDir->filePath("walk.ifl")).toStdString());
+    m_pWindow->show();
+    m_pWindow->Start();
+    OpenPreview();
+    QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 0 of 1 image"));
+    QCOMPARE(CentreColour(), QColor(Qt::red));
+    // (QTemporaryDir cannot name it to remove it.)
+    std::filesystem::remove(path.toStdString());
 }
 
 void PreviewTest::screenshot() {

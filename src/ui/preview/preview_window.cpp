@@ -369,11 +369,17 @@ void PreviewWindow::UpdateLength() {
 void PreviewWindow::OnScanned(const ImageScanResult& result) {
     m_pathChecks.clear();
     for (size_t i = 0; i < result.states.size() && i < m_seq.Items().size(); ++i) {
+        const QByteArray path = PathOf(static_cast<int>(i));
         images::ImageCheck check;
         check.state = result.states[i];
         if (const auto it = result.reasons.find(i); it != result.reasons.end())
             check.strReason = it->second;
-        m_pathChecks.insert(PathOf(static_cast<int>(i)), check);
+        // A decode that ended before the scan knows more than the header.
+        if (m_cache.Peek(path) == ImageCache::State::Unreadable) {
+            check.state = images::ImageState::Unreadable;
+            check.strReason = m_cache.Reason(path).toStdString();
+        }
+        m_pathChecks.insert(path, check);
     }
     m_bScanned = true;
     UpdateProblems();

@@ -1,0 +1,86 @@
+// The image reader over the files users really have and the files an
+// attacker would make: whatever the image library does with them, the
+// program that asked gets an answer for each, and the next file is read.
+
+#include <gtest/gtest.h>
+
+#include "images/image_reader.h"
+#include "support/hostile_images.h"
+#include "support/temp_folder.h"
+#include "support/test_images.h"
+
+namespace fw::test {
+namespace {
+
+using images::ImageState;
+
+std::string NameOf(ImageState state) {
+    switch (state) {
+        case ImageState::Present:
+            return "present";
+        case ImageState::Missing:
+            return "missing";
+        case ImageState::Unreadable:
+            return "unreadable";
+    }
+    return "?";
+}
+
+TEST(HostileImages, EveryFileGetsItsAnswerAndTheReaderGoesOn) {
+    TempFolder folder;
+    const std::vector<HostileImage> cases = WriteHostileImages(folder.Path(""));
+    ASSERT_EQ(WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0.0f, 1.0f, 0.0f}, {}, {}}),
+              "");
+    images::ImageReaderPool readers;
+    for (const HostileImage& c : cases) {
+        SCOPED_TRACE(c.strName);
+        const std::string strPath = folder.Path(c.strName);
+        const images::ImageCheck probe = readers.Probe(strPath);
+        EXPECT_EQ(NameOf(probe.state), c.strProbe) << probe.strReason;
+        images::DecodeOutcome decoded = readers.Decode(strPath, {});
+        EXPECT_EQ(NameOf(decoded.check.state), c.strDecode) << decoded.check.strReason;
+        if (decoded.check.state == ImageState::Present) {
+            EXPECT_EQ(decoded.check.nWidth, c.nWidth);
+            EXPECT_EQ(decoded.check.nHeight, c.nHeight);
+            EXPECT_EQ(decoded.pixels.Size(), std::size_t(c.nWidth) * c.nHeight * 4);
+        } else {
+            EXPECT_EQ(decoded.pixels.Size(), 0u);
+            EXPECT_FALSE(decoded.check.strReason.empty());
+            EXPECT_EQ(decoded.check.strReason.find('\n'), std::string::npos);
+            if (!c.strReason.empty()) EXPECT_EQ(decoded.check.strReason, c.strReason);
+        }
+        // The next file is read as if nothing had happened.
+        const images::DecodeOutcome good = readers.Decode(folder.Path("good.png"), {});
+        ASSERT_EQ(good.check.state, ImageState::Present) << good.check.strReason;
+        ASSERT_EQ(good.pixels.Size(), 4u * 2 * 4);
+        EXPECT_EQ(good.pixels.Data()[1], 255);
+    }
+}
+
+// A reader that does not answer in time is ended, and so is every reader
+// when the pool shuts down, whatever it is doing.
+TEST(HostileImages, SlowFilesAreAbandonedAndShutdownIsImmediate) {
+    TempFolder folder;
+    WriteHostileImages(folder.Path(""));
+    images::ReaderLimits limits;
+    limits.probeTime = std::chrono::milliseconds(300);
+    images::ImageReaderPool readers(limits);
+    const auto start = std::chrono::steady_clock::now();
+    const images::ImageCheck slow = readers.Probe(folder.Path("zeros.exr"));
+    EXPECT_EQ(slow.state, ImageState::Unreadable);
+    EXPECT_EQ(slow.strReason, images::kTookTooLong);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+
+    images::ImageReaderPool patient;
+    std::thread reading([&] {
+        const images::ImageCheck check = patient.Probe(folder.Path("zeros.exr"));
+        EXPECT_EQ(check.state, ImageState::Unreadable);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    patient.Shutdown();
+    reading.join();
+    EXPECT_EQ(patient.Probe(folder.Path("zeros.exr")).state, ImageState::Unreadable);
+}
+
+}  // namespace
+}  // namespace fw::test
