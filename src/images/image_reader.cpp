@@ -114,7 +114,7 @@ class ImageReaderPool::Process {
 public:
     enum class Got { Message, Died, TimedOut };
 
-    // A started reader that said it is ready, or nullptr with strError.
+    // A started reader, or nullptr with strError.
     static std::unique_ptr<Process> Start(const ReaderLimits& limits, std::string& strError) {
         if (!IsReaderInstalled(strError)) return nullptr;
         const std::string strProgram = FindReaderProgram();
@@ -140,15 +140,20 @@ public:
             strError = "cannot start the image reader: " + std::string(std::strerror(nSpawn));
             return nullptr;
         }
-        auto pProcess = std::unique_ptr<Process>(new Process(pid, ends[0]));
+        return std::unique_ptr<Process>(new Process(pid, ends[0]));
+    }
+
+    // Waits for a started reader to say it is ready (it loads the image
+    // library first).
+    bool WaitUntilReady(const ReaderLimits& limits, std::string& strError) {
         protocol::Message ready;
         std::string strText;
-        if (pProcess->Receive(Clock::now() + limits.startTime, ready, strText) != Got::Message ||
-            ready.kind != protocol::Kind::Ready) {
-            strError = "the image reader did not start";
-            return nullptr;
-        }
-        return pProcess;
+        if (Receive(Clock::now() + limits.startTime, ready, strText) == Got::Message &&
+            ready.kind == protocol::Kind::Ready)
+            return true;
+        strError = "the image reader did not start";
+        m_bBroken = true;
+        return false;
     }
 
     ~Process() {
@@ -310,17 +315,26 @@ std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
         return p;
     }
     ++m_nStarts;
-    lock.unlock();
     std::string strError;
     std::unique_ptr<Process> p = Process::Start(m_limits, strError);
-    lock.lock();
     if (!p) {
         m_strStartError = strError;
         return nullptr;
     }
-    if (m_bShutdown) return nullptr;  // ended by its destructor
+    // Busy while it starts, so that Shutdown ends it too.
     m_busy.push_back(p.get());
+    lock.unlock();
+    if (!p->WaitUntilReady(m_limits, strError)) {
+        Release(std::move(p));
+        lock.lock();
+        m_strStartError = strError;
+        return nullptr;
+    }
     return p;
+}
+
+void ImageReaderPool::Prestart() {
+    if (std::unique_ptr<Process> p = Acquire()) Release(std::move(p));
 }
 
 void ImageReaderPool::Release(std::unique_ptr<Process> pProcess) {

@@ -107,6 +107,9 @@ public:
     DecodeOutcome Decode(const std::string& strPath, const DecodeRequest& request,
                          const Admission& admit = {});
     void Shutdown();
+    // Starts a reader and keeps it for the first read (which then need not
+    // wait for the image library to load). Blocks until it is ready.
+    void Prestart();
     // Readers started so far, those that died or were ended included (tests).
     int GetStartCount() const;
 

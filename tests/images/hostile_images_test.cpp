@@ -29,8 +29,9 @@ std::string NameOf(ImageState state) {
 TEST(HostileImages, EveryFileGetsItsAnswerAndTheReaderGoesOn) {
     TempFolder folder;
     const std::vector<HostileImage> cases = WriteHostileImages(folder.Path(""));
-    ASSERT_EQ(WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0.0f, 1.0f, 0.0f}, {}, {}}),
-              "");
+    ASSERT_EQ(
+        WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0.0f, 1.0f, 0.0f}, {}, {}}),
+        "");
     images::ImageReaderPool readers;
     for (const HostileImage& c : cases) {
         SCOPED_TRACE(c.strName);

@@ -80,9 +80,10 @@ std::string PngBomb() {
     };
     const std::string strHeader = be(16384) + be(16384) + std::string("\x08\x02\x00\x00\x00", 5);
     // A stored (uncompressed) zlib block of zero bytes.
-    const std::string strData = std::string("\x78\x01\x01\x00\x01\xff\xfe", 7) + std::string(256, '\0');
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", strHeader) +
-           chunk("IDAT", strData) + chunk("IEND", "");
+    const std::string strData =
+        std::string("\x78\x01\x01\x00\x01\xff\xfe", 7) + std::string(256, '\0');
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", strHeader) + chunk("IDAT", strData) +
+           chunk("IEND", "");
 }
 
 }  // namespace
@@ -139,8 +140,8 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
         for (int y = 0; y < 360; ++y)
             for (int x = 0; x < 640; ++x) {
                 const bool bOn = ((x / 64) + (y / 60)) % 2 == 1;
-                const float colour[4] = {bOn ? 0.6f : 0.2f, bOn ? 0.3f : 0.05f,
-                                         bOn ? 0.3f : 0.05f, bOn ? 1.0f : 0.0f};
+                const float colour[4] = {bOn ? 0.6f : 0.2f, bOn ? 0.3f : 0.05f, bOn ? 0.3f : 0.05f,
+                                         bOn ? 1.0f : 0.0f};
                 std::memcpy(&pixels[(static_cast<std::size_t>(y) * 640 + x) * 4], colour,
                             sizeof colour);
             }

@@ -107,6 +107,8 @@ ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent, images::ReaderLimi
       m_pGate(std::make_shared<Gate>()),
       m_nBudget(nBudgetBytes) {
     m_pool.setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
+    // The first image need not wait for a reader to load the image library.
+    m_pool.start([pReaders = m_pReaders.get()]() { pReaders->Prestart(); });
 }
 
 ImageCache::~ImageCache() {
