@@ -15,11 +15,12 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// Empty files under the folder; only their names matter.
+// Files of one byte under the folder: only their names matter. Those of
+// bytes "" are empty, as a crashed render leaves them.
 void Touch(const TempFolder& folder, const std::string& strSub,
-           const std::vector<std::string>& names) {
+           const std::vector<std::string>& names, const std::string& bytes = "x") {
     std::filesystem::create_directories(folder.Path(strSub));
-    for (const std::string& strName : names) folder.Write(strSub + "/" + strName, "");
+    for (const std::string& strName : names) folder.Write(strSub + "/" + strName, bytes);
 }
 
 // A folder of two sequences with gaps, one on a step, mixed paddings and
