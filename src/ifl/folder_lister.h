@@ -27,8 +27,9 @@ public:
 
 // The folder listing of the system built for: opendir and readdir on POSIX
 // (a name whose kind the file system does not tell is listed: it costs no
-// status call) with fstatat for the sizes, FindFirstFileExW and
-// GetFileAttributesExW on Windows (file_system_windows.cpp).
+// status call) with fstatat for the sizes, a long sequence's on a few
+// threads; FindFirstFileExW and GetFileAttributesExW on Windows
+// (file_system_windows.cpp).
 class SystemFolderLister : public FolderLister {
 public:
     std::optional<std::vector<std::string>> ListFolder(const std::string& strFolder) override;
