@@ -26,9 +26,16 @@ std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllo
     if (!scanned.bFolder && std::find(names->begin(), names->end(), strName) == names->end())
         return strPath + ": no such file";
     scanned.sequences = ScanSequences(std::move(*names));
-    if (scanned.bFolder) return std::nullopt;
-    scanned.pOfFile = FindSequenceOf(scanned.sequences, strName);
-    if (!scanned.pOfFile) return strPath + ": not a frame of a numbered sequence";
+    FrameSequence* pOfFile = nullptr;
+    if (!scanned.bFolder) {
+        pOfFile = FindSequenceOf(scanned.sequences, strName);
+        if (!pOfFile) return strPath + ": not a frame of a numbered sequence";
+        scanned.pOfFile = pOfFile;
+    }
+    // Only the frames of the sequences reported are asked their size.
+    for (FrameSequence& seq : scanned.sequences)
+        if (scanned.bFolder || &seq == pOfFile)
+            SetAsideEmptyFrames(seq, lister.FindEmptyFiles(scanned.strFolder, seq.names));
     return std::nullopt;
 }
 

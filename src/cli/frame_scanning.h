@@ -9,8 +9,9 @@
 namespace fw::cli {
 
 // The sequences a path on the command line stands for: every sequence of a
-// folder, or the one sequence a file is a frame of. Only the folder's
-// listing is read; no image is opened.
+// folder, or the one sequence a file is a frame of, their empty files (0
+// bytes) set aside. Only the folder's listing and the frames' sizes are
+// read; no image is opened.
 struct ScannedPath {
     std::string strFolder;  // the folder that was listed
     std::vector<FrameSequence> sequences;

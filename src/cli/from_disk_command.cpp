@@ -42,6 +42,10 @@ int RunFromDisk(const ParsedArgs& args, CliStreams& io) {
         return kExitProblem;
     }
     const FrameSequence& seq = *scanned.pOfFile;
+    if (seq.names.empty()) {
+        io.Error(kName, "every frame of " + RangePatternOf(seq) + " is empty (0 bytes)");
+        return kExitProblem;
+    }
     const std::string strNameFolder = NameFolderFor(scanned.strFolder, strDocFolder);
     if (const std::optional<std::string> strLine = FirstUnnamedFrame(seq, strNameFolder)) {
         io.Error(kName, "an IFL list cannot name the frame " + *strLine);
@@ -52,6 +56,13 @@ int RunFromDisk(const ParsedArgs& args, CliStreams& io) {
     if (!WriteAndFlush(io.out, FormatIflFile(rows))) {
         io.Error(kName, "writing to standard output failed");
         return kExitProblem;
+    }
+    if (!seq.empty.empty()) {
+        const std::int64_t nEmpty = seq.EmptyCount();
+        io.Error(kName,
+                 "left out " + std::to_string(nEmpty) +
+                     (nEmpty == 1 ? " empty frame (0 bytes): " : " empty frames (0 bytes): ") +
+                     FormatFrameRanges(seq.empty));
     }
     if (rows.size() < seq.names.size()) {
         io.Error(kName, InsertLimitMessage(static_cast<std::int64_t>(rows.size())).strText);
@@ -70,8 +81,10 @@ const CliCommand kFromDiskCommand{
         "\n"
         "Prints, as IFL lines with CR LF line ends, one entry for each frame that\n"
         "exists of the sequence FRAME belongs to, in frame order: exactly the\n"
-        "entries the editor's Add Existing Frames inserts. Only the folder listing\n"
-        "is read; no image is opened.\n"
+        "entries the editor's Add Existing Frames inserts. Frames that are empty\n"
+        "files (0 bytes) are left out, and one line on standard error names them.\n"
+        "Only the folder listing and the frames' sizes are read; no image is\n"
+        "opened.\n"
         "\n"
         "  --relative-to LIST  name the frames relative to the folder of the list\n"
         "                      LIST (which need not exist) when they lie in it or\n"
@@ -81,8 +94,9 @@ const CliCommand kFromDiskCommand{
         "                      which is left out)\n"
         "\n"
         "Exit status: 0 when printed, 1 when FRAME is missing or no frame of a\n"
-        "numbered sequence, or when the sequence has more frames than a list of\n"
-        "32765 entries holds (those that fit are printed), 2 for a usage error.\n",
+        "numbered sequence, when every frame is empty, or when the sequence has\n"
+        "more frames than a list of 32765 entries holds (those that fit are\n"
+        "printed), 2 for a usage error.\n",
     .options = kOptions,
     .Run = RunFromDisk,
 };

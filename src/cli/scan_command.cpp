@@ -14,13 +14,15 @@ constexpr std::string_view kName = "scan";
 
 constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--json", false}}};
 
-// "walk.[0001-0240].tga 238 frames, missing 7, 13".
+// "walk.[0001-0240].tga 236 frames, missing 7, 13, empty 5, 9": the count is
+// of the frames that hold bytes.
 std::string DescribeSequence(const FrameSequence& seq) {
     const std::size_t nFrames = seq.frames.size();
     std::string str =
         RangePatternOf(seq) + ' ' + std::to_string(nFrames) + (nFrames == 1 ? " frame" : " frames");
     if (seq.nStep > 1) str += ", step " + std::to_string(seq.nStep);
     if (!seq.missing.empty()) str += ", missing " + FormatFrameRanges(seq.missing);
+    if (!seq.empty.empty()) str += ", empty " + FormatFrameRanges(seq.empty);
     if (seq.bMixedPadding) str += ", mixed padding";
     return str;
 }
@@ -44,11 +46,16 @@ std::string JsonString(std::string_view strText) {
     return str + '"';
 }
 
+// "[5, 7, 9]": every frame of the ranges, on the sequence's step.
+std::string JsonFrames(std::span<const FrameRange> ranges, std::int64_t nStep) {
+    std::string str;
+    for (const FrameRange& r : ranges)
+        for (std::int64_t n = r.nFirst; n <= r.nLast; n += nStep)
+            str += (str.empty() ? "" : ", ") + std::to_string(n);
+    return '[' + str + ']';
+}
+
 std::string JsonSequence(const std::string& strFolder, const FrameSequence& seq) {
-    std::string strMissing;
-    for (const FrameRange& r : seq.missing)
-        for (std::int64_t n = r.nFirst; n <= r.nLast; n += seq.nStep)
-            strMissing += (strMissing.empty() ? "" : ", ") + std::to_string(n);
     return "{\"folder\": " + JsonString(strFolder) + ", \"prefix\": " + JsonString(seq.strPrefix) +
            ", \"padding\": " + std::to_string(seq.nPadding) +
            ", \"suffix\": " + JsonString(seq.strSuffix) +
@@ -56,8 +63,10 @@ std::string JsonSequence(const std::string& strFolder, const FrameSequence& seq)
            ", \"first\": " + std::to_string(seq.First()) +
            ", \"last\": " + std::to_string(seq.Last()) +
            ", \"step\": " + std::to_string(seq.nStep) +
-           ", \"frames\": " + std::to_string(seq.frames.size()) + ", \"missing\": [" + strMissing +
-           "], \"mixed_padding\": " + (seq.bMixedPadding ? "true" : "false") + "}";
+           ", \"frames\": " + std::to_string(seq.frames.size()) +
+           ", \"missing\": " + JsonFrames(seq.missing, seq.nStep) +
+           ", \"empty\": " + JsonFrames(seq.empty, seq.nStep) +
+           ", \"mixed_padding\": " + (seq.bMixedPadding ? "true" : "false") + "}";
 }
 
 // The sequences a scanned path stands for.
@@ -112,21 +121,24 @@ const CliCommand kScanCommand{
         "Lists the numbered frame sequences in each folder PATH, or, when PATH is a\n"
         "file, the sequence that file is a frame of, one line each:\n"
         "\n"
-        "  walk.[0001-0240].tga 238 frames, missing 7, 13\n"
+        "  walk.[0001-0240].tga 236 frames, missing 7, 13, empty 5, 9\n"
         "\n"
         "The frame number is the last run of digits before the extension; its\n"
         "padding is the width of the zero-padded numbers (numbers of different\n"
         "widths without zeros in front are not padded). Frames on a regular step\n"
         "add \", step N\"; names of one prefix padded in more than one way are listed\n"
         "as one sequence per padding with \", mixed padding\". Missing frames are\n"
-        "those of the step between the first and the last that are absent, written\n"
-        "as ranges. With more than one PATH each folder's lines follow a \"PATH:\"\n"
-        "line. Only the folder listing is read; no image is opened.\n"
+        "those of the step between the first and the last that are absent; empty\n"
+        "frames are files of 0 bytes (a crashed render leaves them), not counted\n"
+        "among the frames; both are written as ranges. With more than one PATH\n"
+        "each folder's lines follow a \"PATH:\" line. Only the folder listing and\n"
+        "the frames' sizes are read; no image is opened.\n"
         "\n"
         "  --json  one JSON array of every sequence: folder, prefix, padding,\n"
         "          suffix (text between the number and the extension, mostly\n"
-        "          empty), extension, first, last, step, frames (how many exist),\n"
-        "          missing (every missing frame number), mixed_padding\n"
+        "          empty), extension, first, last, step, frames (how many exist\n"
+        "          and are not empty), missing (every missing frame number), empty\n"
+        "          (every empty frame number), mixed_padding\n"
         "\n"
         "Exit status: 0 when listed (a folder without sequences lists nothing), 1\n"
         "when a PATH cannot be read or is a file that is no frame of a sequence\n"

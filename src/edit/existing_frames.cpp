@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPrefixLimit = 42;
 constexpr int kExtLimit = 3;
-constexpr std::size_t kMaxGapsShown = 20;  // ranges of missing frames in the box
+constexpr std::size_t kMaxGapsShown = 20;  // ranges of missing or empty frames in the box
 
 // A folder as an absolute path without "." or ".." steps and without a
 // separator at the end (the root aside).
@@ -45,6 +45,31 @@ std::string JoinNames(const std::vector<std::string>& names) {
         strText += names[i];
     }
     return strText;
+}
+
+// The message for chosen files that are not all frames of the sequence.
+std::optional<std::string> OtherSequenceError(std::span<const FrameSequence> sequences,
+                                              const FrameSequence& sequence,
+                                              const std::vector<std::string>& paths) {
+    // A drop may bring every frame of the sequence: each is looked up once.
+    const std::unordered_set<std::string_view> ofSequence(sequence.names.begin(),
+                                                          sequence.names.end());
+    for (const std::string& strPath : paths) {
+        const std::string strName = FileNameOf(strPath);
+        if (ofSequence.contains(strName)) continue;
+        return FindSequenceOf(sequences, strName)
+                   ? "The chosen files are frames of more than one sequence."
+                   : strName + " is not a numbered frame.";
+    }
+    return std::nullopt;
+}
+
+// "walk.####.tga (1-24)", "walk.####.tga (1-99, step 2)".
+std::string SequenceTitle(const FrameSequence& sequence) {
+    std::string strTitle = PatternOf(sequence) + " (" + std::to_string(sequence.First());
+    if (sequence.Last() != sequence.First()) strTitle += '-' + std::to_string(sequence.Last());
+    if (sequence.nStep > 1) strTitle += ", step " + std::to_string(sequence.nStep);
+    return strTitle + ')';
 }
 
 }  // namespace
@@ -122,16 +147,20 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
     if (!fields.nDigits) unfilled.push_back("Digits");
     if (!fields.strExt) unfilled.push_back("Ext");
     if (!fields.nFirstFrame) unfilled.push_back("1st Frame");
-    if (sequence.missing.empty() && unfilled.empty() && !sequence.bMixedPadding) return {};
+    if (sequence.missing.empty() && sequence.empty.empty() && unfilled.empty() &&
+        !sequence.bMixedPadding)
+        return {};
 
     std::string strNote = "Inserted " + std::to_string(nInserted) +
-                          (nInserted == 1 ? " frame of " : " frames of ") + PatternOf(sequence) +
-                          " (" + std::to_string(sequence.First());
-    if (sequence.Last() != sequence.First()) strNote += '-' + std::to_string(sequence.Last());
-    if (sequence.nStep > 1) strNote += ", step " + std::to_string(sequence.nStep);
-    strNote += ").";
+                          (nInserted == 1 ? " frame of " : " frames of ") +
+                          SequenceTitle(sequence) + '.';
     if (!sequence.missing.empty())
         strNote += " Missing: " + FormatFrameRanges(sequence.missing, kMaxGapsShown) + '.';
+    if (!sequence.empty.empty()) {
+        const std::int64_t nEmpty = sequence.EmptyCount();
+        strNote += " Empty (0 bytes): " + FormatFrameRanges(sequence.empty, kMaxGapsShown) + " (" +
+                   std::to_string(nEmpty) + (nEmpty == 1 ? " frame)." : " frames).");
+    }
     if (!unfilled.empty())
         strNote += '\n' + JoinNames(unfilled) +
                    (unfilled.size() == 1
@@ -168,24 +197,16 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
         ShowErrorBox(m_platform, "The folder " + strFolder + " could not be read.", "Error - Add");
         return;
     }
-    const std::vector<FrameSequence> sequences = ScanSequences(std::move(*names));
-    const FrameSequence* pSequence = FindSequenceOf(sequences, FileNameOf(paths.front()));
+    std::vector<FrameSequence> sequences = ScanSequences(std::move(*names));
+    FrameSequence* pSequence = FindSequenceOf(sequences, FileNameOf(paths.front()));
     if (!pSequence) {
         ShowErrorBox(m_platform, FileNameOf(paths.front()) + " is not a numbered frame.",
                      "Error - Add");
         return;
     }
-    // A drop may bring every frame of the sequence: each is looked up once.
-    const std::unordered_set<std::string_view> ofSequence(pSequence->names.begin(),
-                                                          pSequence->names.end());
-    for (const std::string& strPath : paths) {
-        const std::string strName = FileNameOf(strPath);
-        if (ofSequence.contains(strName)) continue;
-        ShowErrorBox(m_platform,
-                     FindSequenceOf(sequences, strName)
-                         ? "The chosen files are frames of more than one sequence."
-                         : strName + " is not a numbered frame.",
-                     "Error - Add");
+    if (const std::optional<std::string> strError =
+            OtherSequenceError(sequences, *pSequence, paths)) {
+        ShowErrorBox(m_platform, *strError, "Error - Add");
         return;
     }
 
@@ -198,6 +219,16 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
         return;
     }
     WaitCursor wait(m_platform);
+    // A crashed render leaves files of 0 bytes where frames should be: an
+    // entry would show nothing, so they are named apart instead.
+    SetAsideEmptyFrames(*pSequence, lister.FindEmptyFiles(strFolder, pSequence->names));
+    if (pSequence->names.empty()) {
+        wait.End();
+        ShowErrorBox(m_platform,
+                     "Every frame of " + SequenceTitle(*pSequence) + " is empty (0 bytes).",
+                     "Error - Add");
+        return;
+    }
     const int R = m_table.GetRowCount();
     // Inserted where Add inserts, so the End row stays last.
     const int nStart = std::clamp(m_nStart, 1, R);

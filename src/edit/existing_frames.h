@@ -46,8 +46,9 @@ struct FrameFields {
 FrameFields FieldsOfSequence(const FrameSequence& sequence, const std::string& strNameFolder);
 
 // What the editor says after inserting nInserted frames of the sequence:
-// the frames missing between its first and last, the fields left as they
-// were, other paddings of the same names. Empty when there is nothing to say.
+// the frames missing between its first and last, the empty files left out,
+// the fields left as they were, other paddings of the same names. Empty when
+// there is nothing to say.
 std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInserted,
                                const FrameFields& fields);
 

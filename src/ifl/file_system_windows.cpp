@@ -343,6 +343,41 @@ std::optional<std::vector<std::string>> SystemFolderLister::ListFolder(
     return names;
 }
 
+namespace {
+
+// The size of the file a link names (its own entry tells none).
+bool IsEmptyLinkTarget(const std::wstring& wPath) {
+    const HANDLE h = CreateFileW(wPath.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER nSize{};
+    const bool bEmpty =
+        GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &nSize) && nSize.QuadPart == 0;
+    CloseHandle(h);
+    return bEmpty;
+}
+
+}  // namespace
+
+std::vector<std::size_t> SystemFolderLister::FindEmptyFiles(const std::string& strFolder,
+                                                            std::span<const std::string> names) {
+    std::vector<std::size_t> empty;
+    std::wstring wFolder = SystemPath(strFolder.empty() ? "." : strFolder);
+    if (!wFolder.ends_with(L'\\')) wFolder += L'\\';
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::wstring wPath = wFolder + Widen(names[i]);
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(wPath.c_str(), GetFileExInfoStandard, &data)) continue;
+        if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+        if (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0) continue;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsEmptyLinkTarget(wPath))
+            continue;
+        empty.push_back(i);
+    }
+    return empty;
+}
+
 // The lock is a byte range of a file beside the target, which the last
 // holder's close removes (delete on close), so no lock file stays behind.
 FileUpdateLock::FileUpdateLock(const std::string& strPath) {

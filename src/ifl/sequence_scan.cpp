@@ -60,6 +60,8 @@ FrameSequence MakeSequence(const GroupName& name, std::span<const FrameRecord> r
         seq.frames.push_back(r.nFrame);
         seq.names.push_back(std::move(names[r.nName]));
     }
+    seq.nFirst = seq.frames.front();
+    seq.nLast = seq.frames.back();
     std::int64_t nStep = 0;
     for (std::int64_t nFrame : seq.frames) nStep = std::gcd(nStep, nFrame - seq.frames.front());
     // Two frames tell no rhythm: the frames between them are missing.
@@ -136,6 +138,12 @@ std::int64_t FrameSequence::MissingCount() const {
     return n;
 }
 
+std::int64_t FrameSequence::EmptyCount() const {
+    std::int64_t n = 0;
+    for (const FrameRange& r : empty) n += (r.nLast - r.nFirst) / nStep + 1;
+    return n;
+}
+
 std::vector<FrameSequence> ScanSequences(std::vector<std::string> names) {
     // One pass: each frame name finds its group by prefix, suffix and
     // extension; the groups are then cut into sequences.
@@ -183,6 +191,37 @@ const FrameSequence* FindSequenceOf(std::span<const FrameSequence> sequences,
     for (const FrameSequence& seq : sequences)
         if (std::find(seq.names.begin(), seq.names.end(), strName) != seq.names.end()) return &seq;
     return nullptr;
+}
+
+FrameSequence* FindSequenceOf(std::vector<FrameSequence>& sequences, std::string_view strName) {
+    const FrameSequence* pFound =
+        FindSequenceOf(std::span<const FrameSequence>(sequences), strName);
+    return pFound ? &sequences[static_cast<std::size_t>(pFound - sequences.data())] : nullptr;
+}
+
+void SetAsideEmptyFrames(FrameSequence& seq, std::span<const std::size_t> emptyNames) {
+    std::size_t nKept = 0;
+    auto itEmpty = emptyNames.begin();
+    for (std::size_t i = 0; i < seq.names.size(); ++i) {
+        if (itEmpty != emptyNames.end() && *itEmpty == i) {
+            ++itEmpty;
+            const std::int64_t nFrame = seq.frames[i];
+            // The run goes on only when the frame a step before is empty too,
+            // not missing.
+            if (!seq.empty.empty() && seq.empty.back().nLast + seq.nStep == nFrame)
+                seq.empty.back().nLast = nFrame;
+            else
+                seq.empty.push_back({nFrame, nFrame});
+            continue;
+        }
+        if (nKept != i) {
+            seq.frames[nKept] = seq.frames[i];
+            seq.names[nKept] = std::move(seq.names[i]);
+        }
+        ++nKept;
+    }
+    seq.frames.resize(nKept);
+    seq.names.resize(nKept);
 }
 
 std::string PatternOf(const FrameSequence& seq) {

@@ -2,7 +2,7 @@
 
 // Numbered frame sequences among the file names of one folder, as a renderer
 // writes them (walk.0001.tga .. walk.0240.tga). Pure functions over names: no
-// files are opened.
+// files are opened (which names are empty files the folder's lister tells).
 
 #include <cstdint>
 #include <optional>
@@ -45,15 +45,23 @@ struct FrameSequence {
     bool bMixedPadding = false;
     std::vector<std::int64_t> frames;  // ascending
     std::vector<std::string> names;    // the file names, in frame order
+    // The first and last frame on disk, empty files included.
+    std::int64_t nFirst = 0;
+    std::int64_t nLast = 0;
     // The largest step that every frame lies on from the first; 1 for fewer
     // than three frames.
     std::int64_t nStep = 1;
     // The frames of the step between the first and the last that are absent.
     std::vector<FrameRange> missing;
+    // The frames whose file holds no bytes (what a crashed render leaves),
+    // once SetAsideEmptyFrames has taken them out of frames and names; runs
+    // of frames on the step, as missing.
+    std::vector<FrameRange> empty;
 
-    std::int64_t First() const { return frames.front(); }
-    std::int64_t Last() const { return frames.back(); }
+    std::int64_t First() const { return nFirst; }
+    std::int64_t Last() const { return nLast; }
     std::int64_t MissingCount() const;
+    std::int64_t EmptyCount() const;
 };
 
 // Groups the names of one folder into sequences, in the order a user
@@ -65,6 +73,12 @@ std::vector<FrameSequence> ScanSequences(std::vector<std::string> names);
 // The sequence that holds that file name, or nullptr.
 const FrameSequence* FindSequenceOf(std::span<const FrameSequence> sequences,
                                     std::string_view strName);
+FrameSequence* FindSequenceOf(std::vector<FrameSequence>& sequences, std::string_view strName);
+
+// Moves the frames at these indices of names (ascending) out of frames and
+// names into empty. First, Last, the step and the missing frames stay those
+// of every name on disk.
+void SetAsideEmptyFrames(FrameSequence& sequence, std::span<const std::size_t> emptyNames);
 
 // "walk.####.tga": one '#' per digit of padding.
 std::string PatternOf(const FrameSequence& sequence);

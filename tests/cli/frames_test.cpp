@@ -15,11 +15,12 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// Empty files under the folder; only their names matter.
+// Files of one byte under the folder: only their names matter. Those of
+// bytes "" are empty, as a crashed render leaves them.
 void Touch(const TempFolder& folder, const std::string& strSub,
-           const std::vector<std::string>& names) {
+           const std::vector<std::string>& names, const std::string& bytes = "x") {
     std::filesystem::create_directories(folder.Path(strSub));
-    for (const std::string& strName : names) folder.Write(strSub + "/" + strName, "");
+    for (const std::string& strName : names) folder.Write(strSub + "/" + strName, bytes);
 }
 
 // A folder of two sequences with gaps, one on a step, mixed paddings and
@@ -59,12 +60,48 @@ TEST(CliScan, ListsEachSequenceOfAFolderOrOfAFile) {
     }
 }
 
+// A crashed render: frames 1-10 of walk, 3 missing, 5, 9 and 10 empty; of
+// run only empty files.
+void WriteCrashedRender(const TempFolder& folder) {
+    Touch(folder, "crash",
+          {"walk.0001.tga", "walk.0002.tga", "walk.0004.tga", "walk.0006.tga", "walk.0007.tga",
+           "walk.0008.tga"});
+    Touch(folder, "crash",
+          {"walk.0005.tga", "walk.0009.tga", "walk.0010.tga", "run.1.exr", "run.2.exr"}, "");
+}
+
+TEST(CliScan, CountsEmptyFramesApart) {
+    TempFolder folder;
+    WriteCrashedRender(folder);
+    const std::string strCrash = folder.Path("crash");
+    struct Case {
+        Args args;
+        std::string strOut;
+    };
+    const Case cases[] = {
+        {{"scan", strCrash},
+         "run.[1-2].exr 0 frames, empty 1-2\n"
+         "walk.[0001-0010].tga 6 frames, missing 3, empty 5, 9-10\n"},
+        // A file stands for its sequence, an empty one too.
+        {{"scan", strCrash + "/walk.0009.tga"},
+         "walk.[0001-0010].tga 6 frames, missing 3, empty 5, 9-10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.nExit, 0);
+        EXPECT_EQ(r.strOut, c.strOut);
+        EXPECT_EQ(r.strErr, "");
+    }
+}
+
 TEST(CliScan, WritesJson) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows: a file name cannot hold the '\"' this test needs";
 #endif
     TempFolder folder;
     Touch(folder, "s", {"walk.0001.tga", "walk.0004.tga", "a\"b_1.tif", "a\"b_2.tif"});
+    Touch(folder, "s", {"walk.0003.tga"}, "");
     const std::string strFolder = folder.Path("s");
     const CliResult r = RunCli({"scan", "--json", strFolder});
     EXPECT_EQ(r.nExit, 0);
@@ -74,12 +111,12 @@ TEST(CliScan, WritesJson) {
                   strFolder +
                   "\", \"prefix\": \"a\\\"b_\", \"padding\": 1, \"suffix\": \"\", "
                   "\"extension\": \"tif\", \"first\": 1, \"last\": 2, \"step\": 1, \"frames\": 2, "
-                  "\"missing\": [], \"mixed_padding\": false},\n"
+                  "\"missing\": [], \"empty\": [], \"mixed_padding\": false},\n"
                   "  {\"folder\": \"" +
                   strFolder +
                   "\", \"prefix\": \"walk.\", \"padding\": 4, \"suffix\": \"\", "
                   "\"extension\": \"tga\", \"first\": 1, \"last\": 4, \"step\": 1, \"frames\": 2, "
-                  "\"missing\": [2, 3], \"mixed_padding\": false}\n"
+                  "\"missing\": [2], \"empty\": [3], \"mixed_padding\": false}\n"
                   "]\n");
     const CliResult empty = RunCli({"scan", "--json", folder.Path("s/walk.0001.tga") + "x"});
     EXPECT_EQ(empty.nExit, 1);
@@ -89,6 +126,7 @@ TEST(CliScan, WritesJson) {
 TEST(CliFrames, ReportProblemsInOneLineAndUsageErrorsWithTwo) {
     TempFolder folder;
     WriteShots(folder);
+    WriteCrashedRender(folder);
     const std::string strShots = folder.Path("shots");
     struct Case {
         Args args;
@@ -117,6 +155,9 @@ TEST(CliFrames, ReportProblemsInOneLineAndUsageErrorsWithTwo) {
          1,
          "framewright-cli from-disk: " + strShots +
              "/thumbs.db: not a frame of a numbered sequence"},
+        {{"from-disk", folder.Path("crash/run.1.exr")},
+         1,
+         "framewright-cli from-disk: every frame of run.[1-2].exr is empty (0 bytes)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args.back() : c.args[0]);
@@ -161,6 +202,18 @@ TEST(CliFromDisk, PrintsTheFramesThatExistRelativeToTheList) {
     }
 }
 
+TEST(CliFromDisk, LeavesOutEmptyFramesAndSaysSoInOneLine) {
+    TempFolder folder;
+    WriteCrashedRender(folder);
+    const CliResult r = RunCli({"from-disk", "--relative-to", folder.Path("list.ifl"),
+                                folder.Path("crash/walk.0001.tga")});
+    EXPECT_EQ(r.nExit, 0);
+    EXPECT_EQ(r.strOut,
+              CrLfLines({"crash/walk.0001.tga", "crash/walk.0002.tga", "crash/walk.0004.tga",
+                         "crash/walk.0006.tga", "crash/walk.0007.tga", "crash/walk.0008.tga"}));
+    EXPECT_EQ(r.strErr, "framewright-cli from-disk: left out 3 empty frames (0 bytes): 5, 9-10\n");
+}
+
 // The editor's Add Existing Frames on a document saved in the folder and
 // from-disk on the same frame give the same entries.
 class FromDiskMatchesTheEditor : public EditorFixture {
@@ -179,12 +232,15 @@ TEST_F(FromDiskMatchesTheEditor, RelativeAndAbsolute) {
                     "long for the Prefix field)";
 #endif
     Touch(folder, "shots/a b", {"walk.0001.tga", "walk.0003.tga", "walk.0004.tga"});
+    Touch(folder, "shots/a b", {"walk.0005.tga"}, "");
     Touch(folder, "shots", {"x.1.tiff", "x.2.tiff"});
     const std::string strList = folder.Write("list.ifl", "");
     platform.AnswerOpen(ChosenFile{strList, "list.ifl"});
     dlg.OnCommand(IDC_FILE_OPEN);
     Type(IDC_MULTIPLIER, "12");
-    platform.ExpectMessage("Inserted 3 frames of walk.####.tga (1-4). Missing: 2.", "Framewright");
+    platform.ExpectMessage(
+        "Inserted 3 frames of walk.####.tga (1-5). Missing: 2. Empty (0 bytes): 5 (1 frame).",
+        "Framewright");
     platform.AnswerFrames({folder.Path("shots/a b/walk.0003.tga")});
     dlg.OnCommand(ID_ADD_EXISTING_FRAMES);
     const CliResult r = RunCli({"from-disk", "--relative-to", strList, "--multiplier", "12",

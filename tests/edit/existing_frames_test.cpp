@@ -25,13 +25,16 @@ std::string Frame(const std::string& strPrefix, int n, const std::string& strExt
 class ExistingFrames : public EditorFixture {
 protected:
     // Writes the frames nFirst .. nLast of walk.####.tga into the folder
-    // (under the temporary folder), leaving out the skipped ones.
+    // (under the temporary folder), a byte each, leaving out the skipped
+    // ones; the empty ones are files of 0 bytes.
     std::string WriteFrames(const std::string& strSub, int nFirst, int nLast,
-                            std::vector<int> skipped = {}, const std::string& strExt = ".tga") {
+                            std::vector<int> skipped = {}, const std::string& strExt = ".tga",
+                            std::vector<int> empty = {}) {
         std::filesystem::create_directories(folder.Path(strSub));
         for (int n = nFirst; n <= nLast; ++n)
             if (std::find(skipped.begin(), skipped.end(), n) == skipped.end())
-                folder.Write(strSub + "/" + Frame("walk.", n, strExt), "");
+                folder.Write(strSub + "/" + Frame("walk.", n, strExt),
+                             std::find(empty.begin(), empty.end(), n) == empty.end() ? "x" : "");
         return folder.Path(strSub);
     }
     // Opens a document saved at that path (its folder is created).
@@ -95,6 +98,57 @@ TEST_F(ExistingFrames, InsertsTheFramesThatExistAndNamesTheMissingOnes) {
     const std::vector<std::string> all = Column(COL_TITLE);
     EXPECT_EQ(std::vector<std::string>(all.end() - 3, all.end()),
               std::vector<std::string>(titles.begin(), titles.begin() + 3));
+}
+
+TEST_F(ExistingFrames, LeavesOutEmptyFramesAndCountsThemApart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: the program writes this folder's whole path with '/', the test's "
+                    "expectation has the system's '\\' (and the Windows temporary folder is too "
+                    "long for the Prefix field)";
+#endif
+    const std::string strFrames = WriteFrames("shots", 1, 24, {7, 13}, ".tga", {1, 5, 9, 10});
+    ExpectNote(
+        "Inserted 18 frames of walk.####.tga (1-24). Missing: 7, 13. Empty (0 bytes): 1, 5, 9-10 "
+        "(4 frames).");
+    // The frame picked may be one of the empty ones.
+    Pick({strFrames + "/walk.0005.tga"});
+
+    std::vector<std::string> titles;
+    for (int n = 1; n <= 24; ++n)
+        if (n != 7 && n != 13 && n != 1 && n != 5 && n != 9 && n != 10)
+            titles.push_back(Frame(strFrames + "/walk.", n, ""));
+    EXPECT_EQ(Column(COL_TITLE), titles);
+    ExpectNumberedWithEndRowLast();
+    // The fields still regenerate the whole run, from its first frame.
+    EXPECT_EQ(Text(IDC_PREFIX), strFrames + "/walk.");
+    EXPECT_EQ(Text(IDC_DIGITS), "4");
+    EXPECT_EQ(Text(IDC_EXT), "tga");
+    EXPECT_EQ(Text(IDC_FIRST_FRAME), "1");
+}
+
+// Long enough that the sizes are asked on several threads: every empty
+// frame is found, wherever the parts meet.
+TEST_F(ExistingFrames, FindsEveryEmptyFrameOfALongSequence) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: the Windows temporary folder is too long for the Prefix field";
+#endif
+    std::vector<int> empty{1};
+    for (int n = 97; n < 9000; n += 97) empty.push_back(n);
+    empty.push_back(9000);
+    const std::string strFrames = WriteFrames("long", 1, 9000, {}, ".tga", empty);
+    std::string strShown;
+    for (std::size_t i = 0; i < 20; ++i) strShown += (i ? ", " : "") + std::to_string(empty[i]);
+    const std::size_t nInserted = 9000 - empty.size();
+    ExpectNote("Inserted " + std::to_string(nInserted) +
+               " frames of walk.####.tga (1-9000). Empty (0 bytes): " + strShown + " and " +
+               std::to_string(empty.size() - 20) + " more (" + std::to_string(empty.size()) +
+               " frames).");
+    Pick({strFrames + "/walk.0002.tga"});
+    std::vector<std::string> titles;
+    for (int n = 1; n <= 9000; ++n)
+        if (std::find(empty.begin(), empty.end(), n) == empty.end())
+            titles.push_back(Frame(strFrames + "/walk.", n, ""));
+    EXPECT_EQ(Column(COL_TITLE), titles);
 }
 
 TEST_F(ExistingFrames, NamesFramesBeneathTheDocumentRelativeToIt) {
@@ -195,7 +249,8 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
         std::string strMessage;
     };
     std::filesystem::create_directories(folder.Path("Proj.Old 2"));
-    folder.Write("Proj.Old 2/walk.0001.tga", "");
+    folder.Write("Proj.Old 2/walk.0001.tga", "x");
+    WriteFrames("crashed", 1, 4, {3}, ".tga", {1, 2, 4});
     const Case cases[] = {
         {{strFrames + "/notes.txt"}, "notes.txt is not a numbered frame."},
         // The reader would take "2/walk.0001.tga" for a multiplier.
@@ -205,6 +260,8 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
          "The chosen files are frames of more than one sequence."},
         {{strFrames + "/walk.0001.tga", folder.Path("g/walk.0001.tga")},
          "The chosen files lie in more than one folder."},
+        {{folder.Path("crashed/walk.0002.tga")},
+         "Every frame of walk.####.tga (1-4) is empty (0 bytes)."},
     };
     for (const Case& c : cases) {
         platform.ExpectMessage(c.strMessage, "Error - Add");
@@ -214,12 +271,18 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
     EXPECT_EQ(Rows(), 1);
     EXPECT_FALSE(dlg.IsModified());
     EXPECT_EQ(Text(IDC_PREFIX), "");
+    EXPECT_EQ(Text(IDC_FIRST_FRAME), "0");
+    EXPECT_EQ(platform.m_nWaitDepth, 0);
 }
 
 class UnreadableFolder : public FolderLister {
 public:
     std::optional<std::vector<std::string>> ListFolder(const std::string&) override {
         return std::nullopt;
+    }
+    std::vector<std::size_t> FindEmptyFiles(const std::string&,
+                                            std::span<const std::string>) override {
+        return {};
     }
 };
 

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace fw {
 namespace {
 
-// One sequence as a line: its range pattern, frame count, step, missing
-// frames and whether other paddings of its name exist.
+// One sequence as a line: its range pattern, frame count, step, missing and
+// empty frames and whether other paddings of its name exist.
 std::string Summary(const FrameSequence& s) {
     std::string str = RangePatternOf(s) + " n=" + std::to_string(s.frames.size());
     if (s.nStep != 1) str += " step=" + std::to_string(s.nStep);
     if (!s.missing.empty()) str += " missing=" + FormatFrameRanges(s.missing);
+    if (!s.empty.empty()) str += " empty=" + FormatFrameRanges(s.empty);
     if (s.bMixedPadding) str += " mixed";
     return str;
 }
@@ -153,6 +155,52 @@ TEST(FormatFrameRanges, WritesRangesAndCountsWhatItLeavesOut) {
     EXPECT_EQ(FormatFrameRanges(ranges), "7, 13, 100-180, 200-201");
     EXPECT_EQ(FormatFrameRanges(ranges, 2), "7, 13 and 2 more");
     EXPECT_EQ(FormatFrameRanges({}), "");
+}
+
+// Frames of empty files set aside: the run, its step and its gaps stay
+// those of every name; the empty frames are runs of their own.
+TEST(SetAsideEmptyFrames, TakesEmptyFramesOutOfTheRun) {
+    struct Case {
+        const char* pszName;
+        std::vector<std::string> names;
+        std::vector<std::string> emptyNames;
+        std::string strExpected;
+    };
+    const std::vector<std::string> steps = Frames("walk.", {1, 3, 5, 7, 9}, 4, ".tga");
+    const Case cases[] = {
+        {"runs of empty frames", Range("walk.", 1, 10, 4, ".tga"),
+         Frames("walk.", {3, 4, 5, 8}, 4, ".tga"), "walk.[0001-0010].tga n=6 empty=3-5, 8"},
+        {"a missing frame parts two empty ones", Frames("walk.", {1, 2, 3, 5, 6}, 4, ".tga"),
+         Frames("walk.", {3, 5}, 4, ".tga"), "walk.[0001-0006].tga n=3 missing=4 empty=3, 5"},
+        {"the first and last empty keep the run's ends", Range("walk.", 1, 4, 4, ".tga"),
+         Frames("walk.", {1, 4}, 4, ".tga"), "walk.[0001-0004].tga n=2 empty=1, 4"},
+        {"on a step", steps, Frames("walk.", {3, 5}, 4, ".tga"),
+         "walk.[0001-0009].tga n=3 step=2 empty=3-5"},
+        {"every frame empty", Range("walk.", 1, 3, 4, ".tga"), Range("walk.", 1, 3, 4, ".tga"),
+         "walk.[0001-0003].tga n=0 empty=1-3"},
+        {"none empty", Range("walk.", 1, 3, 4, ".tga"), {}, "walk.[0001-0003].tga n=3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<FrameSequence> sequences = ScanSequences(c.names);
+        ASSERT_EQ(sequences.size(), 1u);
+        FrameSequence& seq = sequences[0];
+        std::vector<std::size_t> emptyNames;
+        for (std::size_t i = 0; i < seq.names.size(); ++i)
+            if (std::find(c.emptyNames.begin(), c.emptyNames.end(), seq.names[i]) !=
+                c.emptyNames.end())
+                emptyNames.push_back(i);
+        SetAsideEmptyFrames(seq, emptyNames);
+        EXPECT_EQ(Summary(seq), c.strExpected);
+        EXPECT_EQ(seq.EmptyCount(), static_cast<std::int64_t>(c.emptyNames.size()));
+        // What is left are the other names, each with its frame.
+        ASSERT_EQ(seq.names.size(), seq.frames.size());
+        for (std::size_t i = 0; i < seq.names.size(); ++i) {
+            EXPECT_EQ(std::find(c.emptyNames.begin(), c.emptyNames.end(), seq.names[i]),
+                      c.emptyNames.end());
+            EXPECT_EQ(std::stoll(std::string(SplitFrameName(seq.names[i])->digits)), seq.frames[i]);
+        }
+    }
 }
 
 TEST(FrameSequence, CountsMissingFramesOnItsStep) {

@@ -902,7 +902,7 @@ private Q_SLOTS:
     void AddExistingFramesRunsFromItsKeyAndFromADrop() {
         QVERIFY(m_dir.isValid());
         for (const char* pszName : {"walk.0001.tga", "walk.0002.tga", "walk.0004.tga"})
-            WriteFile(m_dir.filePath(pszName), "");
+            WriteFile(m_dir.filePath(pszName), "x");
         QString title;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
         QString boxTitle, boxText;
