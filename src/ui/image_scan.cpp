@@ -81,7 +81,11 @@ void ImageScan::Start(std::shared_ptr<const ImagePaths> pPaths) {
     m_pool.start([this, pReaders = m_pReaders, pGeneration, nGeneration,
                   pPaths = std::move(pPaths)]() {
         ImageScanResult result;
-        if (!ScanPaths(*pPaths, pReaders.get(), *pGeneration, nGeneration, result)) return;
+        try {
+            if (!ScanPaths(*pPaths, pReaders.get(), *pGeneration, nGeneration, result)) return;
+        } catch (const std::exception&) {
+            return;  // out of memory: the marks stay as they were
+        }
         QMetaObject::invokeMethod(
             this,
             [this, nGeneration, result = std::move(result)]() { OnScanned(nGeneration, result); },

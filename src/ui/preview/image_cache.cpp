@@ -69,7 +69,8 @@ std::string StdPath(const QByteArray& path) {
 }  // namespace
 
 // Runs on a worker thread.
-ImageCache::Outcome ImageCache::Decode(const QByteArray& path, int nTicket) {
+ImageCache::Outcome ImageCache::Decode(const QByteArray& path, int nTicket,
+                                       qint64& nAdmittedBytes) {
     Outcome outcome;
     std::shared_ptr<Gate> pGate = m_pGate;
     const images::Admission admit = [&](std::int64_t nBytes) {
@@ -77,7 +78,7 @@ ImageCache::Outcome ImageCache::Decode(const QByteArray& path, int nTicket) {
             this, [this, path, nBytes, nTicket]() { OnHeader(path, nBytes, nTicket); },
             Qt::QueuedConnection);
         const bool bGo = pGate->Wait(nTicket);
-        if (bGo) outcome.nAdmittedBytes = nBytes;
+        if (bGo) nAdmittedBytes = nBytes;
         return bGo;
     };
     images::DecodeRequest request;
@@ -165,7 +166,17 @@ void ImageCache::StartWaiting() {
         ++m_nRunning;
         const int nTicket = ++m_nNextTicket;
         m_pool.start([this, path, nTicket]() {
-            const Outcome outcome = Decode(path, nTicket);
+            Outcome outcome;
+            qint64 nAdmittedBytes = 0;
+            try {
+                outcome = Decode(path, nTicket, nAdmittedBytes);
+            } catch (const std::exception& error) {
+                // (Out of memory for the answer, most likely.)
+                outcome = Outcome{};
+                outcome.state = State::Unreadable;
+                outcome.strReason = QString::fromLocal8Bit(error.what());
+            }
+            outcome.nAdmittedBytes = nAdmittedBytes;
             QMetaObject::invokeMethod(
                 this, [this, path, outcome]() { OnDecoded(path, outcome); }, Qt::QueuedConnection);
         });

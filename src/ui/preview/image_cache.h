@@ -99,7 +99,9 @@ private:
         int nTicket = 0;
     };
 
-    Outcome Decode(const QByteArray& path, int nTicket);
+    // Runs on a reading thread; nAdmittedBytes is what the window let it
+    // read.
+    Outcome Decode(const QByteArray& path, int nTicket, qint64& nAdmittedBytes);
     void StartWaiting();
     void OnHeader(const QByteArray& path, qint64 nBytes, int nTicket);
     void OnDecoded(const QByteArray& path, const Outcome& outcome);
