@@ -1,5 +1,7 @@
 #include <array>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/ifl_reading.h"
@@ -19,8 +21,8 @@ constexpr std::array<CliOption, 3> kOptions{
     {{"--help", false}, {"--images", false}, {"--decode", false}}};
 
 // Checks one file, line by line, and reports every problem as
-// "FILE:LINE: message"; the images too with a probe. Returns how many there
-// were.
+// "FILE:LINE: message"; the images too with a probe, all of them read at
+// once and reported in the order of the lines. Returns how many there were.
 class FileChecker {
 public:
     FileChecker(const std::string& strPath, ImageProbe* pImages, bool bDecode, std::ostream& out)
@@ -33,40 +35,59 @@ public:
     int Check(std::string_view bytes) {
         IflLineReader reader(bytes);
         for (std::string_view strLine; reader.Next(strLine);) CheckLine(strLine);
+        std::vector<images::ImageCheck> checks;
+        if (m_pImages) checks = m_pImages->CheckAll(m_images, m_bDecode);
+        std::size_t nImage = 0;
+        for (const Finding& finding : m_findings) {
+            if (!finding.bImage) {
+                Report(finding.nLine, finding.strMessage);
+                continue;
+            }
+            const std::string& strImage = m_images[nImage];
+            const images::ImageCheck& check = checks[nImage++];
+            if (check.state == images::ImageState::Missing)
+                Report(finding.nLine, "image not found: " + strImage);
+            else if (check.state == images::ImageState::Unreadable)
+                Report(finding.nLine, "image cannot be read: " + strImage + ": " + check.strReason);
+        }
         return m_nProblems;
     }
 
 private:
+    // A problem of a line, or the place of its image among those to read.
+    struct Finding {
+        int nLine = 0;
+        bool bImage = false;
+        std::string strMessage;
+    };
+
     void CheckLine(std::string_view strLine) {
         ++m_nLine;
-        if (m_nLine == kMaxFileLines + 1) Report(std::string(kTooManyLines));
+        if (m_nLine == kMaxFileLines + 1) Note(std::string(kTooManyLines));
         Entry entry;
         if (!ParseIflLine(strLine, entry)) {
-            Report(std::string(kInvalidIflFile) +
-                   (strLine.empty() ? " The line is empty." : " The line holds no '.'."));
+            Note(std::string(kInvalidIflFile) +
+                 (strLine.empty() ? " The line is empty." : " The line holds no '.'."));
             return;
         }
         if (entry.IsComment()) return;
         if (!HasMultiplierCell(entry))
-            Report("kept as it stands: not read as title, extension and multiplier");
+            Note("kept as it stands: not read as title, extension and multiplier");
         else if (const std::string_view strM = entry.Cell(COL_MULTIPLIER);
                  !strM.empty() && !IsWholeMultiplier(strM))
-            Report("multiplier \"" + std::string(strM) + "\" is not a whole number of 1 or more");
+            Note("multiplier \"" + std::string(strM) + "\" is not a whole number of 1 or more");
         if (m_pImages) {
-            const std::string strImage = ImagePathOf(ImageNameOf(entry), m_strFolder);
-            // Without --decode only the header is read: a list of thousands
-            // of frames on a share is checked in seconds.
-            const images::ImageCheck check =
-                m_bDecode ? m_pImages->Decode(strImage) : m_pImages->Probe(strImage);
-            if (check.state == images::ImageState::Missing)
-                Report("image not found: " + strImage);
-            else if (check.state == images::ImageState::Unreadable)
-                Report("image cannot be read: " + strImage + ": " + check.strReason);
+            m_images.push_back(ImagePathOf(ImageNameOf(entry), m_strFolder));
+            m_findings.push_back({m_nLine, true, {}});
         }
     }
 
-    void Report(const std::string& strMessage) {
-        m_out << EscapeControls(m_strPath + ':' + std::to_string(m_nLine) + ": " + strMessage)
+    void Note(std::string strMessage) {
+        m_findings.push_back({m_nLine, false, std::move(strMessage)});
+    }
+
+    void Report(int nLine, const std::string& strMessage) {
+        m_out << EscapeControls(m_strPath + ':' + std::to_string(nLine) + ": " + strMessage)
               << '\n';
         ++m_nProblems;
     }
@@ -76,6 +97,8 @@ private:
     ImageProbe* m_pImages;
     const bool m_bDecode;
     std::ostream& m_out;
+    std::vector<Finding> m_findings;
+    std::vector<std::string> m_images;
     int m_nLine = 0;
     int m_nProblems = 0;
 };

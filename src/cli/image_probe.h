@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "images/image_file.h"
 
@@ -17,11 +18,11 @@ public:
     virtual ~ImageProbe() = default;
     // The probe, or nullptr with strError saying why images cannot be read.
     static std::unique_ptr<ImageProbe> Load(std::string& strError);
-    // The header only.
-    virtual images::ImageCheck Probe(const std::string& strPath) = 0;
-    // Every pixel, through the reader the preview uses, at the preview's
-    // limit of size.
-    virtual images::ImageCheck Decode(const std::string& strPath) = 0;
+    // Each image's header only, or with bDecode every pixel through the
+    // reader the preview uses, at the preview's limit of size; in the order
+    // of the paths, however many are read at once.
+    virtual std::vector<images::ImageCheck> CheckAll(const std::vector<std::string>& paths,
+                                                     bool bDecode) = 0;
 };
 
 }  // namespace fw::cli

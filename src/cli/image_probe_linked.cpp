@@ -9,11 +9,11 @@ namespace {
 
 class LinkedProbe : public ImageProbe {
 public:
-    images::ImageCheck Probe(const std::string& strPath) override {
-        return images::ProbeImage(strPath);
-    }
-    images::ImageCheck Decode(const std::string& strPath) override {
-        return images::ProbeImage(strPath);
+    std::vector<images::ImageCheck> CheckAll(const std::vector<std::string>& paths, bool) override {
+        std::vector<images::ImageCheck> checks;
+        checks.reserve(paths.size());
+        for (const std::string& strPath : paths) checks.push_back(images::ProbeImage(strPath));
+        return checks;
     }
 };
 

@@ -1,5 +1,10 @@
 // The image probe through the image reader program.
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 #include "cli/image_probe.h"
 #include "images/image_reader.h"
 
@@ -7,14 +12,38 @@ namespace fw::cli {
 
 namespace {
 
+// Images a thread, at least, before another thread and reader are worth
+// their start (a reader loads the image library in about 0.3 s).
+constexpr std::size_t kImagesPerThread = 64;
+constexpr unsigned kMaxThreads = 8;
+
 class ReaderProbe : public ImageProbe {
 public:
-    images::ImageCheck Probe(const std::string& strPath) override {
-        return m_readers.Probe(strPath);
-    }
-    images::ImageCheck Decode(const std::string& strPath) override {
-        // The pixels are looked at and let go: only whether they decode counts.
-        return m_readers.Decode(strPath, {}).check;
+    std::vector<images::ImageCheck> CheckAll(const std::vector<std::string>& paths,
+                                             bool bDecode) override {
+        std::vector<images::ImageCheck> checks(paths.size());
+        std::atomic<std::size_t> nNext{0};
+        const auto work = [&] {
+            for (std::size_t i; (i = nNext++) < paths.size();) {
+                // Decoded pixels are let go at once: only whether they decode counts.
+                checks[i] =
+                    bDecode ? m_readers.Decode(paths[i], {}).check : m_readers.Probe(paths[i]);
+            }
+        };
+        const unsigned nCores = std::max(std::thread::hardware_concurrency(), 1u);
+        const std::size_t nThreads = std::clamp<std::size_t>(paths.size() / kImagesPerThread, 1,
+                                                             std::min(nCores, kMaxThreads));
+        std::vector<std::thread> threads;
+        for (std::size_t t = 1; t < nThreads; ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads there are do the work
+            }
+        }
+        work();
+        for (std::thread& thread : threads) thread.join();
+        return checks;
     }
 
 private:
