@@ -56,10 +56,10 @@ QImage ImageOf(images::DecodeOutcome& outcome) {
     const int nWidth = outcome.check.nWidth, nHeight = outcome.check.nHeight;
     const std::size_t nBytes = outcome.pixels.Size();
     auto* pMapping = new Mapping{outcome.pixels.Release(), nBytes};
-    return QImage(
-        pMapping->pData, nWidth, nHeight, nWidth * 4,
-        outcome.bHasAlpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888, Unmap,
-        pMapping);
+    // Transparent parts come composited over the checkerboard: the pixels
+    // are opaque.
+    return QImage(pMapping->pData, nWidth, nHeight, nWidth * 4, QImage::Format_RGBX8888, Unmap,
+                  pMapping);
 }
 
 std::string StdPath(const QByteArray& path) {
