@@ -23,7 +23,6 @@ extern char** environ;
 
 namespace fw::images {
 
-namespace protocol = images::protocol;
 using Clock = std::chrono::steady_clock;
 
 // ---- the pixels -----------------------------------------------------------
