@@ -8,7 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <new>
 
 namespace fw::images {
 
@@ -23,12 +29,21 @@ namespace {
 constexpr std::size_t kBandBytes = std::size_t(16) << 20;
 // A band of several bands' rows starts on a multiple of this, so that no
 // compressed chunk of a file (16, 32 or 256 rows in EXR) is decoded twice.
+// A tiled file's bands are whole rows of tiles instead.
 constexpr int kBandRowStep = 256;
+
+constexpr const char* kReaderFailed = "the image reader failed on this file";
+constexpr const char* kPixelsLost = "the pixel data is cut short or damaged";
 
 float SrgbOf(float fValue) {
     if (!(fValue > 0.0f)) return 0.0f;  // also NaN
     if (fValue >= 1.0f) return 1.0f;
     return fValue <= 0.0031308f ? 12.92f * fValue : 1.055f * std::pow(fValue, 1.0f / 2.4f) - 0.055f;
+}
+
+float LinearOf(std::uint8_t nDisplay) {
+    const float f = nDisplay / 255.0f;
+    return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
 }
 
 std::uint8_t ByteOf(float fUnit) {
@@ -65,34 +80,161 @@ const HalfTable& TableFor(const ViewTransform& view) {
     return *pTable;
 }
 
-// Where the colour and alpha channels of a pixel of nChannels sit.
+// The curve alone, for colours composited over the checkerboard after the
+// exposure.
+const HalfTable& CurveTable() {
+    static const HalfTable table(ViewTransform{});
+    return table;
+}
+
+// Which of the channels read make the picture: indices of red, green and
+// blue (-1: none, shown as 0) and of alpha (-1: opaque).
 struct Layout {
-    int nChannels = 0;
-    int nAlpha = -1;  // -1: opaque
-    bool bGrey = false;
+    int nRead = 0;  // channels 0 .. nRead - 1 are read
+    std::array<int, 3> colour = {0, 0, 0};
+    int nAlpha = -1;
+    // Red, green and blue are channels 0, 1, 2 (or channel 0 three times),
+    // nothing else is read: the loops of opaque images need no indices.
+    bool IsPlain() const {
+        const bool bRgb = nRead == 3 && colour == std::array<int, 3>{0, 1, 2};
+        const bool bGrey = nRead == 1 && colour == std::array<int, 3>{0, 0, 0};
+        return nAlpha < 0 && (bRgb || bGrey);
+    }
 };
 
 Layout LayoutOf(const OIIO::ImageSpec& header) {
     Layout layout;
-    layout.nChannels = std::min(header.nchannels, 4);
-    layout.bGrey = layout.nChannels < 3;
-    if (header.alpha_channel >= 0 && header.alpha_channel < layout.nChannels &&
-        header.alpha_channel != 0)
+    if (header.alpha_channel >= 0 && header.alpha_channel < header.nchannels)
         layout.nAlpha = header.alpha_channel;
-    else if (layout.nChannels == 2 || layout.nChannels == 4)
-        layout.nAlpha = layout.nChannels - 1;
-    if (layout.bGrey && layout.nAlpha < 0) layout.nChannels = 1;
+    // A file of one channel that calls itself alpha is a mask: its values
+    // are the picture.
+    if (header.nchannels == 1) layout.nAlpha = -1;
+    std::array<int, 3> colour = {-1, -1, -1};
+    int nColours = 0;
+    for (int c = 0; c < header.nchannels && nColours < 3; ++c)
+        if (c != layout.nAlpha) colour[nColours++] = c;
+    if (nColours == 1) colour = {colour[0], colour[0], colour[0]};
+    layout.colour = colour;
+    layout.nRead = std::max({colour[0], colour[1], colour[2], layout.nAlpha}) + 1;
     return layout;
 }
 
-void PutBytes(const std::uint8_t* pIn, const Layout& layout, std::size_t nPixels,
-              std::uint8_t* pOut) {
-    const int nStep = layout.nChannels;
+// A rectangle of pixels in the file's coordinates.
+struct Window {
+    int nX = 0, nY = 0, nWidth = 0, nHeight = 0;
+    int Right() const { return nX + nWidth; }
+    int Bottom() const { return nY + nHeight; }
+};
+
+Window Intersect(const Window& a, const Window& b) {
+    const int nX = std::max(a.nX, b.nX), nY = std::max(a.nY, b.nY);
+    return {nX, nY, std::max(std::min(a.Right(), b.Right()) - nX, 0),
+            std::max(std::min(a.Bottom(), b.Bottom()) - nY, 0)};
+}
+
+// Where the stored pixel (x, y) of a w x h picture lands when it is turned
+// upright; orientation is the EXIF number (1 = as stored).
+std::pair<int, int> UprightOf(int nOrientation, int x, int y, int w, int h) {
+    switch (nOrientation) {
+        case 2:
+            return {w - 1 - x, y};
+        case 3:
+            return {w - 1 - x, h - 1 - y};
+        case 4:
+            return {x, h - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {h - 1 - y, x};
+        case 7:
+            return {h - 1 - y, w - 1 - x};
+        case 8:
+            return {y, w - 1 - x};
+        default:
+            return {x, y};
+    }
+}
+
+void Reorient(const std::uint8_t* pStored, int w, int h, int nOrientation, std::uint8_t* pOut) {
+    const int nOutW = nOrientation >= 5 ? h : w;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto [nX, nY] = UprightOf(nOrientation, x, y, w, h);
+            std::memcpy(pOut + (static_cast<std::size_t>(nY) * nOutW + nX) * 4,
+                        pStored + (static_cast<std::size_t>(y) * w + x) * 4, 4);
+        }
+}
+
+// The checkerboard behind the stored picture, laid on the upright one so
+// that its top-left square is light however the file is turned. Each
+// upright coordinate follows one stored coordinate, so a square's shade is
+// one flag of the stored column and one of the stored row.
+class Checkerboard {
+public:
+    Checkerboard(int w, int h, int nOrientation) : m_column(w), m_row(h) {
+        const int nSquare = CheckSquareOf(w, h);
+        const bool bSwap = nOrientation >= 5;
+        for (int x = 0; x < w; ++x) {
+            const auto [nX, nY] = UprightOf(nOrientation, x, 0, w, h);
+            m_column[x] = ((bSwap ? nY : nX) / nSquare) & 1;
+        }
+        for (int y = 0; y < h; ++y) {
+            const auto [nX, nY] = UprightOf(nOrientation, 0, y, w, h);
+            m_row[y] = ((bSwap ? nX : nY) / nSquare) & 1;
+        }
+    }
+    // Flags of the row's squares from column x on: 1 where the square is dark.
+    const std::uint8_t* DarkFrom(int x) const { return m_column.data() + x; }
+    bool RowFlips(int y) const { return m_row[y] != 0; }
+
+    void Fill(std::uint8_t* pOut) const {
+        for (std::size_t y = 0; y < m_row.size(); ++y)
+            for (std::size_t x = 0; x < m_column.size(); ++x, pOut += 4) {
+                const std::uint8_t n =
+                    (m_column[x] != 0) != (m_row[y] != 0) ? kCheckDark : kCheckLight;
+                pOut[0] = pOut[1] = pOut[2] = n;
+                pOut[3] = 255;
+            }
+    }
+
+private:
+    std::vector<std::uint8_t> m_column, m_row;
+};
+
+// The background of one row of pixels: per pixel, light or dark.
+struct Background {
+    const std::uint8_t* pDark;  // per pixel, nonzero where the square is dark
+    bool bFlip;                 // the row's own flag, toggling every pixel's
+    bool Dark(std::size_t i) const { return (pDark[i] != 0) != bFlip; }
+};
+
+// Opaque pixels of nStep bytes, red green blue or grey: copies only, as
+// cheap as reading the band.
+template <int nStep>
+void PutOpaqueBytes(const std::uint8_t* pIn, std::size_t nPixels, std::uint8_t* pOut) {
+    constexpr int nG = nStep >= 3 ? 1 : 0, nB = nStep >= 3 ? 2 : 0;
     for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
         pOut[0] = pIn[0];
-        pOut[1] = layout.bGrey ? pIn[0] : pIn[1];
-        pOut[2] = layout.bGrey ? pIn[0] : pIn[2];
-        pOut[3] = layout.nAlpha < 0 ? 255 : pIn[layout.nAlpha];
+        pOut[1] = pIn[nG];
+        pOut[2] = pIn[nB];
+        pOut[3] = 255;
+    }
+}
+
+// Any layout of bytes; with alpha, C + (1 - a) B in display values.
+void PutBytes(const std::uint8_t* pIn, const Layout& layout, const Background& background,
+              std::size_t nPixels, std::uint8_t* pOut) {
+    for (std::size_t i = 0; i < nPixels; ++i, pIn += layout.nRead, pOut += 4) {
+        const int nCover = layout.nAlpha < 0 ? 255 : pIn[layout.nAlpha];
+        const int nBehind =
+            nCover == 255
+                ? 0
+                : ((255 - nCover) * (background.Dark(i) ? kCheckDark : kCheckLight) + 127) / 255;
+        for (int c = 0; c < 3; ++c) {
+            const int nColour = layout.colour[c] < 0 ? 0 : pIn[layout.colour[c]];
+            pOut[c] = static_cast<std::uint8_t>(std::min(nColour + nBehind, 255));
+        }
+        pOut[3] = 255;
     }
 }
 
@@ -110,146 +252,117 @@ void PutOpaqueHalves(const std::uint16_t* pIn, const std::uint8_t* pTable, std::
     }
 }
 
-void PutHalves(const half* pIn, const Layout& layout, const HalfTable& table,
-               const ViewTransform& view, std::size_t nPixels, std::uint8_t* pOut) {
-    const int nStep = layout.nChannels;
-    if (layout.nAlpha < 0 && (nStep == 1 || nStep == 3)) {
-        const auto* pBits = reinterpret_cast<const std::uint16_t*>(pIn);
-        if (nStep == 3)
-            PutOpaqueHalves<3>(pBits, table.Bytes(), nPixels, pOut);
-        else
-            PutOpaqueHalves<1>(pBits, table.Bytes(), nPixels, pOut);
-        return;
-    }
-    for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
-        const int nG = layout.bGrey ? 0 : 1, nB = layout.bGrey ? 0 : 2;
+// Any layout of halves. With alpha, in linear light: C 2^exposure + (1 - a) B,
+// then the curve, which clamps.
+void PutHalves(const half* pIn, const Layout& layout, const Background& background,
+               const HalfTable& table, const ViewTransform& view, std::size_t nPixels,
+               std::uint8_t* pOut) {
+    static const float fLight = LinearOf(kCheckLight), fDark = LinearOf(kCheckDark);
+    const HalfTable& curve = CurveTable();
+    const float fGain = std::exp2(view.fExposureStops);
+    for (std::size_t i = 0; i < nPixels; ++i, pIn += layout.nRead, pOut += 4) {
         const float fAlpha = layout.nAlpha < 0 ? 1.0f : static_cast<float>(pIn[layout.nAlpha]);
-        if (fAlpha >= 1.0f || fAlpha <= 0.0f) {
-            pOut[0] = table[pIn[0]];
-            pOut[1] = table[pIn[nG]];
-            pOut[2] = table[pIn[nB]];
+        if (fAlpha >= 1.0f) {
+            for (int c = 0; c < 3; ++c)
+                pOut[c] = layout.colour[c] < 0 ? 0 : table[pIn[layout.colour[c]]];
         } else {
-            // The curve applies to the colour itself, not to its share of a
-            // transparent pixel.
-            for (int c : {0, 1, 2}) {
-                const int nIn = c == 0 ? 0 : (c == 1 ? nG : nB);
-                const float fColour = static_cast<float>(pIn[nIn]) / fAlpha;
-                pOut[c] = ByteOf(DisplayByteOf(fColour, view) / 255.0f * fAlpha);
+            const float fCover = fAlpha > 0.0f ? fAlpha : 0.0f;  // also NaN
+            const float fBehind = (1.0f - fCover) * (background.Dark(i) ? fDark : fLight);
+            for (int c = 0; c < 3; ++c) {
+                const float fColour =
+                    layout.colour[c] < 0 ? 0.0f : static_cast<float>(pIn[layout.colour[c]]);
+                pOut[c] = curve[half(fColour * fGain + fBehind)];
             }
         }
-        pOut[3] = ByteOf(fAlpha);
+        pOut[3] = 255;
     }
 }
+
+// Turns one row of a band, the shown part of it, into pixels of the picture.
+struct RowConverter {
+    const Layout& layout;
+    const ViewTransform& view;
+    const HalfTable* pTable;  // for half rows; none for bytes
+    std::size_t nPixels;
+
+    void operator()(const std::uint8_t* pRow, const Background& background,
+                    std::uint8_t* pOut) const {
+        const bool bPlain = layout.IsPlain();
+        if (pTable) {
+            const auto* pIn = reinterpret_cast<const half*>(pRow);
+            const auto* pBits = reinterpret_cast<const std::uint16_t*>(pRow);
+            if (bPlain && layout.nRead == 3)
+                PutOpaqueHalves<3>(pBits, pTable->Bytes(), nPixels, pOut);
+            else if (bPlain)
+                PutOpaqueHalves<1>(pBits, pTable->Bytes(), nPixels, pOut);
+            else
+                PutHalves(pIn, layout, background, *pTable, view, nPixels, pOut);
+        } else {
+            if (bPlain && layout.nRead == 3)
+                PutOpaqueBytes<3>(pRow, nPixels, pOut);
+            else if (bPlain)
+                PutOpaqueBytes<1>(pRow, nPixels, pOut);
+            else
+                PutBytes(pRow, layout, background, nPixels, pOut);
+        }
+    }
+};
 
 bool IsFloatFormat(const OIIO::TypeDesc& format) {
     return format.basetype == OIIO::TypeDesc::HALF || format.basetype == OIIO::TypeDesc::FLOAT ||
            format.basetype == OIIO::TypeDesc::DOUBLE;
 }
 
-// The pixel of a stored image at (x, y) lands at the returned place of the
-// upright image; orientation is the EXIF number (1 = as stored).
-void Reorient(DecodedImage& image, int nOrientation) {
-    if (nOrientation < 2 || nOrientation > 8) return;
-    const int w = image.nWidth, h = image.nHeight;
-    const bool bSwap = nOrientation >= 5;
-    const int nOutW = bSwap ? h : w;
-    PixelBuffer out(image.pixels.size());
-    const auto* pIn = reinterpret_cast<const std::uint32_t*>(image.pixels.data());
-    auto* pOut = reinterpret_cast<std::uint32_t*>(out.data());
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int nX = x, nY = y;
-            switch (nOrientation) {
-                case 2:
-                    nX = w - 1 - x;
-                    break;
-                case 3:
-                    nX = w - 1 - x;
-                    nY = h - 1 - y;
-                    break;
-                case 4:
-                    nY = h - 1 - y;
-                    break;
-                case 5:
-                    nX = y;
-                    nY = x;
-                    break;
-                case 6:
-                    nX = h - 1 - y;
-                    nY = x;
-                    break;
-                case 7:
-                    nX = h - 1 - y;
-                    nY = w - 1 - x;
-                    break;
-                case 8:
-                    nX = y;
-                    nY = w - 1 - x;
-                    break;
-            }
-            pOut[static_cast<std::size_t>(nY) * nOutW + nX] =
-                pIn[static_cast<std::size_t>(y) * w + x];
-        }
-    }
-    image.pixels = std::move(out);
-    if (bSwap) std::swap(image.nWidth, image.nHeight);
-}
-
-std::string FirstLineOf(std::string strError) {
+std::string FirstLineOf(std::string strError, const char* pszOtherwise) {
     strError.resize(std::min(strError.find('\n'), strError.size()));
-    return strError.empty() ? std::string("unknown error") : strError;
+    while (!strError.empty() && (strError.back() == ' ' || strError.back() == '\r'))
+        strError.pop_back();
+    return strError.empty() ? std::string(pszOtherwise) : strError;
 }
 
-bool Fail(DecodeResult& result, std::string strReason) {
-    result.check.state = ImageState::Unreadable;
-    result.check.strReason = std::move(strReason);
-    result.image = {};
-    return false;
-}
-
-bool ReadPixels(OIIO::ImageInput& input, const ViewTransform& view, DecodeResult& result) {
-    const OIIO::ImageSpec& header = HeaderOf(input);
-    const Layout layout = LayoutOf(header);
-    const bool bFloat = IsFloatFormat(header.format);
-    const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
-    const std::size_t nRowBytes =
-        static_cast<std::size_t>(header.width) * layout.nChannels * type.size();
-    int nBandRows =
-        static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(kBandBytes / nRowBytes, 16),
-                                               static_cast<std::size_t>(header.height)));
-    if (nBandRows < header.height && nBandRows > kBandRowStep)
-        nBandRows -= nBandRows % kBandRowStep;
-    // A band of a frame of ordinary size (up to kBandBytes, a 1080p half RGB
-    // frame in one band) is kept for the thread's next decode; a bigger one
-    // (a very wide image) is given back.
-    thread_local PixelBuffer band;
-    band.resize(nRowBytes * nBandRows);
-    struct GiveBack {
-        PixelBuffer& band;
-        ~GiveBack() {
-            if (band.capacity() > kBandBytes) PixelBuffer().swap(band);
-        }
-    } giveBack{band};
-    DecodedImage& image = result.image;
-    const HalfTable* pTable = bFloat ? &TableFor(view) : nullptr;
-    for (int y = 0; y < header.height; y += nBandRows) {
-        const int nRows = std::min(nBandRows, header.height - y);
-        // The whole image in one band goes through read_image, which the
-        // readers decode fastest.
-        const bool bRead = nRows == header.height
-                               ? input.read_image(0, 0, 0, layout.nChannels, type, band.data())
-                               : input.read_scanlines(0, 0, header.y + y, header.y + y + nRows, 0,
-                                                      0, layout.nChannels, type, band.data());
-        if (!bRead) return Fail(result, FirstLineOf(input.geterror()));
-        std::uint8_t* pOut = image.pixels.data() + static_cast<std::size_t>(y) * header.width * 4;
-        const std::size_t nPixels = static_cast<std::size_t>(nRows) * header.width;
-        if (bFloat)
-            PutHalves(reinterpret_cast<const half*>(band.data()), layout, *pTable, view, nPixels,
-                      pOut);
-        else
-            PutBytes(band.data(), layout, nPixels, pOut);
+// The reason of an exception thrown inside the image reader.
+std::string ReasonOfThrown() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "not enough memory to read this image";
+    } catch (const std::exception& e) {
+        return FirstLineOf(e.what(), kReaderFailed);
+    } catch (...) {
+        return kReaderFailed;
     }
-    return true;
+}
+
+// The DPX reader of 10- and 12-bit files hands out whatever its buffer held
+// for the rows a cut file lacks, and says nothing. Their pixels must at
+// least fit between the header's data offset and the end of the file.
+bool PixelsFitInFile(const std::string& strPath, OIIO::ImageInput& input) {
+    if (std::strcmp(input.format_name(), "dpx") != 0) return true;
+    std::ifstream file(strPath, std::ios::binary);
+    unsigned char head[8];
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    const bool bBigEndian = std::memcmp(head, "SDPX", 4) == 0;
+    std::uint64_t nOffset = 0;
+    for (int i = 0; i < 4; ++i)
+        nOffset |= std::uint64_t(head[bBigEndian ? 4 + i : 7 - i]) << (24 - 8 * i);
+    const OIIO::ImageSpec& header = HeaderOf(input);
+    const double fBytes =
+        double(header.width) * header.height * header.nchannels *
+        header.get_int_attribute("oiio:BitsPerSample", 8 * static_cast<int>(header.format.size())) /
+        8.0;
+    std::error_code ec;
+    const std::uintmax_t nSize = std::filesystem::file_size(strPath, ec);
+    return !ec && double(nOffset) + fBytes <= double(nSize);
+}
+
+void SetUpReaders() {
+    // The TIFF reader decodes several strips or tiles at once on
+    // OpenImageIO's shared pool, whatever threads() asks, and when a strip
+    // of a cut file cannot be read it returns while that work still runs
+    // on memory it has freed (a crash). One strip at a time it fails
+    // cleanly.
+    static const bool bDone = OIIO::attribute("tiff:multithread", 0);
+    (void)bDone;
 }
 
 }  // namespace
@@ -258,39 +371,232 @@ std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view) {
     return ByteOf(SrgbOf(fLinear * std::exp2(view.fExposureStops)));
 }
 
+int CheckSquareOf(int nWidth, int nHeight) {
+    return std::max(8, static_cast<int>(std::lround(std::max(nWidth, nHeight) / 64.0)));
+}
+
+std::string TooLargeReason(int nWidth, int nHeight) {
+    const double fBytes = 4.0 * nWidth * nHeight;
+    static const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    int nUnit = 0;
+    double fSize = fBytes;
+    while (fSize >= 1024.0 && nUnit < 6) {
+        fSize /= 1024.0;
+        ++nUnit;
+    }
+    // One decimal below ten units, none above; no ".0".
+    char szSize[32];
+    const double fRounded = fSize < 10.0 ? std::round(fSize * 10.0) / 10.0 : std::round(fSize);
+    if (fRounded == std::floor(fRounded))
+        std::snprintf(szSize, sizeof szSize, "%.0f", fRounded);
+    else
+        std::snprintf(szSize, sizeof szSize, "%.1f", fRounded);
+    return "too large to show: " + std::to_string(nWidth) + " x " + std::to_string(nHeight) + ", " +
+           szSize + " " + units[nUnit];
+}
+
+struct OpenedImage::File {
+    std::string strPath;
+    std::unique_ptr<OIIO::ImageInput> pInput;
+    Layout layout;
+    Window data;     // the pixels the file holds
+    Window display;  // the picture they belong to
+    int nOrientation = 1;
+    bool bFloat = false;
+    bool bTiled = false;
+
+    bool CoversDisplay() const {
+        const Window shown = Intersect(data, display);
+        return shown.nWidth == display.nWidth && shown.nHeight == display.nHeight;
+    }
+    bool ReadStored(const ViewTransform& view, std::uint8_t* pStored, std::string& strReason);
+    bool ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand, std::string& strReason);
+    int BandRowsOf(std::size_t nRowBytes, int nStep) const;
+};
+
+// One band of whole rows of the data window, from row y. A tiled file is
+// read as tiles: OpenImageIO's scanline emulation over tiles divides by
+// zero on files of more than one band.
+bool OpenedImage::File::ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand,
+                                 std::string& strReason) {
+    OIIO::ImageInput& input = *pInput;
+    const OIIO::ImageSpec& header = HeaderOf(input);
+    bool bRead;
+    if (y == data.nY && nRows == data.nHeight)
+        bRead = input.read_image(0, 0, 0, layout.nRead, type, pBand);
+    else if (bTiled)
+        bRead = input.read_tiles(0, 0, data.nX, data.Right(), y, y + nRows, header.z, header.z + 1,
+                                 0, layout.nRead, type, pBand);
+    else
+        bRead = input.read_scanlines(0, 0, y, y + nRows, header.z, 0, layout.nRead, type, pBand);
+    // Some readers (IFF, JPEG) report a file that ends early and still
+    // return true, with the missing pixels left black or grey.
+    std::string strError = input.geterror();
+    if (bRead && strError.empty()) return true;
+    strReason = FirstLineOf(std::move(strError), kPixelsLost);
+    return false;
+}
+
+bool OpenedImage::File::ReadStored(const ViewTransform& view, std::uint8_t* pStored,
+                                   std::string& strReason) {
+    const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
+    const std::size_t nRowBytes =
+        static_cast<std::size_t>(data.nWidth) * layout.nRead * type.size();
+    const Window shown = Intersect(data, display);
+    std::unique_ptr<Checkerboard> pBoard;
+    if (layout.nAlpha >= 0 || !CoversDisplay()) {
+        pBoard = std::make_unique<Checkerboard>(display.nWidth, display.nHeight, nOrientation);
+        if (!CoversDisplay()) pBoard->Fill(pStored);
+    }
+    if (shown.nWidth == 0 || shown.nHeight == 0) return true;
+    if (!PixelsFitInFile(strPath, *pInput)) {
+        strReason = kPixelsLost;
+        return false;
+    }
+
+    const int nStep = bTiled ? std::max(HeaderOf(*pInput).tile_height, 1) : kBandRowStep;
+    const int nBandRows = BandRowsOf(nRowBytes, nStep);
+    // A band of a frame of ordinary size (up to kBandBytes, a 1080p half RGB
+    // frame in one band) is kept for the thread's next decode; a bigger one
+    // (a very wide image, a very tall tile) is given back.
+    thread_local PixelBuffer band;
+    band.resize(nRowBytes * static_cast<std::size_t>(nBandRows));
+    struct GiveBack {
+        PixelBuffer& band;
+        ~GiveBack() {
+            if (band.capacity() > kBandBytes) PixelBuffer().swap(band);
+        }
+    } giveBack{band};
+
+    const RowConverter convert{layout, view, bFloat ? &TableFor(view) : nullptr,
+                               static_cast<std::size_t>(shown.nWidth)};
+    const std::size_t nSkip = static_cast<std::size_t>(shown.nX - data.nX) * layout.nRead;
+    // The first band starts on a whole step of rows, however high the
+    // display window cuts the data.
+    for (int y = data.nY + (shown.nY - data.nY) / nStep * nStep; y < shown.Bottom();
+         y += nBandRows) {
+        // Tiles are read whole; scanlines only as far as they are shown.
+        const int nRows = std::min(nBandRows, (bTiled ? data.Bottom() : shown.Bottom()) - y);
+        if (!ReadBand(y, nRows, type, band.data(), strReason)) return false;
+        for (int nY = std::max(y, shown.nY); nY < std::min(y + nRows, shown.Bottom()); ++nY) {
+            const std::size_t nIn = static_cast<std::size_t>(nY - y) * data.nWidth * layout.nRead;
+            const int nX = shown.nX - display.nX;
+            std::uint8_t* pOut =
+                pStored + (static_cast<std::size_t>(nY - display.nY) * display.nWidth + nX) * 4;
+            convert(band.data() + (nIn + nSkip) * type.size(),
+                    pBoard ? Background{pBoard->DarkFrom(nX), pBoard->RowFlips(nY - display.nY)}
+                           : Background{nullptr, false},
+                    pOut);
+        }
+    }
+    return true;
+}
+
+// Rows in a band of a file of nRowBytes a row (as read), a whole number of
+// nStep rows when the file takes more than one band.
+int OpenedImage::File::BandRowsOf(std::size_t nRowBytes, int nStep) const {
+    int nBandRows = static_cast<int>(std::min<std::size_t>(
+        std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(data.nHeight)));
+    if (nBandRows < data.nHeight && (bTiled || nBandRows > nStep))
+        nBandRows = std::max(nBandRows - nBandRows % nStep, nStep);
+    return nBandRows;
+}
+
+OpenedImage::OpenedImage(std::unique_ptr<File> pFile) : m_pFile(std::move(pFile)) {
+    const bool bSwap = m_pFile->nOrientation >= 5;
+    m_nWidth = bSwap ? m_pFile->display.nHeight : m_pFile->display.nWidth;
+    m_nHeight = bSwap ? m_pFile->display.nWidth : m_pFile->display.nHeight;
+    m_bHasAlpha = m_pFile->layout.nAlpha >= 0 || !m_pFile->CoversDisplay();
+}
+
+OpenedImage::~OpenedImage() = default;
+
+std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, ImageCheck& check) {
+    const auto fail = [&check](std::string strReason) {
+        check.state = ImageState::Unreadable;
+        check.strReason = std::move(strReason);
+        return nullptr;
+    };
+    try {
+        check = CheckExists(strPath);
+        if (check.state != ImageState::Present) return nullptr;
+        SetUpReaders();
+        auto pFile = std::make_unique<File>();
+        pFile->strPath = strPath;
+        pFile->pInput = OIIO::ImageInput::open(strPath);
+        if (!pFile->pInput) return fail(TakeOiioError());
+        const OIIO::ImageSpec& header = HeaderOf(*pFile->pInput);
+        pFile->pInput->geterror();  // what the reader warned of while opening
+        if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0)
+            return fail("the image has no pixels");
+        if (header.depth > 1) return fail("a volume image, not a picture");
+        if (header.deep) return fail("a deep image, not a flat picture");
+        pFile->data = {header.x, header.y, header.width, header.height};
+        pFile->display =
+            header.full_width > 0 && header.full_height > 0
+                ? Window{header.full_x, header.full_y, header.full_width, header.full_height}
+                : pFile->data;
+        const std::int64_t nPixels = std::int64_t(pFile->display.nWidth) * pFile->display.nHeight;
+        if (nPixels > std::numeric_limits<std::int64_t>::max() / 4)
+            return fail("the image's size is out of range");
+        pFile->layout = LayoutOf(header);
+        pFile->bFloat = IsFloatFormat(header.format);
+        pFile->bTiled = header.tile_width > 0 && header.tile_height > 0;
+        pFile->nOrientation = header.get_int_attribute("Orientation", 1);
+        if (pFile->nOrientation < 1 || pFile->nOrientation > 8) pFile->nOrientation = 1;
+        std::unique_ptr<OpenedImage> pImage(new OpenedImage(std::move(pFile)));
+        check.nWidth = pImage->Width();
+        check.nHeight = pImage->Height();
+        return pImage;
+    } catch (...) {
+        return fail(ReasonOfThrown());
+    }
+}
+
+bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut,
+                       std::string& strReason) {
+    try {
+        File& file = *m_pFile;
+        file.pInput->threads(nThreads);
+        file.pInput->geterror();
+        if (file.nOrientation == 1) return file.ReadStored(view, pOut, strReason);
+        // A turned picture is decoded as stored, then turned.
+        PixelBuffer stored(static_cast<std::size_t>(DecodedBytes()));
+        if (!file.ReadStored(view, stored.data(), strReason)) return false;
+        Reorient(stored.data(), file.display.nWidth, file.display.nHeight, file.nOrientation, pOut);
+        return true;
+    } catch (...) {
+        strReason = ReasonOfThrown();
+        return false;
+    }
+}
+
 DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, int nThreads,
                          std::int64_t nMaxBytes) {
     DecodeResult result;
     result.stamp = StampOf(strPath);
-    result.check = CheckExists(strPath);
-    if (result.check.state != ImageState::Present) return result;
-    auto pInput = OIIO::ImageInput::open(strPath);
-    if (!pInput) {
-        Fail(result, TakeOiioError());
+    const std::unique_ptr<OpenedImage> pImage = OpenedImage::Open(strPath, result.check);
+    if (!pImage) return result;
+    const auto fail = [&result](std::string strReason) {
+        result.check.state = ImageState::Unreadable;
+        result.check.strReason = std::move(strReason);
+        result.image = {};
         return result;
-    }
-    pInput->threads(nThreads);
-    const OIIO::ImageSpec& header = HeaderOf(*pInput);
-    result.check.nWidth = header.width;
-    result.check.nHeight = header.height;
-    if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0 || header.depth > 1) {
-        Fail(result,
-             header.depth > 1 ? "a volume image, not a picture" : "the image has no pixels");
-        return result;
-    }
-    const std::int64_t nBytes = std::int64_t(header.width) * header.height * 4;
-    if (nBytes > nMaxBytes) {
-        Fail(result, "too large to show (" + std::to_string(header.width) + " x " +
-                         std::to_string(header.height) + ")");
-        return result;
-    }
+    };
+    if (pImage->DecodedBytes() > nMaxBytes)
+        return fail(TooLargeReason(pImage->Width(), pImage->Height()));
     DecodedImage& image = result.image;
-    image.nWidth = header.width;
-    image.nHeight = header.height;
-    image.bHasAlpha = LayoutOf(header).nAlpha >= 0;
-    image.pixels.resize(static_cast<std::size_t>(nBytes));
-    if (!ReadPixels(*pInput, view, result)) return result;
-    Reorient(image, header.get_int_attribute("Orientation", 1));
+    try {
+        image.pixels.resize(static_cast<std::size_t>(pImage->DecodedBytes()));
+    } catch (...) {
+        return fail(ReasonOfThrown());
+    }
+    image.nWidth = pImage->Width();
+    image.nHeight = pImage->Height();
+    image.bHasAlpha = pImage->HasAlpha();
+    std::string strReason;
+    if (!pImage->Read(view, nThreads, image.pixels.data(), strReason))
+        return fail(std::move(strReason));
     return result;
 }
 

@@ -13,11 +13,23 @@
 namespace fw::images {
 
 // How the numbers of a file become colours on screen.
+// - The picture is the file's display window: pixels of the data window
+//   land at their place in it, display pixels the data does not cover are
+//   transparent, and data outside the display window is not shown.
 // - 8-bit images are shown as they are; 10-, 12- and 16-bit integer images
 //   are scaled to 8 bits (DPX and Cineon too, with no log conversion).
 // - Half and float images (EXR, HDR) hold linear light: each colour is
 //   multiplied by 2^fExposureStops, clamped to 0..1 and encoded with the sRGB
-//   curve; alpha is clamped and never transformed.
+//   curve.
+// - Only the channel OpenImageIO names as alpha is alpha. The colour is the
+//   first three other channels; two of them show as red and green, one as
+//   grey.
+// - An image with transparent parts is composited over a checkerboard of
+//   light and dark grey squares (kCheckLight, kCheckDark, laid from the top
+//   left in squares of CheckSquareOf pixels), colour premultiplied by alpha
+//   as OpenImageIO hands it out: C + (1 - a) B, clamped afterwards. Half and
+//   float images are composited in linear light, the exposure applied to the
+//   image's colour alone; integer images in display values.
 struct ViewTransform {
     float fExposureStops = 0.0f;
     bool operator==(const ViewTransform&) const = default;
@@ -25,6 +37,12 @@ struct ViewTransform {
 
 // The display byte (0..255) of one linear colour value under the transform.
 std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view);
+
+// The checkerboard behind transparent parts, in display values, and the side
+// of its squares in pixels of a picture of nWidth x nHeight.
+constexpr std::uint8_t kCheckLight = 204;
+constexpr std::uint8_t kCheckDark = 153;
+int CheckSquareOf(int nWidth, int nHeight);
 
 // Bytes that are not zeroed when the buffer grows: every byte of a decoded
 // image is written by the decode anyway.
@@ -46,8 +64,9 @@ struct UninitialisedAllocator : std::allocator<T> {
 using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 // A decoded image: nWidth x nHeight pixels of four bytes R, G, B, A, rows top
-// to bottom, colour premultiplied by alpha (as OpenImageIO hands it out); A
-// is 255 throughout when bHasAlpha is false.
+// to bottom, opaque (A is 255 throughout: transparent parts are composited
+// over the checkerboard). bHasAlpha says that the picture has transparent
+// parts (an alpha channel, or a display window the data does not cover).
 struct DecodedImage {
     int nWidth = 0;
     int nHeight = 0;
@@ -62,14 +81,56 @@ struct DecodeResult {
     FileStamp stamp;  // the file as it was when the decode began
 };
 
+// One image file opened for reading: its header has been read, no pixel yet,
+// so that the caller knows the size of the decoded picture before it gives
+// the memory for it. Nothing OpenImageIO throws leaves these functions: it
+// becomes the file's reason.
+class OpenedImage {
+public:
+    // Opens the file and reads its header. On failure returns nullptr and
+    // check says why (Missing, or Unreadable with a one-line reason). On
+    // success check is Present with nWidth and nHeight the picture's size.
+    static std::unique_ptr<OpenedImage> Open(const std::string& strPath, ImageCheck& check);
+    ~OpenedImage();
+    OpenedImage(const OpenedImage&) = delete;
+    OpenedImage& operator=(const OpenedImage&) = delete;
+
+    // The picture shown: the display window, turned upright by the file's
+    // own orientation. HasAlpha: it has transparent parts (an alpha channel,
+    // or display pixels without data), which Read composites.
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    bool HasAlpha() const { return m_bHasAlpha; }
+    std::int64_t DecodedBytes() const { return std::int64_t(Width()) * Height() * 4; }
+
+    // Decodes every pixel of the first subimage into pOut (DecodedBytes()
+    // bytes, rows top to bottom, R G B A, opaque), upright, through the view
+    // transform. nThreads is how many threads OpenImageIO may use inside this
+    // read (1 when the caller decodes many files at once). False with
+    // strReason (one line) when the pixels cannot be read, as in a file cut
+    // short; pOut then holds no picture.
+    bool Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut, std::string& strReason);
+
+private:
+    struct File;
+    explicit OpenedImage(std::unique_ptr<File> pFile);
+
+    std::unique_ptr<File> m_pFile;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    bool m_bHasAlpha = false;
+};
+
 // An image whose decoded pixels would pass this many bytes is refused
 // rather than read (16K by 16K).
 constexpr std::int64_t kMaxDecodedBytes = std::int64_t(16384) * 16384 * 4;
 
-// Reads the first subimage of the file at its full size, turned upright by
-// its own orientation, and converts it with the view transform. Runs on any
-// thread; nThreads is how many threads OpenImageIO may use inside this one
-// read (1 when the caller decodes many files at once).
+// Why a picture of nWidth x nHeight is refused: "too large to show: 16384 x
+// 16384, 1 GiB", its decoded size at four bytes a pixel.
+std::string TooLargeReason(int nWidth, int nHeight);
+
+// Open, the size checked against nMaxBytes, then Read into a buffer of the
+// result's own. Runs on any thread.
 DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view = {},
                          int nThreads = 1, std::int64_t nMaxBytes = kMaxDecodedBytes);
 

@@ -1,5 +1,6 @@
 #include "images/image_file.h"
 
+#include "images/image_decode.h"
 #include "images/oiio_header.h"
 
 #include <OpenImageIO/imageio.h>
@@ -16,22 +17,9 @@ std::string TakeOiioError() {
 }
 
 ImageCheck ProbeImage(const std::string& strPath) {
-    ImageCheck check = CheckExists(strPath);
-    if (check.state != ImageState::Present) return check;
-    auto pInput = OIIO::ImageInput::open(strPath);
-    if (!pInput) {
-        check.state = ImageState::Unreadable;
-        check.strReason = TakeOiioError();
-        return check;
-    }
-    const OIIO::ImageSpec& header = HeaderOf(*pInput);
-    check.nWidth = header.width;
-    check.nHeight = header.height;
-    if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0) {
-        check.state = ImageState::Unreadable;
-        check.strReason = "the image has no pixels";
-    }
-    pInput->close();
+    // The header as the decode reads it, so that both report one size.
+    ImageCheck check;
+    OpenedImage::Open(strPath, check);
     return check;
 }
 

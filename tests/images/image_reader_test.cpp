@@ -1,11 +1,16 @@
 // The image reader over files written here: the formats renderers write,
-// the view transform of float images, and the files it must refuse.
+// the view transform of float images, where the pixels land and how
+// transparent parts show, and the files it must refuse.
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <tuple>
 
 #include "images/image_decode.h"
 #include "images/image_file.h"
@@ -23,6 +28,46 @@ std::array<int, 4> PixelAt(const images::DecodedImage& image, int x, int y) {
     return {image.pixels[n], image.pixels[n + 1], image.pixels[n + 2], image.pixels[n + 3]};
 }
 
+// The checkerboard behind transparent parts, as linear light.
+float LinearOf(int nDisplay) {
+    const float f = nDisplay / 255.0f;
+    return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
+}
+const float kLight = LinearOf(images::kCheckLight);
+const float kDark = LinearOf(images::kCheckDark);
+
+// A linear colour as shown: sRGB bytes, opaque.
+std::array<int, 4> Shown(float fR, float fG, float fB, const images::ViewTransform& view = {}) {
+    return {images::DisplayByteOf(fR, view), images::DisplayByteOf(fG, view),
+            images::DisplayByteOf(fB, view), 255};
+}
+
+void ExpectNear(const std::array<int, 4>& pixel, const std::array<int, 4>& expected) {
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pixel[i], expected[i], 1) << "channel " << i;
+}
+
+// Every pixel against expected(x, y), within one step of rounding; the first
+// few that differ are reported.
+template <class Expected>
+void ExpectEveryPixel(const images::DecodedImage& image, const Expected& expected) {
+    int nWrong = 0;
+    for (int y = 0; y < image.nHeight; ++y)
+        for (int x = 0; x < image.nWidth; ++x) {
+            const std::array<int, 4> pixel = PixelAt(image, x, y), want = expected(x, y);
+            for (int i = 0; i < 4; ++i)
+                if (std::abs(pixel[i] - want[i]) > 1 && nWrong++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << i << ": "
+                                  << pixel[i] << " instead of " << want[i];
+        }
+    EXPECT_EQ(nWrong, 0);
+}
+
+images::DecodedImage Decoded(const std::string& strPath, const images::ViewTransform& view = {}) {
+    images::DecodeResult r = DecodeImage(strPath, view);
+    EXPECT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
+    return std::move(r.image);
+}
+
 TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
     TempFolder folder;
     WriteFooterlessTga(folder.Path("plain.tga"), 5, 3, 200, 100, 50);
@@ -36,18 +81,13 @@ TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
         {"rle.tga",
          {5, 3, 3, "uint8", {1.0f, 0.5f, 0.0f}, {{"compression", "rle"}}, {}},
          {255, 128, 0, 255}},
-        {"alpha.tga", {5, 3, 4, "uint8", {1.0f, 1.0f, 1.0f, 0.5f}, {}, {}}, {128, 128, 128, 128}},
+        // Half-transparent white over the light square: 128 + (1 - 0.5) 204.
+        {"alpha.tga", {5, 3, 4, "uint8", {1.0f, 1.0f, 1.0f, 0.5f}, {}, {}}, {230, 230, 230, 255}},
         {"deep.png", {5, 3, 3, "uint16", {0.5f, 0.25f, 1.0f}, {}, {}}, {128, 64, 255, 255}},
         {"grey.png", {5, 3, 1, "uint8", {0.5f}, {}, {}}, {128, 128, 128, 255}},
         {"half.exr", {5, 3, 3, "half", {0.18f, 1.0f, 4.0f}, {}, {}}, {n18, 255, 255, 255}},
         {"tiled.exr",
-         {5,
-          3,
-          4,
-          "float",
-          {0.18f, 0.0f, -1.0f, 1.0f},
-          {},
-          {{"tile_width", 2}, {"tile_height", 2}}},
+         {5, 3, 4, "float", {0.18f, 0.0f, -1.0f, 1.0f}, {}, {}, {}, 2},
          {n18, 0, 0, 255}},
         {"ten.dpx",
          {5, 3, 3, "uint16", {1.0f, 0.0f, 0.5f}, {}, {{"oiio:BitsPerSample", 10}}},
@@ -69,7 +109,10 @@ TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
         EXPECT_EQ(r.image.nHeight, 3);
         ASSERT_EQ(r.image.GetBytes(), 5 * 3 * 4);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(PixelAt(r.image, 4, 2)[i], pixel[i], 1) << i;
-        EXPECT_EQ(images::ProbeImage(folder.Path(strName)).state, ImageState::Present);
+        const images::ImageCheck probe = images::ProbeImage(folder.Path(strName));
+        EXPECT_EQ(probe.state, ImageState::Present);
+        EXPECT_EQ(probe.nWidth, 5);
+        EXPECT_EQ(probe.nHeight, 3);
     };
     check("plain.tga", {200, 100, 50, 255});
     for (const Case& c : cases) check(c.pszName, c.pixel);
@@ -132,37 +175,277 @@ TEST(ImageReader, FirstSubimageAndOwnOrientation) {
     EXPECT_EQ(PixelAt(r.image, 0, 1), (std::array<int, 4>{0, 255, 0, 255}));
 }
 
+TEST(ImageReader, TurnedPictureKeepsItsCheckerboardUpright) {
+    // A transparent picture of 40 x 20 stored sideways: upright it is 20 x
+    // 40, in squares of 8 from its own top left, light first. The stored
+    // height is no multiple of 8, so squares laid on the stored pixels
+    // would show as stripes of other widths.
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("clear.tif"),
+                             {40, 20, 4, "uint8", {0, 0, 0, 0}, {}, {{"Orientation", 6}}}),
+              "");
+    const images::DecodedImage image = Decoded(folder.Path("clear.tif"));
+    ASSERT_EQ(image.nWidth, 20);
+    ASSERT_EQ(image.nHeight, 40);
+    EXPECT_TRUE(image.bHasAlpha);
+    const int L = images::kCheckLight, D = images::kCheckDark;
+    for (const auto& [x, y, n] : std::vector<std::array<int, 3>>{
+             {0, 0, L}, {4, 0, L}, {7, 7, L}, {8, 0, D}, {0, 8, D}, {8, 8, L}, {19, 39, L}})
+        EXPECT_EQ(PixelAt(image, x, y), (std::array<int, 4>{n, n, n, 255})) << x << "," << y;
+}
+
+TEST(ImageReader, TiledFilesOfManyBandsReadEveryRowInPlace) {
+    // Bigger than one band of rows, so read in several: each row's own
+    // values (green its number within 256, red which 256) show whether
+    // every band landed where it belongs. The EXR's width is no multiple of
+    // its tiles.
+    const auto rows = [](int, int y, int c) {
+        return c == 0 ? static_cast<float>(y / 256) / 16.0f
+                      : (c == 1 ? static_cast<float>(y % 256) / 255.0f : 1.0f);
+    };
+    TempFolder folder;
+    TestImage exr{3850, 800, 3, "half", {}, {}, {}, {}, 64};
+    exr.pixel = rows;
+    ASSERT_EQ(WriteTestImage(folder.Path("tiles.exr"), exr), "");
+    TestImage tif{2048, 2049, 4, "uint8", {}, {}, {}, {}, 64};
+    tif.pixel = rows;
+    ASSERT_EQ(WriteTestImage(folder.Path("tiles.tif"), tif), "");
+
+    for (const TestImage* pImage : {&exr, &tif}) {
+        const bool bExr = pImage == &exr;
+        SCOPED_TRACE(bExr ? "tiles.exr" : "tiles.tif");
+        const images::DecodedImage image = Decoded(folder.Path(bExr ? "tiles.exr" : "tiles.tif"));
+        ASSERT_EQ(image.nWidth, pImage->nWidth);
+        ASSERT_EQ(image.nHeight, pImage->nHeight);
+        ExpectEveryPixel(image, [&](int, int y) {
+            const float fR = rows(0, y, 0), fG = rows(0, y, 1);
+            return bExr ? Shown(fR, fG, 1.0f)
+                        : std::array<int, 4>{static_cast<int>(std::lround(fR * 255)),
+                                             static_cast<int>(std::lround(fG * 255)), 255, 255};
+        });
+    }
+}
+
+TEST(ImageReader, DataWindowLandsInTheDisplayWindow) {
+    // A display window of 32 x 24 from (10, 20); the data, 16 x 8 from
+    // (6, 24), starts 4 pixels left of it: those columns (green) are cut
+    // off, the rest (red) lands 4 rows down from the top, and the display
+    // pixels without data show the checkerboard.
+    TempFolder folder;
+    TestImage boxed{16, 8, 3, "half", {}, {}, {}, {}, 0, 6, 24, 10, 20, 32, 24};
+    boxed.pixel = [](int x, int, int c) { return x < 10 ? (c == 1 ? 1.0f : 0.0f) : (c == 0); };
+    ASSERT_EQ(WriteTestImage(folder.Path("boxed.exr"), boxed), "");
+    const images::ImageCheck probe = images::ProbeImage(folder.Path("boxed.exr"));
+    EXPECT_EQ(probe.nWidth, 32);
+    EXPECT_EQ(probe.nHeight, 24);
+    // Exposure changes the picture's colours, never the checkerboard.
+    const images::DecodedImage image = Decoded(folder.Path("boxed.exr"), {2.0f});
+    ASSERT_EQ(image.nWidth, 32);
+    ASSERT_EQ(image.nHeight, 24);
+    EXPECT_TRUE(image.bHasAlpha);
+    ExpectEveryPixel(image, [](int x, int y) {
+        const int n = (x / 8 + y / 8) % 2 ? images::kCheckDark : images::kCheckLight;
+        const bool bData = x < 12 && y >= 4 && y < 12;
+        return bData ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{n, n, n, 255};
+    });
+}
+
+TEST(ImageReader, OnlyTheChannelNamedAlphaIsAlpha) {
+    TempFolder folder;
+    struct Case {
+        const char* pszName;
+        TestImage image;
+        std::array<int, 4> pixel;
+    };
+    const std::vector<Case> cases = {
+        // Depth is no alpha: the colour shows opaque.
+        {"depth.exr",
+         {4, 4, 4, "half", {0.18f, 0.5f, 1.0f, 0.25f}, {}, {}, {"R", "G", "B", "Z"}},
+         Shown(0.18f, 0.5f, 1.0f)},
+        // Two colour channels are red and green, not grey and alpha.
+        {"rg.exr", {4, 4, 2, "half", {1.0f, 0.5f}, {}, {}, {"R", "G"}}, Shown(1.0f, 0.5f, 0.0f)},
+        {"ya.exr",
+         {4, 4, 2, "half", {0.25f, 0.5f}, {}, {}, {"Y", "A"}},
+         Shown(0.25f + 0.5f * kLight, 0.25f + 0.5f * kLight, 0.25f + 0.5f * kLight)},
+        {"grey.exr", {4, 4, 1, "half", {0.18f}, {}, {}, {"Y"}}, Shown(0.18f, 0.18f, 0.18f)},
+        // Grey and alpha in display values: 64 + (1 - 0.5) 204.
+        {"ya.png", {4, 4, 2, "uint8", {0.25f, 0.5f}, {}, {}}, {166, 166, 166, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(WriteTestImage(folder.Path(c.pszName), c.image), "");
+        const images::DecodedImage image = Decoded(folder.Path(c.pszName));
+        ASSERT_EQ(image.GetBytes(), 4 * 4 * 4);
+        ExpectNear(PixelAt(image, 1, 1), c.pixel);
+    }
+}
+
+TEST(ImageReader, PremultipliedColourIsCompositedOverTheCheckerboard) {
+    // A premultiplied checker of 64 x 60 squares: transparent ones that
+    // still carry colour (0.2, 0.05, 0.05), and opaque (0.6, 0.3, 0.3). The
+    // checkerboard behind it has squares of 640 / 64 = 10 pixels.
+    TempFolder folder;
+    const auto transparent = [](int x, int y) { return (x / 64 + y / 60) % 2 == 0; };
+    TestImage checker{640, 360, 4, "half"};
+    checker.pixel = [&](int x, int y, int c) {
+        static constexpr float clear[] = {0.2f, 0.05f, 0.05f, 0.0f};
+        static constexpr float solid[] = {0.6f, 0.3f, 0.3f, 1.0f};
+        return transparent(x, y) ? clear[c] : solid[c];
+    };
+    ASSERT_EQ(WriteTestImage(folder.Path("ck.exr"), checker), "");
+    for (const float fStops : {0.0f, -3.0f}) {
+        SCOPED_TRACE(fStops);
+        const images::ViewTransform view{fStops};
+        const float fGain = std::exp2(fStops);
+        const images::DecodedImage image = Decoded(folder.Path("ck.exr"), view);
+        ASSERT_EQ(image.nWidth, 640);
+        EXPECT_TRUE(image.bHasAlpha);
+        ExpectEveryPixel(image, [&](int x, int y) {
+            // C 2^exposure + (1 - a) B, the background left as it is.
+            const float fB = (x / 10 + y / 10) % 2 ? kDark : kLight;
+            return transparent(x, y)
+                       ? Shown(0.2f * fGain + fB, 0.05f * fGain + fB, 0.05f * fGain + fB)
+                       : Shown(0.6f, 0.3f, 0.3f, view);
+        });
+    }
+
+    // A glow is brighter than its alpha: it adds light and keeps its hue.
+    ASSERT_EQ(WriteTestImage(folder.Path("glow.exr"),
+                             {8, 8, 4, "half", {0.3f, 0.1f, 0.02f, 0.05f}, {}, {}}),
+              "");
+    const std::array<int, 4> glow = PixelAt(Decoded(folder.Path("glow.exr")), 0, 0);
+    ExpectNear(glow, Shown(0.3f + 0.95f * kLight, 0.1f + 0.95f * kLight, 0.02f + 0.95f * kLight));
+    EXPECT_GT(glow[0], glow[1]);
+    EXPECT_GT(glow[1], glow[2]);
+}
+
 TEST(ImageReader, MissingAndUnreadableFilesSayWhy) {
     TempFolder folder;
     ASSERT_EQ(WriteTestImage(folder.Path("whole.exr"), {64, 64, 3, "half", {0.5f}, {}, {}}), "");
-    const std::string strWhole = folder.Read("whole.exr");
-    folder.Write("cut.exr", strWhole.substr(0, strWhole.size() / 2));
-    ASSERT_EQ(WriteTestImage(folder.Path("whole.tga"), {64, 64, 3, "uint8", {0.5f}, {}, {}}), "");
-    const std::string strTga = folder.Read("whole.tga");
-    folder.Write("cut.tga", strTga.substr(0, 18 + 64 * 10 * 3));
     folder.Write("text.png", "not an image at all");
     folder.Write("empty.tga", "");
     std::filesystem::create_directory(folder.Path("folder.tga"));
 
     EXPECT_EQ(DecodeImage(folder.Path("gone.tga")).check.state, ImageState::Missing);
     EXPECT_EQ(images::ProbeImage(folder.Path("gone.tga")).state, ImageState::Missing);
-    for (const char* pszName : {"cut.exr", "cut.tga", "text.png", "empty.tga", "folder.tga"}) {
+    for (const char* pszName : {"text.png", "empty.tga", "folder.tga"}) {
         SCOPED_TRACE(pszName);
         const images::DecodeResult r = DecodeImage(folder.Path(pszName));
         EXPECT_EQ(r.check.state, ImageState::Unreadable);
         EXPECT_FALSE(r.check.strReason.empty());
         EXPECT_EQ(r.check.strReason.find('\n'), std::string::npos);
         EXPECT_TRUE(r.image.pixels.empty());
+        EXPECT_EQ(images::ProbeImage(folder.Path(pszName)).state, ImageState::Unreadable);
     }
-    // The header alone tells a file that is no image from a cut one.
-    for (const char* pszName : {"text.png", "empty.tga", "folder.tga"})
-        EXPECT_EQ(images::ProbeImage(folder.Path(pszName)).state, ImageState::Unreadable)
-            << pszName;
     EXPECT_EQ(images::ProbeImage(folder.Path("folder.tga")).strReason, "a folder, not a file");
     // Too large to show is refused before any pixel is read.
     const images::DecodeResult big = DecodeImage(folder.Path("whole.exr"), {}, 1, 64 * 63 * 4);
     EXPECT_EQ(big.check.state, ImageState::Unreadable);
-    EXPECT_EQ(big.check.strReason, "too large to show (64 x 64)");
+    EXPECT_EQ(big.check.strReason, "too large to show: 64 x 64, 16 KiB");
+    EXPECT_TRUE(big.image.pixels.empty());
+    for (const auto& [w, h, strSize] :
+         std::vector<std::tuple<int, int, std::string>>{{16384, 16384, "1 GiB"},
+                                                        {8192, 8192, "256 MiB"},
+                                                        {20000, 20000, "1.5 GiB"},
+                                                        {1000, 1, "3.9 KiB"},
+                                                        {3, 5, "60 bytes"}})
+        EXPECT_EQ(images::TooLargeReason(w, h), "too large to show: " + std::to_string(w) + " x " +
+                                                    std::to_string(h) + ", " + strSize);
+}
+
+TEST(ImageReader, FileCutShortOpensButItsPixelsFailToRead) {
+    // As an interrupted copy leaves a frame: the header is whole, half the
+    // pixels are not there. No reader may hand out the rest as black. (A cut
+    // PNG fails too, but OpenImageIO's PNG reader leaks a string on the way,
+    // which the sanitizer run would report.)
+    TempFolder folder;
+    const auto gradient = [](int x, int y, int c) { return ((x + y + c * 50) % 256) / 255.0f; };
+    const std::vector<std::pair<const char*, TestImage>> files = {
+        {"lines.exr", {256, 200, 3, "half"}},
+        {"tiles.exr", {256, 200, 3, "half", {}, {}, {}, {}, 64}},
+        {"plain.tga", {256, 200, 3, "uint8"}},
+        {"rle.tga", {256, 200, 4, "uint8", {}, {{"compression", "rle"}}}},
+        {"strips.tif", {256, 200, 3, "uint16", {}, {{"compression", "zip"}}}},
+        {"tiles.tif", {256, 200, 3, "uint8", {}, {}, {}, {}, 64}},
+        {"frame.iff", {256, 200, 4, "uint8"}},
+        {"frame.jpg", {256, 200, 3, "uint8"}},
+        {"frame.dpx", {256, 200, 3, "uint16", {}, {}, {{"oiio:BitsPerSample", 10}}}},
+        {"frame.sgi", {256, 200, 3, "uint8"}},
+        {"frame.hdr", {256, 200, 3, "float"}},
+    };
+    for (auto [pszName, image] : files) {
+        SCOPED_TRACE(pszName);
+        image.pixel = gradient;
+        ASSERT_EQ(WriteTestImage(folder.Path(pszName), image), "");
+        const std::string strWhole = folder.Read(pszName);
+        ASSERT_EQ(DecodeImage(folder.Path(pszName)).check.state, ImageState::Present);
+        const std::string strCut = std::string("cut-") + pszName;
+        folder.Write(strCut, strWhole.substr(0, strWhole.size() / 2));
+
+        images::ImageCheck check;
+        const auto pImage = images::OpenedImage::Open(folder.Path(strCut), check);
+        ASSERT_TRUE(pImage) << check.strReason;
+        EXPECT_EQ(check.state, ImageState::Present);
+        EXPECT_EQ(pImage->Width(), 256);
+        EXPECT_EQ(pImage->Height(), 200);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pImage->DecodedBytes()));
+        std::string strReason;
+        EXPECT_FALSE(pImage->Read({}, 1, pixels.data(), strReason));
+        EXPECT_FALSE(strReason.empty());
+        EXPECT_EQ(strReason.find('\n'), std::string::npos) << strReason;
+
+        const images::DecodeResult r = DecodeImage(folder.Path(strCut));
+        EXPECT_EQ(r.check.state, ImageState::Unreadable);
+        EXPECT_TRUE(r.image.pixels.empty());
+    }
+}
+
+TEST(ImageReaderDeathTest, CutDeflateTiffReadFirstInAProcessFailsCleanly) {
+    // OpenImageIO's TIFF reader decodes deflate strips on its shared pool.
+    // When a strip of a cut file is missing, it returned while the pool's
+    // threads still used its freed buffers: a crash, seen when this is the
+    // process's first parallel read (a pool already running hid it). The
+    // death test runs this body again in a fresh process, which reads the
+    // file written by this one: writing it would start the pool.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* kPathVariable = "FW_TEST_CUT_TIFF";
+    std::optional<TempFolder> folder;
+    std::string strPath = std::getenv(kPathVariable) ? std::getenv(kPathVariable) : "";
+    if (strPath.empty()) {
+        folder.emplace();
+        TestImage strips{256, 200, 3, "uint16", {}, {{"compression", "zip"}}};
+        strips.pixel = [](int x, int y, int c) { return ((x + y + c * 50) % 256) / 255.0f; };
+        ASSERT_EQ(WriteTestImage(folder->Path("whole.tif"), strips), "");
+        const std::string strWhole = folder->Read("whole.tif");
+        strPath = folder->Write("cut.tif", strWhole.substr(0, strWhole.size() / 2));
+        setenv(kPathVariable, strPath.c_str(), 1);
+    }
+    EXPECT_EXIT(std::exit(DecodeImage(strPath).check.state == ImageState::Unreadable ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+    if (folder) unsetenv(kPathVariable);
+}
+
+TEST(ImageReader, WhatTheReaderThrowsBecomesTheReason) {
+    // An SGI header that claims 128 bytes a channel: OpenImageIO opens it,
+    // then throws std::length_error from inside its read.
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("whole.sgi"), {32, 24, 4, "uint8", {0.5f}, {}, {}}), "");
+    std::string strBytes = folder.Read("whole.sgi");
+    ASSERT_EQ(strBytes[3], 1);  // bytes per channel
+    strBytes[3] = static_cast<char>(0x80);
+    const std::string strPath = folder.Write("hostile.sgi", strBytes);
+
+    EXPECT_EQ(images::ProbeImage(strPath).state, ImageState::Present);
+    images::ImageCheck check;
+    const auto pImage = images::OpenedImage::Open(strPath, check);
+    ASSERT_TRUE(pImage) << check.strReason;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pImage->DecodedBytes()));
+    std::string strReason;
+    EXPECT_FALSE(pImage->Read({}, 1, pixels.data(), strReason));
+    EXPECT_FALSE(strReason.empty());
+    const images::DecodeResult r = DecodeImage(strPath);
+    EXPECT_EQ(r.check.state, ImageState::Unreadable);
+    EXPECT_EQ(r.check.strReason, strReason);
 }
 
 TEST(ImageReader, StampChangesWithTheFile) {
