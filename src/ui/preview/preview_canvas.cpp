@@ -8,8 +8,6 @@ namespace {
 const QColor kStage(48, 48, 48);
 const QColor kPlaceholder(128, 128, 128);
 const QColor kPlaceholderText(240, 240, 240);
-const QColor kCheckLight(204, 204, 204);
-const QColor kCheckDark(153, 153, 153);
 }  // namespace
 
 PreviewCanvas::PreviewCanvas(QWidget* pParent) : QWidget(pParent) {
@@ -58,22 +56,9 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     const QRect target = FittedRect(m_image.size());
     // Small images are enlarged as blocks of pixels, large ones smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.width() < m_image.width());
-    if (m_image.hasAlphaChannel()) PaintCheckerboard(painter, target);
+    // Opaque: the decoder has composited transparent parts over its
+    // checkerboard, laid in the image's own pixels.
     painter.drawImage(target, m_image);
-}
-
-void PreviewCanvas::PaintCheckerboard(QPainter& painter, const QRect& target) {
-    // Transparent parts of an image show as grey squares, as image tools
-    // show them.
-    constexpr int kSquare = 8;
-    painter.fillRect(target, kCheckLight);
-    painter.save();
-    painter.setClipRect(target);
-    for (int y = target.top(); y <= target.bottom(); y += kSquare)
-        for (int x = target.left() + ((y - target.top()) / kSquare % 2) * kSquare;
-             x <= target.right(); x += 2 * kSquare)
-            painter.fillRect(x, y, kSquare, kSquare, kCheckDark);
-    painter.restore();
 }
 
 void PreviewCanvas::PaintPlaceholder(QPainter& painter) {
