@@ -96,7 +96,8 @@ public:
     OpenedImage& operator=(const OpenedImage&) = delete;
 
     // The picture shown: the display window, turned upright by the file's
-    // own orientation.
+    // own orientation. HasAlpha: it has transparent parts (an alpha channel,
+    // or display pixels without data), which Read composites.
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     bool HasAlpha() const { return m_bHasAlpha; }

@@ -32,7 +32,6 @@ protected:
 
 private:
     void PaintPlaceholder(QPainter& painter);
-    void PaintCheckerboard(QPainter& painter, const QRect& target);
     QRect FittedRect(QSize size) const;
 
     QImage m_image;
