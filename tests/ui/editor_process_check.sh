@@ -30,7 +30,8 @@ export QT_QPA_PLATFORM=xcb
 editor_pid=$!
 pids+=("$editor_pid")
 find_window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-main=$(find_window '^Framewright - list\.ifl') || fail "the editor window did not appear"
+main=$(find_window '^Framewright - list\.ifl') ||
+  fail "the editor window did not appear: $(tail -n 20 "$tmp/editor.log")"
 press() { xdotool windowfocus --sync "$1" 2>/dev/null || true; xdotool key --clearmodifiers "$2"; }
 
 press "$main" F5
