@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -216,15 +217,49 @@ FileResult WriteInPlace(const std::string& strTarget, std::string_view bytes, bo
     return FileResult::Ok();
 }
 
+// Where the pending copy of an in-place write is recorded on the file itself
+// (an extended attribute, where the file system keeps them), so that every
+// name of the file finds it: a hard link in another folder, the file under
+// its mount.
+constexpr const char* kPendingAttribute = "user.framewright.pending";
+
+bool IsRegularFile(const std::string& strPath) {
+    struct stat st {};
+    return lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The pending copy of the file, beside it or where the file's record names
+// it; nothing when there is none.
+std::optional<std::string> FindPendingCopy(const std::string& strTarget) {
+    std::string strPending = BesideTarget(strTarget, CompanionsOf(strTarget).strPending);
+    if (IsRegularFile(strPending)) return strPending;
+    strPending.assign(PATH_MAX, '\0');
+    const ssize_t n =
+        getxattr(strTarget.c_str(), kPendingAttribute, strPending.data(), strPending.size());
+    if (n <= 0 || static_cast<size_t>(n) >= strPending.size()) return std::nullopt;
+    strPending.resize(static_cast<size_t>(n));
+    // Only ever a pending copy of this program's, never any other file.
+    if (!strPending.starts_with('/') || !strPending.ends_with(".fw-pending") ||
+        !IsRegularFile(strPending))
+        return std::nullopt;
+    return strPending;
+}
+
 // The in-place write, recorded first: the synced new file becomes the
 // target's pending copy, so that a write cut short (the program killed, the
-// disk failing) is completed from it by the next update.
+// disk failing) is completed from it by the next update. The record on the
+// file comes before the copy, so that every name sees the copy at once.
 FileResult WriteInPlaceFromPendingCopy(const std::string& strTarget, const std::string& strNew,
                                        const std::string& strPending, std::string_view bytes) {
     const std::string strFolder = FolderOf(strTarget);
+    if (setxattr(strTarget.c_str(), kPendingAttribute, strPending.data(), strPending.size(), 0) !=
+        0) {
+        // Without extended attributes the copy is found beside the file only.
+    }
     if (rename(strNew.c_str(), strPending.c_str()) != 0) {
         FileResult failed = Failed("Replacing the file failed");
         unlink(strNew.c_str());
+        removexattr(strTarget.c_str(), kPendingAttribute);
         return failed;
     }
     SyncFolder(strFolder);
@@ -233,6 +268,7 @@ FileResult WriteInPlaceFromPendingCopy(const std::string& strTarget, const std::
     if (!written && bTouched)
         return FileResult::Failed(written.strError + ". The new content is kept in " + strPending);
     unlink(strPending.c_str());
+    removexattr(strTarget.c_str(), kPendingAttribute);
     SyncFolder(strFolder);
     return written;
 }
@@ -349,26 +385,27 @@ FileResult ReplaceFileContent(const FileUpdateLock& lock, std::string_view bytes
 std::optional<std::string> PendingSaveOf(const std::string& strPath) {
     ResolvedFile target;
     if (!ResolveTarget(strPath, target)) return std::nullopt;
-    std::string strPending = BesideTarget(target.strPath, CompanionsOf(target.strPath).strPending);
-    struct stat st {};
-    if (lstat(strPending.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return strPending;
+    return FindPendingCopy(target.strPath);
 }
 
 FileResult CompletePendingSave(const FileUpdateLock& lock) {
     if (!lock.IsHeld()) return FileResult::Failed("Cannot lock the file");
     const std::string& strTarget = lock.Target();
-    const std::string strPending = BesideTarget(strTarget, CompanionsOf(strTarget).strPending);
-    struct stat st {};
-    if (lstat(strPending.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileResult::Ok();
-    const std::string strKept = ". Its new content is kept in " + strPending;
+    const std::optional<std::string> strPending = FindPendingCopy(strTarget);
+    if (!strPending) {
+        // A record whose copy is gone: the save it tells of was completed.
+        removexattr(strTarget.c_str(), kPendingAttribute);
+        return FileResult::Ok();
+    }
+    const std::string strKept = ". Its new content is kept in " + *strPending;
     std::string strBytes;
-    if (const FileResult read = ReadRegularFile(strPending, kMaxListFileBytes, strBytes); !read)
+    if (const FileResult read = ReadRegularFile(*strPending, kMaxListFileBytes, strBytes); !read)
         return FileResult::Failed("Completing an interrupted save failed: " + read.strError +
                                   strKept);
+    struct stat st {};
     if (stat(strTarget.c_str(), &st) != 0) {
         // The file has gone since: the copy is what that save meant it to be.
-        if (rename(strPending.c_str(), strTarget.c_str()) != 0)
+        if (rename(strPending->c_str(), strTarget.c_str()) != 0)
             return FileResult::Failed(Failed("Completing an interrupted save failed").strError +
                                       strKept);
         SyncFolder(FolderOf(strTarget));
@@ -378,8 +415,9 @@ FileResult CompletePendingSave(const FileUpdateLock& lock) {
     if (const FileResult written = WriteInPlace(strTarget, strBytes, bTouched); !written)
         return FileResult::Failed("Completing an interrupted save failed: " + written.strError +
                                   strKept);
-    unlink(strPending.c_str());
-    SyncFolder(FolderOf(strTarget));
+    unlink(strPending->c_str());
+    removexattr(strTarget.c_str(), kPendingAttribute);
+    SyncFolder(FolderOf(*strPending));
     return FileResult::Ok();
 }
 

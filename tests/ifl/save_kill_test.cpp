@@ -40,7 +40,8 @@ struct SaveCase {
     std::string strContent;  // the file its content lands in
     bool bMount;             // box/mounted.ifl is host.ifl bound over it
     std::function<void(const TempFolder&)> make;
-    bool bInPlace;  // written in place, through a pending copy
+    bool bInPlace;         // written in place, through a pending copy
+    std::string strOther;  // another name of the file, or empty
 };
 
 void Link(const TempFolder& folder, const std::string& strTarget, const std::string& strName) {
@@ -106,14 +107,14 @@ TEST_F(SaveKill, EveryCallLeavesTheOldOrTheNewFile) {
              std::filesystem::create_directory(f.Path("b"));
              ASSERT_EQ(link(f.Path("a/out.ifl").c_str(), f.Path("b/out.ifl").c_str()), 0);
          },
-         true},
+         true, "b/out.ifl"},
         {"Save of a file that is a mount point", false, "box/mounted.ifl", "host.ifl", true,
          [&](const TempFolder& f) {
              f.Write("host.ifl", strOld);
              std::filesystem::create_directory(f.Path("box"));
              f.Write("box/mounted.ifl", "");
          },
-         true},
+         true, "host.ifl"},
         {"Save As a new file", true, "out.ifl", "out.ifl", false, [](const TempFolder&) {}, false},
         {"Save As through a dangling link", true, "link.ifl", "real/later.ifl", false,
          [&](const TempFolder& f) {
@@ -161,8 +162,10 @@ TEST_F(SaveKill, EveryCallLeavesTheOldOrTheNewFile) {
             SCOPED_TRACE("killed at call " + std::to_string(nCall) + " of " +
                          std::to_string(nCalls) + ", syscall " + std::to_string(nCallNumber));
             bool bPending = false;
+            const std::string strOther = c.strOther.empty() ? "" : folder.Path(c.strOther);
             EXPECT_EQ(CheckKilledSave(
-                          {folder.Path(c.strSave), folder.Path(c.strContent), old, kNew}, bPending),
+                          {folder.Path(c.strSave), folder.Path(c.strContent), old, kNew, strOther},
+                          bPending),
                       "");
             nPending += bPending ? 1 : 0;
             for (const std::string& strName : AllNames(folder))

@@ -46,6 +46,8 @@ std::set<std::string> CompanionNames(const std::string& strFolder, const std::st
 std::string CheckKilledSave(const KilledSave& save, bool& bPending) {
     const std::optional<std::string> strPendingPath = PendingSaveOf(save.strSavePath);
     bPending = strPendingPath.has_value();
+    if (!save.strOtherName.empty() && PendingSaveOf(save.strOtherName) != strPendingPath)
+        return "the pending copy is not seen through " + save.strOtherName;
     if (bPending) {
         const std::optional<std::string> pending = ReadIfThere(*strPendingPath);
         return pending == save.strNew ? "" : "the pending copy is not the whole new content";

@@ -34,12 +34,15 @@ struct KilledSave {
     std::string strContentPath;      // the file the content lands in
     std::optional<std::string> old;  // its content before; nothing: not there
     std::string strNew;              // its content after a whole save
+    // Another name of the file (a hard link, the file under its mount), or
+    // empty.
+    std::string strOtherName = {};
 };
 
 // Checks the promise: the file holds the whole old or the whole new content,
 // or the save's pending copy holds the whole new content (the next update
-// completes it). Empty when kept, else what is wrong. bPending tells whether
-// a pending copy is there.
+// completes it), and the file's other name sees that copy too. Empty when
+// kept, else what is wrong. bPending tells whether a pending copy is there.
 std::string CheckKilledSave(const KilledSave& save, bool& bPending);
 
 }  // namespace fw::test
