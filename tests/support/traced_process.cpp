@@ -1,6 +1,7 @@
 #include "support/traced_process.h"
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+extern char** environ;
 
 namespace fw::test {
 
@@ -59,46 +62,37 @@ std::vector<long> RenameCalls() {
 
 TracedProcess::TracedProcess(const std::function<void()>& prepare,
                              const std::function<int()>& act) {
-    Start([&] {
+    m_pid = fork();
+    if (m_pid == 0) {
         if (prepare) prepare();
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
         raise(SIGSTOP);
         const int nStatus = act();
         std::fflush(nullptr);  // what the test framework said in the child
         _exit(nStatus);
-    });
+    }
+    Attach();
 }
 
-TracedProcess::TracedProcess(const std::vector<std::string>& argv,
-                             const std::function<void()>& prepare, const std::string& strOutput) {
-    Start([&] {
-        if (prepare) prepare();
-        const int fd = open(strOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        const int nNull = open("/dev/null", O_RDONLY);
-        if (fd < 0 || nNull < 0 || dup2(nNull, 0) < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
-            _exit(125);
-        std::string strAsan = "detect_leaks=0";
-        if (const char* pszOld = std::getenv("ASAN_OPTIONS")) strAsan = pszOld + (":" + strAsan);
-        setenv("ASAN_OPTIONS", strAsan.c_str(), 1);
-        std::vector<char*> args;
-        for (const std::string& strArg : argv) args.push_back(const_cast<char*>(strArg.c_str()));
-        args.push_back(nullptr);
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
-        raise(SIGSTOP);
-        execv(args[0], args.data());
-        _exit(127);
-    });
+TracedProcess::TracedProcess(const std::vector<std::string>& argv, const Start& start) {
+    std::vector<std::string> words{FW_TRACED_START_PATH, start.strOutput};
+    if (!start.strBindSource.empty()) {
+        words.insert(words.end(), {"--bind", start.strBindSource, start.strBindTarget});
+    }
+    words.push_back("--");
+    words.insert(words.end(), argv.begin(), argv.end());
+    std::vector<char*> args;
+    for (std::string& strWord : words) args.push_back(strWord.data());
+    args.push_back(nullptr);
+    if (posix_spawn(&m_pid, args[0], nullptr, nullptr, args.data(), environ) != 0) m_pid = -1;
+    Attach();
 }
 
-void TracedProcess::Start(const std::function<void()>& child) {
-    m_pid = fork();
+// Waits for the child to stop itself, ready to be traced.
+void TracedProcess::Attach() {
     if (m_pid < 0) {
         m_bEnded = true;
         return;
-    }
-    if (m_pid == 0) {
-        child();
-        _exit(124);
     }
     int nStatus = 0;
     if (waitpid(m_pid, &nStatus, 0) != m_pid || !WIFSTOPPED(nStatus)) {

@@ -19,13 +19,19 @@ public:
     // mount namespace or open a document); then act runs traced, and what it
     // returns is the exit status. Its calls are counted from act's start.
     TracedProcess(const std::function<void()>& prepare, const std::function<int()>& act);
-    // A program started with these arguments (argv[0] is its path), with
-    // prepare run in the child first and both output streams going to
-    // strOutput (/dev/null unless given). Its calls are counted from the
-    // program's start. A leak check at its exit cannot run under a tracer
-    // and is turned off.
-    TracedProcess(const std::vector<std::string>& argv, const std::function<void()>& prepare = {},
-                  const std::string& strOutput = "/dev/null");
+    // How a program is started.
+    struct Start {
+        std::string strOutput = "/dev/null";  // both output streams
+        // When not empty: this file is bound over strBindTarget in a mount
+        // namespace of the program's own (exit status 77 where that is not
+        // allowed).
+        std::string strBindSource, strBindTarget;
+    };
+    // A program started with these arguments (argv[0] is its path) by a small
+    // starter (traced_start), so that this process, however large, is not
+    // copied for it. Its calls are counted from the program's start. A leak
+    // check at its exit cannot run under a tracer and is turned off.
+    TracedProcess(const std::vector<std::string>& argv, const Start& start);
     ~TracedProcess();
     TracedProcess(const TracedProcess&) = delete;
     TracedProcess& operator=(const TracedProcess&) = delete;
@@ -53,7 +59,7 @@ public:
     pid_t Pid() const { return m_pid; }
 
 private:
-    void Start(const std::function<void()>& child);
+    void Attach();
     // Runs to the next call entry for which stop is true.
     bool RunUntil(const std::function<bool()>& stop);
     void NoteEnd(int nStatus);
