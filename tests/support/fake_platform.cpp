@@ -33,6 +33,7 @@ bool FakePlatform::WaitWithCancel(const std::string& strText, const std::string&
             EXPECT_FALSE(answer.bCancel) << "the wait ended before Cancel was pressed";
             return true;
         }
+        if (nAsked == 0 && answer.whileShown) answer.whileShown();
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the wait box never closed: \"" << strText << "\"";
             return false;

@@ -51,8 +51,11 @@ public:
     // Queues the answer to the next wait box, which must show this text:
     // with bCancel, Cancel once done has said no nRefusals times; otherwise
     // the box waits until done says yes (failing the test after 20 s).
-    void ExpectWait(std::string strText, bool bCancel, int nRefusals = 1) {
-        m_waitAnswers.push_back({std::move(strText), bCancel, nRefusals});
+    // whileShown, when given, runs once after done first said no: what
+    // another program does while the box is up.
+    void ExpectWait(std::string strText, bool bCancel, int nRefusals = 1,
+                    std::function<void()> whileShown = {}) {
+        m_waitAnswers.push_back({std::move(strText), bCancel, nRefusals, std::move(whileShown)});
     }
     // Queues the script that runs the next small dialog; it returns true for
     // OK, false for Cancel.
@@ -97,6 +100,7 @@ private:
         std::string strText;
         bool bCancel;
         int nRefusals;
+        std::function<void()> whileShown;
     };
     std::deque<Expected> m_expected;
     std::deque<WaitAnswer> m_waitAnswers;
