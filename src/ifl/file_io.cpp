@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace fw {
@@ -19,14 +20,24 @@ FileResult ReadWholeFile(const std::string& strPath, std::string& strBytes, File
     return ReadRegularFile(strPath, kMaxListFileBytes, strBytes, pStamp);
 }
 
-// FNV-1a: simple, and fixed, so that every program on every system names the
-// companions of a long name alike.
+// Eight bytes a step, so that hashing what Open read costs a tenth of
+// reading it; the same in every run, which a remembered hash needs.
 std::uint64_t HashOfBytes(std::string_view bytes) {
-    std::uint64_t nHash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        nHash ^= static_cast<unsigned char>(c);
-        nHash *= 1099511628211ull;
+    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+    std::uint64_t nHash = bytes.size() * kMultiplier;
+    const auto mix = [&](std::uint64_t nWord) {
+        nHash = (nHash ^ nWord) * kMultiplier;
+        nHash ^= nHash >> 32;
+    };
+    size_t n = 0;
+    for (; n + 8 <= bytes.size(); n += 8) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, bytes.data() + n, 8);
+        mix(nWord);
     }
+    std::uint64_t nTail = 0;
+    std::memcpy(&nTail, bytes.data() + n, bytes.size() - n);
+    mix(nTail);
     return nHash;
 }
 
@@ -34,8 +45,12 @@ SaveCompanions SaveCompanionsOf(std::string_view strName, std::size_t nNameMax) 
     constexpr std::string_view kLongestSuffix = ".fw-pending";
     std::string strStem = "." + std::string(strName);
     if (strStem.size() + kLongestSuffix.size() > nNameMax) {
+        // FNV-1a: fixed, so that every program on every system names the
+        // companions of a long name alike.
+        std::uint64_t nHash = 14695981039346656037ull;
+        for (const char c : strName)
+            nHash = (nHash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         static constexpr char kDigits[] = "0123456789abcdef";
-        std::uint64_t nHash = HashOfBytes(strName);
         strStem = ".fw-";
         for (int i = 0; i < 16; ++i, nHash >>= 4) strStem += kDigits[nHash & 15];
     }

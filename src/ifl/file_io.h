@@ -28,7 +28,8 @@ std::string FileNameOf(std::string_view strPath);
 FileResult ReadWholeFile(const std::string& strPath, std::string& strBytes,
                          FileStamp* pStamp = nullptr);
 
-// A hash of a file's bytes, the same in every run and on every system.
+// A hash of a file's bytes, the same in every run: what the editor keeps to
+// see later whether the file holds other bytes.
 std::uint64_t HashOfBytes(std::string_view bytes);
 
 // The names of the files a save keeps beside the file named strName while

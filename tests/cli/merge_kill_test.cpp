@@ -96,23 +96,27 @@ TEST(CliMergeKill, EveryCallLeavesTheOldOrTheNewFile) {
         c.make(folder);
         const std::string strNew =
             ReadIfThere(folder.Path(c.strContent)).value_or("") + "in1.tga\r\nin2.tga\r\n";
-        // The whole merge, once: how many calls it makes, and the first that
-        // names a file of the folder (those before it only start the
-        // program).
-        int nFirst = 0, nCalls = 0;
+        // The program's start-up (the loader, a sanitizer's runtime) makes a
+        // number of calls that may vary from run to run; the calls are
+        // counted from the first that names a file of the folder.
+        const auto toFirstCall = [&](TracedProcess& merge) {
+            while (merge.RunToCall(merge.CallsMade() + 1))
+                if (merge.PathArgument().value_or("").starts_with(folder.Path())) return true;
+            return false;
+        };
+        // The whole merge, once: how many calls it makes from there.
+        int nCalls = 0;
         {
             TracedProcess whole(merge(strIn), start);
             if (whole.Ended() && whole.ExitStatus() == 77) {
                 std::cout << "[ SKIP ] " << c.pszName << ": cannot bind-mount a file here\n";
                 continue;
             }
-            while (whole.RunToCall(whole.CallsMade() + 1))
-                if (nFirst == 0 && whole.PathArgument().value_or("").starts_with(folder.Path()))
-                    nFirst = whole.CallsMade();
-            nCalls = whole.CallsMade();
+            ASSERT_TRUE(toFirstCall(whole));
+            const int nFirst = whole.CallsMade();
+            nCalls = whole.RunToEnd() - nFirst + 1;
             ASSERT_EQ(whole.ExitStatus(), 0) << "the merge itself failed";
         }
-        ASSERT_GT(nFirst, 0);
         ASSERT_EQ(ReadIfThere(folder.Path(c.strContent)), strNew);
         const std::set<std::string> after = AllNames(folder);
         std::set<std::string> allowed = after;
@@ -120,16 +124,22 @@ TEST(CliMergeKill, EveryCallLeavesTheOldOrTheNewFile) {
             allowed.merge(CompanionNames(file.parent_path().string(), file.filename().string()));
 
         int nPending = 0;
-        for (int nCall = nFirst; nCall <= nCalls; ++nCall) {
+        for (int nCall = 1; nCall <= nCalls; ++nCall) {
             EmptyFolder(folder);
             c.make(folder);
             const std::optional<std::string> old = ReadIfThere(folder.Path(c.strContent));
             long nCallNumber = -1;
             {
                 TracedProcess killed(merge(strIn), start);
-                ASSERT_TRUE(killed.RunToCall(nCall)) << "the merge ended before call " << nCall;
-                nCallNumber = killed.CallNumber();
-                killed.Kill();
+                ASSERT_TRUE(toFirstCall(killed));
+                // A run that ends sooner has saved: the checks below hold it
+                // to the whole new content.
+                if (killed.RunToCall(killed.CallsMade() + nCall - 1)) {
+                    nCallNumber = killed.CallNumber();
+                    killed.Kill();
+                } else {
+                    EXPECT_EQ(killed.ExitStatus(), 0);
+                }
             }
             SCOPED_TRACE("killed at call " + std::to_string(nCall) + " of " +
                          std::to_string(nCalls) + ", syscall " + std::to_string(nCallNumber));
@@ -162,7 +172,7 @@ TEST(CliMergeKill, EveryCallLeavesTheOldOrTheNewFile) {
             if (HasFailure()) return;
         }
         // Only a write in place goes through a pending copy.
-        EXPECT_EQ(nPending > 0, c.bInPlace) << nPending << " of " << nCalls - nFirst + 1;
+        EXPECT_EQ(nPending > 0, c.bInPlace) << nPending << " of " << nCalls;
     }
 }
 

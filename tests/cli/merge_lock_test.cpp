@@ -198,11 +198,12 @@ TEST(CliMergeLock, AFailedWriteInPlaceIsCompletedByTheNextMerge) {
     std::filesystem::create_directories(folder.Path("in"));
     folder.Write("in/a.ifl", "a.tga\n");
     folder.Write("in/b.ifl", "b.tga\n");
-    // The first write is the new file's, the second the one in place.
-    const CliResult failed =
-        RunProgram("/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
-                                       "inject=write:error=EIO:when=2", FW_CLI_PATH, "merge",
-                                       strOut, folder.Path("in/a.ifl")});
+    // The first write is the new file's, the second the one in place. A
+    // leak check cannot run under strace.
+    const CliResult failed = RunProgram(
+        "/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                            "-e", "trace=write", "-e", "inject=write:error=EIO:when=2", FW_CLI_PATH,
+                            "merge", strOut, folder.Path("in/a.ifl")});
     const std::string strPending = folder.Path("a/.out.ifl.fw-pending");
     EXPECT_EQ(failed.nExit, 1);
     EXPECT_EQ(failed.strErr, "framewright-cli merge: could not save " + strOut +

@@ -155,9 +155,14 @@ TEST_F(SaveKill, EveryCallLeavesTheOldOrTheNewFile) {
             long nCallNumber = -1;
             {
                 TracedProcess killed(prepare, save);
-                ASSERT_TRUE(killed.RunToCall(nCall)) << "the save ended before call " << nCall;
-                nCallNumber = killed.CallNumber();
-                killed.Kill();
+                // A run that ends sooner has saved: the checks below hold it
+                // to the whole new content.
+                if (killed.RunToCall(nCall)) {
+                    nCallNumber = killed.CallNumber();
+                    killed.Kill();
+                } else {
+                    EXPECT_EQ(killed.ExitStatus(), 0);
+                }
             }
             SCOPED_TRACE("killed at call " + std::to_string(nCall) + " of " +
                          std::to_string(nCalls) + ", syscall " + std::to_string(nCallNumber));
