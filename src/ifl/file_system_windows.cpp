@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "ifl/entry_image.h"
 #include "ifl/file_io.h"
 #include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
