@@ -13,6 +13,11 @@ constexpr std::string_view kName = "cat";
 int RunCat(const ParsedArgs& args, CliStreams& io) {
     if (args.operands.size() != 1) return io.UsageError(kName, "needs exactly one FILE");
     const std::string& strPath = args.operands[0];
+    // The file may mix its old and new lines: nothing is written.
+    if (const std::optional<std::string> strPending = DescribePendingSave(strPath)) {
+        io.Error(kName, *strPending);
+        return kExitProblem;
+    }
     // Line by line from the bytes to the bytes saved, with no rows between.
     std::string strBytes;
     IflDocument doc = ReadIflBytes(strPath, strBytes);

@@ -123,6 +123,10 @@ int RunCheck(const ParsedArgs& args, CliStreams& io) {
     }
     int nProblems = 0;
     for (const std::string& strPath : args.operands) {
+        if (const std::optional<std::string> strPending = DescribePendingSave(strPath)) {
+            io.out << EscapeControls(*strPending) << '\n';
+            ++nProblems;
+        }
         std::string strBytes;
         if (const FileResult read = ReadWholeFile(strPath, strBytes); !read) {
             io.Error(kName, strPath + ": " + read.strError);

@@ -54,6 +54,13 @@ std::string DescribeFailure(const std::string& strPath, const IflDocument& doc,
     return {};
 }
 
+std::optional<std::string> DescribePendingSave(const std::string& strPath) {
+    const std::optional<std::string> strCopy = PendingSaveOf(strPath);
+    if (!strCopy) return std::nullopt;
+    return strPath + ": an interrupted save is pending; its whole new content is in " + *strCopy +
+           ", and the next save or merge of the file completes it";
+}
+
 bool WriteAndFlush(std::ostream& out, std::string_view strText) {
     out.write(strText.data(), static_cast<std::streamsize>(strText.size()));
     out.flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine);
 // file could not be read; strTooBig is the text for too many lines.
 std::string DescribeFailure(const std::string& strPath, const IflDocument& doc,
                             std::string_view strUnreadable, std::string_view strTooBig);
+
+// "PATH: an interrupted save is pending; ..." when an in-place save of the
+// file was cut short and its pending copy waits beside it; else nothing.
+std::optional<std::string> DescribePendingSave(const std::string& strPath);
 
 // Writes text to a stream; false when the stream failed (a full disk, a
 // closed pipe), which the command then reports.

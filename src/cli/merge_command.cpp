@@ -16,7 +16,10 @@ constexpr std::string_view kName = "merge";
 constexpr std::string_view kTooBig = kMsgMergeTooBig;
 constexpr std::string_view kNotOpened = kMsgMergeNotOpened;
 
-constexpr std::array<CliOption, 2> kOptions{{{"--help", false}, {"--at", true}}};
+constexpr std::array<CliOption, 3> kOptions{{{"--help", false}, {"--at", true}, {"--wait", true}}};
+
+// The longest wait --wait takes: a day.
+constexpr int kMaxWaitSeconds = 24 * 60 * 60;
 
 // The document merged into: the file at strPath, or an empty one when there
 // is no file there yet.
@@ -58,10 +61,34 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
         nAt = ParseClampedInt(*pAt, -1, kMaxFileLines + 2);
         if (!nAt) return io.UsageError(kName, "--at takes an entry number");
     }
+    int nWait = kDefaultLockWaitSeconds;
+    if (const std::string* pWait = args.Value("--wait")) {
+        const std::optional<int> nSeconds = ParseClampedInt(*pWait, 0, kMaxWaitSeconds);
+        if (!nSeconds || pWait->starts_with('-'))
+            return io.UsageError(kName, "--wait takes a number of seconds");
+        nWait = *nSeconds;
+    }
     const std::string& strOut = args.operands[0];
     // Merges into one OUT run one after another, and the editor's saves
     // wait for them: no update is lost between the read and the rename.
-    const FileUpdateLock lock(strOut);
+    FileUpdateLock lock(strOut);
+    switch (WaitForUpdateLock(lock, nWait)) {
+        case LockState::kHeld:
+            break;
+        case LockState::kBusy:
+            io.Error(kName, strOut + ": another program is updating this file (waited " +
+                                std::to_string(nWait) + " s)");
+            return kExitProblem;
+        case LockState::kFailed:
+            io.Error(kName, "could not save " + strOut + ": " + lock.Error() + '.');
+            return kExitProblem;
+    }
+    // The content an interrupted save of OUT meant to leave is what the
+    // lines are merged into.
+    if (const FileResult completed = CompletePendingSave(lock); !completed) {
+        io.Error(kName, "could not save " + strOut + ": " + completed.strError + '.');
+        return kExitProblem;
+    }
     IflDocument target;
     std::vector<Entry> merged;
     if (const std::optional<std::string> strError = ReadAll(args.operands, target, merged)) {
@@ -71,7 +98,7 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
     // Without --at the lines go after the last entry.
     const int nEnd = static_cast<int>(target.rows.size()) + 1;
     MergeLines(target.rows, nAt.value_or(nEnd), std::move(merged));
-    if (const FileResult saved = WriteFileSafely(strOut, FormatIflFile(target.rows)); !saved) {
+    if (const FileResult saved = WriteFileSafely(lock, FormatIflFile(target.rows)); !saved) {
         io.Error(kName, "could not save " + strOut + ": " + saved.strError + '.');
         return kExitProblem;
     }
@@ -84,7 +111,7 @@ const CliCommand kMergeCommand{
     .strName = kName,
     .strSummary = "merge IFL files into one, all or nothing, as the editor's Merge does",
     .strHelp =
-        "usage: framewright-cli merge OUT FILE... [--at N]\n"
+        "usage: framewright-cli merge OUT FILE... [--at N] [--wait SECONDS]\n"
         "\n"
         "Inserts the lines of every FILE, in order, into OUT (created when missing)\n"
         "and saves OUT as the editor does: a temporary file in the same folder,\n"
@@ -92,9 +119,15 @@ const CliCommand kMergeCommand{
         "when one cannot be read, holds a line the editor refuses, or would take OUT\n"
         "past 32765 entries, OUT is left as it was.\n"
         "\n"
-        "  --at N   the entry number the merged lines start at (default: after the\n"
-        "           last entry); a number outside 1 .. entries + 1 goes to the\n"
-        "           nearer end\n"
+        "OUT's update lock is held from before OUT is read until it is saved, so\n"
+        "merges into one OUT, and the editor's saves of it, run one after another.\n"
+        "An interrupted save of OUT that left a pending copy is completed first.\n"
+        "\n"
+        "  --at N          the entry number the merged lines start at (default:\n"
+        "                  after the last entry); a number outside 1 .. entries + 1\n"
+        "                  goes to the nearer end\n"
+        "  --wait SECONDS  how long to wait while another program updates OUT\n"
+        "                  (default 60); then nothing is merged\n"
         "\n"
         "Exit status: 0 when OUT was saved, 1 when nothing was merged, 2 for a usage\n"
         "error.\n",

@@ -26,6 +26,16 @@ class DocumentStateForTests;
 inline constexpr const char* kUntitled = "Untitled.ifl";
 inline constexpr const char* kCaptionPrefix = "Framewright - ";
 
+// What the document's file held when the editor last read or wrote it, so
+// that a save sees whether another program has changed it since.
+struct DiskSnapshot {
+    std::string strPath;
+    std::uint64_t nSize = 0;
+    std::int64_t nModifiedNs = 0;
+    std::uint64_t nHash = 0;  // of the bytes; 0 when they could not be read
+    bool operator==(const DiskSnapshot&) const = default;
+};
+
 // A keyboard or mouse message on its way to a control of the editor window,
 // as the keyboard and list-mouse filter sees it.
 struct WindowMessage {
@@ -135,7 +145,9 @@ public:
     // Merges the file the user picks at row index nInsertAt, all or nothing.
     void MergeChosenIflFile(int nInsertAt);
     // How a save ended: the file written, the save dialog cancelled, or the
-    // file not written (the user has been told why).
+    // file not written (the user has been told why, or has chosen it: Cancel
+    // while another program updated the file, No to overwriting a file
+    // changed on disk).
     enum class SaveOutcome { Written, Cancelled, Failed };
     SaveOutcome SaveIflFile();
     bool ConfirmSaveChanges();
@@ -196,6 +208,7 @@ private:
     std::string m_strFileTitle;
     int m_bUntitled = 1;
     int m_bModified = 0;
+    std::optional<DiskSnapshot> m_lastOnDisk;
 
     // Every spin of the window.
     std::array<SpinField*, 7> Spins();
@@ -216,6 +229,8 @@ private:
     void FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait);
     void OpenBytes(const std::string& strPath, std::string_view bytes, WaitCursor& wait);
     void MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait);
+    // The save of the formatted document under the file's update lock.
+    SaveOutcome WriteDocument(const std::string& strBytes);
     void ReadIntField(int nId, int& nValue, bool& bAllRead);
 
     Platform& m_platform;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ public:
     // The open dialog for image files, several at once, starting in strFolder
     // (when not empty): their full paths, or none when it was cancelled.
     virtual std::vector<std::string> OpenFramesDialog(const std::string& strFolder) = 0;
+
+    // Shows strText in a box with a Cancel button, modal, while the editor
+    // window keeps repainting, and calls done every short while until it
+    // returns true, which closes the box. True then; false when the user
+    // cancelled first.
+    virtual bool WaitWithCancel(const std::string& strText, const std::string& strCaption,
+                                const std::function<bool()>& done) = 0;
 
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ifl/file_io.h"
 #include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
 
@@ -179,23 +180,44 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     return true;
 }
 
-// A temporary file beside the target, with a short name of its own so that
-// a target whose name is at the length limit still has a neighbour.
-HANDLE CreateTemporary(const std::wstring& wFolder, std::wstring& wTemp) {
-    for (int nTry = 0; nTry < 100; ++nTry) {
-        wTemp = wFolder + L"\\.fw" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64() % 100000 + static_cast<ULONGLONG>(nTry)) + L".tmp";
-        const HANDLE h = CreateFileW(wTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
-    }
-    return INVALID_HANDLE_VALUE;
+std::wstring NameOf(const std::wstring& wPath) {
+    const size_t nSlash = wPath.rfind(L'\\');
+    return nSlash == std::wstring::npos ? wPath : wPath.substr(nSlash + 1);
+}
+
+// The companions of a save beside the target (a system path); a component
+// of a name holds at most 255 UTF-16 units, never more than its UTF-8 bytes.
+SaveCompanions CompanionsOf(const std::wstring& wTarget) {
+    return SaveCompanionsOf(Narrow(NameOf(wTarget)), 255);
+}
+
+std::wstring BesideTarget(const std::wstring& wTarget, const std::string& strName) {
+    return FolderOf(wTarget) + L"\\" + Widen(strName);
+}
+
+FileStamp StampOf(ULONGLONG nSize, const FILETIME& written) {
+    const ULONGLONG nTicks =
+        (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return {nSize, static_cast<std::int64_t>(nTicks) * 100};
+}
+
+// A system path as users write it, without the long-path prefix.
+std::string ShownPath(std::wstring wPath) {
+    if (wPath.starts_with(L"\\\\?\\UNC\\"))
+        wPath = L"\\\\" + wPath.substr(8);
+    else if (wPath.starts_with(L"\\\\?\\"))
+        wPath = wPath.substr(4);
+    return Narrow(wPath);
+}
+
+bool Exists(const std::wstring& wPath) {
+    return GetFileAttributesW(wPath.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
 
-FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
-                           std::string& strBytes) {
+FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes, std::string& strBytes,
+                           FileStamp* pStamp) {
     strBytes.clear();
     const std::wstring wPath = SystemPath(strPath);
     if (IsDirectory(wPath)) return Failed("Cannot read the file", EISDIR);
@@ -226,11 +248,30 @@ FileResult ReadRegularFile(const std::string& strPath, std::size_t nMaxBytes,
     }
     strBuffer.resize(nRead);
     strBytes = std::move(strBuffer);
+    if (pStamp) {
+        FILETIME written{};
+        GetFileTime(file.Get(), nullptr, nullptr, &written);
+        *pStamp = StampOf(static_cast<ULONGLONG>(size.QuadPart), written);
+    }
     return FileResult::Ok();
 }
 
-FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes) {
-    const std::wstring wTarget = SystemPath(RealPathOf(strPath));
+std::optional<FileStamp> StampOfFile(const std::string& strPath) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SystemPath(RealPathOf(strPath)).c_str(), GetFileExInfoStandard,
+                              &data))
+        return std::nullopt;
+    return StampOf((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                   data.ftLastWriteTime);
+}
+
+// A save on Windows always replaces the file by a rename (MoveFileExW), which
+// splits hard links: it never writes in place, so it leaves no pending copy of
+// its own. A pending copy a POSIX system left on a shared folder is still
+// seen, and completed by a rename.
+FileResult ReplaceFileContent(const FileUpdateLock& lock, std::string_view bytes) {
+    if (!lock.IsHeld()) return FileResult::Failed("Cannot lock the file");
+    const std::wstring wTarget = SystemPath(lock.Target());
     const DWORD nAttributes = GetFileAttributesW(wTarget.c_str());
     if (nAttributes != INVALID_FILE_ATTRIBUTES) {
         if (nAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -238,8 +279,12 @@ FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes
         // A save never replaces a file marked read-only.
         if (nAttributes & FILE_ATTRIBUTE_READONLY) return Failed("Cannot write the file", EACCES);
     }
-    std::wstring wTemp;
-    Handle temp(CreateTemporary(FolderOf(wTarget), wTemp));
+    // Under the lock the name is this update's alone; what an update that
+    // was cut short left there goes first.
+    const std::wstring wTemp = BesideTarget(wTarget, CompanionsOf(wTarget).strNew);
+    DeleteFileW(wTemp.c_str());
+    Handle temp(CreateFileW(wTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!temp.IsValid()) return Failed("Cannot create a file in its folder");
 
     FileResult result = FileResult::Ok();
@@ -265,6 +310,25 @@ FileResult ReplaceFileContent(const std::string& strPath, std::string_view bytes
     return result;
 }
 
+std::optional<std::string> PendingSaveOf(const std::string& strPath) {
+    const std::wstring wTarget = SystemPath(RealPathOf(strPath));
+    const std::wstring wPending = BesideTarget(wTarget, CompanionsOf(wTarget).strPending);
+    if (!Exists(wPending)) return std::nullopt;
+    return ShownPath(wPending);
+}
+
+FileResult CompletePendingSave(const FileUpdateLock& lock) {
+    if (!lock.IsHeld()) return FileResult::Failed("Cannot lock the file");
+    const std::wstring wTarget = SystemPath(lock.Target());
+    const std::wstring wPending = BesideTarget(wTarget, CompanionsOf(wTarget).strPending);
+    if (!Exists(wPending)) return FileResult::Ok();
+    if (!MoveFileExW(wPending.c_str(), wTarget.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return FileResult::Failed(Failed("Completing an interrupted save failed").strError +
+                                  ". Its new content is kept in " + ShownPath(wPending));
+    return FileResult::Ok();
+}
+
 std::string RealPathOf(const std::string& strPath) {
     Handle file(CreateFileW(SystemPath(strPath).c_str(), 0,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -280,11 +344,7 @@ std::string RealPathOf(const std::string& strPath) {
     }
     if (nLength == 0 || nLength >= wReal.size()) return strPath;
     wReal.resize(nLength);
-    if (wReal.starts_with(L"\\\\?\\UNC\\"))
-        wReal = L"\\\\" + wReal.substr(8);
-    else if (wReal.starts_with(L"\\\\?\\"))
-        wReal = wReal.substr(4);
-    return Narrow(wReal);
+    return ShownPath(wReal);
 }
 
 PathKind KindOfPath(const std::string& strPath) {
@@ -378,41 +438,50 @@ std::vector<std::size_t> SystemFolderLister::FindEmptyFiles(const std::string& s
     return empty;
 }
 
-// The lock is a byte range of a file beside the target, which the last
-// holder's close removes (delete on close), so no lock file stays behind.
-FileUpdateLock::FileUpdateLock(const std::string& strPath) {
-    const std::wstring wTarget = SystemPath(RealPathOf(strPath));
-    const size_t nSlash = wTarget.rfind(L'\\');
-    const std::wstring wLock =
-        FolderOf(wTarget) + L"\\." +
-        (nSlash == std::wstring::npos ? wTarget : wTarget.substr(nSlash + 1)) + L".lock";
-    HANDLE h = INVALID_HANDLE_VALUE;
-    // A lock file that its last holder has just closed cannot be opened
-    // until the holders still waiting on it are done: wait for them then.
-    for (int nTry = 0; nTry < 6000 && h == INVALID_HANDLE_VALUE; ++nTry) {
-        h = CreateFileW(wLock.c_str(), GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED ||
-            GetFileAttributesW(wLock.c_str()) == INVALID_FILE_ATTRIBUTES)
-            break;
-        Sleep(5);
-    }
-    if (h == INVALID_HANDLE_VALUE) return;
-    OVERLAPPED whole{};
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-        CloseHandle(h);
-        return;
-    }
-    m_nHandle = reinterpret_cast<std::intptr_t>(h);
+LockState FileUpdateLock::Fail(std::string strWhy) {
+    m_strError = std::move(strWhy);
+    return LockState::kFailed;
 }
 
-FileUpdateLock::~FileUpdateLock() {
-    if (m_nHandle < 0) return;
-    const HANDLE h = reinterpret_cast<HANDLE>(m_nHandle);
+// The lock is a byte range of a file beside the target, which the last
+// holder's close removes (delete on close), so no lock file stays behind.
+LockState FileUpdateLock::TryLock() {
+    if (IsHeld()) return LockState::kHeld;
+    const std::string strTarget = RealPathOf(m_strPath);
+    const std::wstring wTarget = SystemPath(strTarget);
+    const std::wstring wLock = BesideTarget(wTarget, CompanionsOf(wTarget).strLock);
+    const HANDLE h =
+        CreateFileW(wLock.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD nError = GetLastError();
+        // A lock file its last holder has just closed cannot be opened until
+        // the programs still waiting on it let go of it.
+        if (nError == ERROR_ACCESS_DENIED && Exists(wLock)) return LockState::kBusy;
+        return Fail(Failed("Cannot create a file in its folder", ErrnoOf(nError)).strError);
+    }
+    OVERLAPPED whole{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                    &whole)) {
+        const DWORD nError = GetLastError();
+        CloseHandle(h);
+        if (nError == ERROR_LOCK_VIOLATION || nError == ERROR_IO_PENDING) return LockState::kBusy;
+        return Fail(Failed("Cannot lock the file", ErrnoOf(nError)).strError);
+    }
+    m_strTarget = strTarget;
+    m_strLockFile = Narrow(wLock);
+    m_nLockHandle = reinterpret_cast<std::intptr_t>(h);
+    return LockState::kHeld;
+}
+
+void FileUpdateLock::Release() {
+    if (m_nLockHandle == -1) return;
+    const HANDLE h = reinterpret_cast<HANDLE>(m_nLockHandle);
     OVERLAPPED whole{};
     UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole);
     CloseHandle(h);
+    m_nLockHandle = -1;
 }
 
 }  // namespace fw

@@ -23,15 +23,16 @@ int RoomInTable(const EntryTable& table) {
     return RoomForLines(table.GetRowCount() - 1, table.GetCapacity());
 }
 
-// Reads the whole file and hands its bytes to load. False when the file
-// cannot be read, also when it is too large for the memory left: that is a
-// file that cannot be read, and the program goes on.
+// Reads the whole file and hands its bytes and stamp to load. False when the
+// file cannot be read, also when it is too large for the memory left: that
+// is a file that cannot be read, and the program goes on.
 template <class Load>
 bool ReadAndLoad(const std::string& strPath, Load load) {
     try {
         std::string strBytes;
-        if (!ReadWholeFile(strPath, strBytes)) return false;
-        load(strBytes);
+        FileStamp stamp;
+        if (!ReadWholeFile(strPath, strBytes, &stamp)) return false;
+        load(strBytes, stamp);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -50,11 +51,59 @@ std::optional<std::string> ChooseIflFile(Platform& platform, bool bMerge) {
     return chosen->strPathName;
 }
 
+DiskSnapshot SnapshotOf(const std::string& strPath, const FileStamp& stamp,
+                        std::string_view bytes) {
+    return {strPath, stamp.nSize, stamp.nModifiedNs, HashOfBytes(bytes)};
+}
+
+// The file as it stands now when it is not what the editor knows of it;
+// nothing when it is, or when it is gone (nobody's work is lost then).
+std::optional<DiskSnapshot> ChangedOnDisk(const DiskSnapshot& known) {
+    std::string strBytes;
+    FileStamp stamp;
+    if (ReadWholeFile(known.strPath, strBytes, &stamp)) {
+        if (stamp.nSize == known.nSize && HashOfBytes(strBytes) == known.nHash) return std::nullopt;
+        return SnapshotOf(known.strPath, stamp, strBytes);
+    }
+    // A file that cannot be read (write-only, say) is judged by its stamp.
+    const std::optional<FileStamp> now = StampOfFile(known.strPath);
+    if (!now || (now->nSize == known.nSize && now->nModifiedNs == known.nModifiedNs))
+        return std::nullopt;
+    return DiskSnapshot{known.strPath, now->nSize, now->nModifiedNs, 0};
+}
+
+// Takes the update lock of the file a save writes: at once, or after a box
+// that waits for the program holding it, which the user may cancel. False
+// when it is not held: cancelled, or the user told why.
+bool TakeUpdateLock(Platform& platform, FileUpdateLock& lock) {
+    LockState state = lock.TryLock();
+    if (state == LockState::kBusy &&
+        !platform.WaitWithCancel(
+            "Waiting for another program to finish updating " + lock.Path() + "...", "Save", [&] {
+                state = lock.TryLock();
+                return state != LockState::kBusy;
+            }))
+        return false;
+    if (state == LockState::kHeld) return true;
+    ShowErrorBox(platform, "Could not save " + lock.Path() + ".\n" + lock.Error() + ".",
+                 "Error - Save");
+    return false;
+}
+
+void ShowPendingSave(Platform& platform, const std::string& strPath, const std::string& strCopy) {
+    platform.MessageBox("An interrupted save of " + strPath +
+                            " is pending: the file may hold part of its old content and part "
+                            "of the new. The whole new content is kept in " +
+                            strCopy + "; the next Save of the file writes it in first.",
+                        "Open", MsgIcon::Warning, MsgButtons::Ok);
+}
+
 }  // namespace
 
 // The end of every load that cannot keep the document: empty and untitled.
 void CIflEditorDlg::ResetToUntitled() {
     m_strFileTitle = kUntitled;
+    m_lastOnDisk.reset();
     ResetDocument();
 }
 
@@ -120,9 +169,13 @@ void CIflEditorDlg::MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor
 
 void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     m_strPathName = strPath;
+    if (const std::optional<std::string> strCopy = PendingSaveOf(strPath))
+        ShowPendingSave(m_platform, strPath, *strCopy);
     WaitCursor wait(m_platform);
-    const bool bRead =
-        ReadAndLoad(strPath, [&](std::string_view bytes) { OpenBytes(strPath, bytes, wait); });
+    const bool bRead = ReadAndLoad(strPath, [&](std::string_view bytes, const FileStamp& stamp) {
+        OpenBytes(strPath, bytes, wait);
+        if (!m_bUntitled) m_lastOnDisk = SnapshotOf(strPath, stamp, bytes);
+    });
     if (!bRead) {
         wait.End();
         ShowErrorBox(m_platform, "Could not open file. Resetting.", "Error - Open");
@@ -145,8 +198,9 @@ void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
     const std::optional<std::string> strPath = ChosenOrDroppedIflFile(true);
     if (!strPath) return;
     WaitCursor wait(m_platform);
-    const bool bRead =
-        ReadAndLoad(*strPath, [&](std::string_view bytes) { MergeBytes(nInsertAt, bytes, wait); });
+    const bool bRead = ReadAndLoad(*strPath, [&](std::string_view bytes, const FileStamp&) {
+        MergeBytes(nInsertAt, bytes, wait);
+    });
     if (!bRead) {
         wait.End();
         ShowErrorBox(m_platform, kMsgMergeNotOpened, "Error - Merge");
@@ -163,27 +217,60 @@ CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
         m_strPathName = chosen->strPathName;
         m_strFileTitle = chosen->strFileName;
     }
-    WaitCursor wait(m_platform);
-    // Every row but the End row, which is never written.
-    const std::vector<Entry>& rows = m_table.Rows();
-    const std::span<const Entry> lines(rows.data(), rows.empty() ? 0 : rows.size() - 1);
-    FileResult result;
+    std::string strBytes;
     {
-        // Serialises this save with other programs updating the same file
-        // (framewright-cli merge).
-        const FileUpdateLock lock(m_strPathName);
-        result = WriteFileSafely(m_strPathName, FormatIflFile(lines));
+        WaitCursor wait(m_platform);
+        // Every row but the End row, which is never written.
+        const std::vector<Entry>& rows = m_table.Rows();
+        strBytes =
+            FormatIflFile(std::span<const Entry>(rows.data(), rows.empty() ? 0 : rows.size() - 1));
     }
-    wait.End();
-    if (!result) {
-        ShowErrorBox(m_platform, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
-                     "Error - Save");
-        return SaveOutcome::Failed;
-    }
+    const SaveOutcome outcome = WriteDocument(strBytes);
+    if (outcome != SaveOutcome::Written) return outcome;
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
     m_bModified = 0;
     m_bUntitled = 0;
     return SaveOutcome::Written;
+}
+
+// Writes the document under the file's update lock, which serialises this
+// save with every other program updating the file (framewright-cli merge):
+// first an interrupted save of the file is completed, then, when the file
+// is not what the editor last read or wrote, the user is asked whether to
+// write over it. The lock is not held while the question is open; a file
+// that changes again meanwhile is asked about again.
+CIflEditorDlg::SaveOutcome CIflEditorDlg::WriteDocument(const std::string& strBytes) {
+    std::optional<DiskSnapshot> agreed;  // a file the user has said may go
+    for (;;) {
+        FileUpdateLock lock(m_strPathName);
+        if (!TakeUpdateLock(m_platform, lock)) return SaveOutcome::Failed;
+        WaitCursor wait(m_platform);
+        FileResult result = CompletePendingSave(lock);
+        if (result && m_lastOnDisk && m_lastOnDisk->strPath == m_strPathName) {
+            const std::optional<DiskSnapshot> now = ChangedOnDisk(*m_lastOnDisk);
+            if (now && now != agreed) {
+                lock.Release();
+                wait.End();
+                if (m_platform.MessageBox(
+                        m_strPathName + " has changed on disk since it was opened. Overwrite it?",
+                        "Save", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+                    return SaveOutcome::Failed;
+                agreed = now;
+                continue;
+            }
+        }
+        if (result) result = WriteFileSafely(lock, strBytes);
+        if (result) {
+            m_lastOnDisk = SnapshotOf(m_strPathName,
+                                      StampOfFile(m_strPathName).value_or(FileStamp{}), strBytes);
+            return SaveOutcome::Written;
+        }
+        lock.Release();
+        wait.End();
+        ShowErrorBox(m_platform, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
+                     "Error - Save");
+        return SaveOutcome::Failed;
+    }
 }
 
 bool CIflEditorDlg::ConfirmSaveChanges() {

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -280,6 +282,23 @@ bool RunSmallDialog(QWidget* pParent, CSmallDialog& dialog, Platform& platform) 
     const bool bOK = window.exec() == QDialog::Accepted;
     dialog.Attach(nullptr, nullptr);
     return bOK;
+}
+
+bool RunWaitBox(QWidget* pParent, const QString& strText, const QString& strCaption,
+                const std::function<bool()>& done) {
+    QMessageBox box(QMessageBox::Information, strCaption, strText, QMessageBox::Cancel, pParent);
+    box.setTextFormat(Qt::PlainText);
+    bool bDone = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&]() {
+        if (!done()) return;
+        bDone = true;
+        poll.stop();
+        box.accept();
+    });
+    poll.start(100);
+    box.exec();
+    return bDone;
 }
 
 }  // namespace fw::ui

@@ -150,6 +150,11 @@ std::vector<std::string> QtPlatform::OpenFramesDialog(const std::string& strFold
     return paths;
 }
 
+bool QtPlatform::WaitWithCancel(const std::string& strText, const std::string& strCaption,
+                                const std::function<bool()>& done) {
+    return RunWaitBox(m_pWindow, ToQString(strText), ToQString(strCaption), done);
+}
+
 void QtPlatform::BeginWaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

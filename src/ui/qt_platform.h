@@ -28,6 +28,8 @@ public:
     std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions& options) override;
     std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions& options) override;
     std::vector<std::string> OpenFramesDialog(const std::string& strFolder) override;
+    bool WaitWithCancel(const std::string& strText, const std::string& strCaption,
+                        const std::function<bool()>& done) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void SetCaption(const std::string& strCaption) override;

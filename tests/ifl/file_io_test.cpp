@@ -68,6 +68,24 @@ TEST(WriteFileSafely, ReplacesTheFileALinkPointsTo) {
 }
 #endif
 
+// Two holders of one file's lock, in one program or two, never hold it at
+// once; the lock leaves no file behind.
+TEST(FileUpdateLock, IsBusyWhileAnotherHoldsIt) {
+    TempFolder folder;
+    const std::string strPath = folder.Write("f.ifl", "old\r\n");
+    FileUpdateLock first(strPath), second(strPath);
+    ASSERT_EQ(first.TryLock(), LockState::kHeld) << first.Error();
+    EXPECT_EQ(second.TryLock(), LockState::kBusy);
+    EXPECT_EQ(WaitForUpdateLock(second, 0), LockState::kBusy);
+    EXPECT_EQ(WriteFileSafely(strPath, "new\r\n").strError, "Another program is updating the file");
+    ASSERT_TRUE(WriteFileSafely(first, "new\r\n"));
+    first.Release();
+    EXPECT_EQ(second.TryLock(), LockState::kHeld) << second.Error();
+    second.Release();
+    EXPECT_EQ(folder.Read("f.ifl"), "new\r\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"f.ifl"});
+}
+
 TEST(WriteFileSafely, FailureNamesTheReasonAndLeavesNothingBehind) {
     TempFolder folder;
     // No folder to write in.

@@ -132,14 +132,15 @@ TEST(WriteFileSafely, SavesAFileThatIsAMountPoint) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"box", "host.ifl"}));
 }
 
-// When the write in place fails (here a small file system that holds the
-// temporary copy but not both it and the grown file), the synced temporary
-// copy stays and the message says where it is.
-TEST(WriteFileSafely, KeepsTheCopyWhenTheWriteInPlaceFails) {
+// A write in place first makes the file as long as its new content, so a
+// disk too full for it (here a small file system that holds the new copy but
+// not the grown file too) fails before a byte of the old content is written
+// over, and nothing is left behind.
+TEST(WriteFileSafely, AFullDiskFailsBeforeTheWriteInPlace) {
     TempFolder folder;
     const std::string strRoot = folder.Path("small");
     std::filesystem::create_directory(strRoot);
-    const std::string strNew(40 << 10, 'n');
+    const std::string strOld(4 << 10, 'o');
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t pid = fork();
@@ -150,20 +151,22 @@ TEST(WriteFileSafely, KeepsTheCopyWhenTheWriteInPlaceFails) {
             _exit(77);
         if (mount("tmpfs", strRoot.c_str(), "tmpfs", 0, "size=64k") != 0) _exit(77);
         const std::string strPath = strRoot + "/a.ifl";
-        std::ofstream(strPath, std::ios::binary) << std::string(4 << 10, 'o');
+        std::ofstream(strPath, std::ios::binary) << strOld;
         if (link(strPath.c_str(), (strRoot + "/b.ifl").c_str()) != 0) _exit(77);
-        const FileResult r = WriteFileSafely(strPath, strNew);
-        const std::string strKept = " The new content is kept in " + strRoot + "/.a.ifl.";
-        const size_t nAt = r.strError.find(strKept);
-        if (r || nAt == std::string::npos) {
-            const std::string strWhy = r ? "the save succeeded" : r.strError;
-            (void)!write(report[1], strWhy.data(), strWhy.size());
-            _exit(1);
+        const FileResult r = WriteFileSafely(strPath, std::string(40 << 10, 'n'));
+        std::string strWhy;
+        if (r)
+            strWhy = "the save succeeded";
+        else if (r.strError != std::string("Writing failed: ") + std::strerror(ENOSPC))
+            strWhy = r.strError;
+        for (const char* pszName : {"/a.ifl", "/b.ifl"}) {
+            std::ifstream in(strRoot + pszName, std::ios::binary);
+            if (std::string{std::istreambuf_iterator<char>(in), {}} != strOld)
+                strWhy += std::string(" ") + pszName + " changed";
         }
-        const std::string strTemp = r.strError.substr(nAt + strKept.size() - (strRoot.size() + 8));
-        std::ifstream in(strTemp, std::ios::binary);
-        const std::string strRead{std::istreambuf_iterator<char>(in), {}};
-        const std::string strWhy = strRead == strNew ? "" : "the copy " + strTemp + " is not whole";
+        if (std::distance(std::filesystem::directory_iterator(strRoot),
+                          std::filesystem::directory_iterator()) != 2)
+            strWhy += " a file was left behind";
         (void)!write(report[1], strWhy.data(), strWhy.size());
         _exit(strWhy.empty() ? 0 : 1);
     }

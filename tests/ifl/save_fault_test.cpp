@@ -161,33 +161,5 @@ TEST_F(SaveFault, FailedSaveAtThePromptKeepsTheDocumentOpen) {
     EXPECT_EQ(Snapshot(folder), before);
 }
 
-// The editor's save takes the lock framewright-cli merge holds while it
-// updates a file: a save that comes while another program updates the file
-// waits, and its content is the one that stays.
-TEST_F(SaveFault, SaveWaitsForAnUpdateInProgress) {
-    Prepare("plain.ifl");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const std::string strPath = folder.Path("plain.ifl");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const FileUpdateLock lock(strPath);
-        if (write(ready[1], "x", 1) != 1) _exit(2);
-        usleep(300'000);
-        _exit(lock.IsHeld() && WriteFileSafely(strPath, "other.tga\r\n") ? 0 : 1);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    Click(IDC_FILE_SAVE);
-    int nStatus = 0;
-    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
-    EXPECT_EQ(folder.Read("plain.ifl"), "old.tga\r\nnew1.tga\r\nnew2.tga\r\n");
-    EXPECT_FALSE(dlg.IsModified());
-    close(ready[0]);
-    close(ready[1]);
-}
-
 }  // namespace
 }  // namespace fw::test

@@ -2,12 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace fw::test {
 
 FakePlatform::~FakePlatform() {
     EXPECT_TRUE(m_expected.empty())
         << "a message box that was expected did not show: \"" << m_expected.front().strText << "\"";
     EXPECT_TRUE(m_dialogScripts.empty()) << "an expected dialog did not open";
+    EXPECT_TRUE(m_waitAnswers.empty()) << "an expected wait box did not show";
+}
+
+bool FakePlatform::WaitWithCancel(const std::string& strText, const std::string& strCaption,
+                                  const std::function<bool()>& done) {
+    m_waitTexts.push_back(strText);
+    EXPECT_EQ(m_nWaitDepth, 0) << "the wait cursor is still shown under \"" << strText << "\"";
+    EXPECT_EQ(strCaption, "Save");
+    if (m_waitAnswers.empty()) {
+        ADD_FAILURE() << "unexpected wait box: \"" << strText << "\"";
+        return false;
+    }
+    const WaitAnswer answer = m_waitAnswers.front();
+    m_waitAnswers.pop_front();
+    EXPECT_EQ(strText, answer.strText);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int nAsked = 0;; ++nAsked) {
+        if (answer.bCancel && nAsked == answer.nRefusals) return false;
+        if (done()) {
+            EXPECT_FALSE(answer.bCancel) << "the wait ended before Cancel was pressed";
+            return true;
+        }
+        if (nAsked == 0 && answer.whileShown) answer.whileShown();
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the wait box never closed: \"" << strText << "\"";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void FakePlatform::ExpectMessage(std::string strText, std::string strCaption, MsgResult answer) {
@@ -86,7 +118,7 @@ bool FakePlatform::RunModal(CSmallDialog& dialog) {
 
 bool FakePlatform::AllExpectationsMet() const {
     return m_expected.empty() && m_dialogScripts.empty() && m_openAnswers.empty() &&
-           m_saveAnswers.empty() && m_framesAnswers.empty();
+           m_saveAnswers.empty() && m_framesAnswers.empty() && m_waitAnswers.empty();
 }
 
 }  // namespace fw::test

@@ -48,6 +48,15 @@ public:
     void AnswerFrames(std::vector<std::string> paths) {
         m_framesAnswers.push_back(std::move(paths));
     }
+    // Queues the answer to the next wait box, which must show this text:
+    // with bCancel, Cancel once done has said no nRefusals times; otherwise
+    // the box waits until done says yes (failing the test after 20 s).
+    // whileShown, when given, runs once after done first said no: what
+    // another program does while the box is up.
+    void ExpectWait(std::string strText, bool bCancel, int nRefusals = 1,
+                    std::function<void()> whileShown = {}) {
+        m_waitAnswers.push_back({std::move(strText), bCancel, nRefusals, std::move(whileShown)});
+    }
     // Queues the script that runs the next small dialog; it returns true for
     // OK, false for Cancel.
     void ExpectDialog(int nTemplateId, DialogScript script);
@@ -57,6 +66,8 @@ public:
     std::optional<ChosenFile> OpenFileDialog(const FileDialogOptions& options) override;
     std::optional<ChosenFile> SaveFileDialog(const FileDialogOptions& options) override;
     std::vector<std::string> OpenFramesDialog(const std::string& strFolder) override;
+    bool WaitWithCancel(const std::string& strText, const std::string& strCaption,
+                        const std::function<bool()>& done) override;
     void BeginWaitCursor() override {
         ++m_nWaitDepth;
         ++m_nWaitCursorsShown;
@@ -70,6 +81,7 @@ public:
     bool AllExpectationsMet() const;
 
     std::vector<ShownMessage> m_messages;
+    std::vector<std::string> m_waitTexts;  // every wait box shown
     std::vector<FileDialogOptions> m_openRequests, m_saveRequests;
     std::vector<std::string> m_framesRequests;  // the folder each frames dialog starts in
     std::vector<int> m_dialogsRun;
@@ -84,7 +96,14 @@ private:
         std::string strText, strCaption;
         MsgResult answer;
     };
+    struct WaitAnswer {
+        std::string strText;
+        bool bCancel;
+        int nRefusals;
+        std::function<void()> whileShown;
+    };
     std::deque<Expected> m_expected;
+    std::deque<WaitAnswer> m_waitAnswers;
     std::deque<std::optional<ChosenFile>> m_openAnswers, m_saveAnswers;
     std::deque<std::vector<std::string>> m_framesAnswers;
     std::deque<std::pair<int, DialogScript>> m_dialogScripts;

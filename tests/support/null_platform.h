@@ -5,6 +5,7 @@
 // platform and the fuzzer's. No test framework, so benchmarks and the fuzzer
 // link it too.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +81,11 @@ public:
     }
     // The frames dialog answers as if cancelled.
     std::vector<std::string> OpenFramesDialog(const std::string&) override { return {}; }
+    // Nobody is there to wait: the box is cancelled at once.
+    bool WaitWithCancel(const std::string&, const std::string&,
+                        const std::function<bool()>&) override {
+        return false;
+    }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     void SetCaption(const std::string& strCaption) override { m_strCaption = strCaption; }
