@@ -41,6 +41,7 @@ EntryListModel::~EntryListModel() {
 }
 
 void EntryListModel::SetHighlight(const QBrush& background, const QBrush& text) {
+    if (background == m_highlight && text == m_highlightedText) return;
     m_highlight = background;
     m_highlightedText = text;
     if (m_table.GetRowCount() > 0)
@@ -53,7 +54,11 @@ QColor EntryListModel::MissingColourOn(const QColor& base) {
 }
 
 void EntryListModel::SetMissingColour(const QColor& colour) {
+    if (colour == m_missingColour) return;
     m_missingColour = colour;
+    if (!m_missingAt.empty())
+        Q_EMIT dataChanged(index(0, 0), index(m_table.GetRowCount() - 1, kColumnCount - 1),
+                           {Qt::ForegroundRole});
 }
 
 bool EntryListModel::IsMissing(int nRow) const {

@@ -1154,6 +1154,75 @@ private Q_SLOTS:
         QVERIFY(shot.save(folder + "/main_window.png"));
     }
 
+    // Plain, missing, selected, and selected and missing rows all read on a
+    // light desktop and on a dark one the editor turns to while it runs.
+    void ListReadsOnLightAndDarkPalettes() {
+        WriteFile(m_dir.filePath("a.tga"), "");
+        const QString strList = m_dir.filePath("shades.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\na.tga\r\nb.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        TypeInto(Edit(IDC_START), "3");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        TypeInto(Edit(IDC_NUMBER), "2");
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Return);
+        Window().Marks().Settle();
+        QCOMPARE(Highlights(), (std::vector<bool>{false, false, true, true, false}));
+
+        QPalette dark;
+        for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)},
+                                    {QPalette::WindowText, QColor(230, 230, 230)},
+                                    {QPalette::Base, QColor(30, 30, 30)},
+                                    {QPalette::AlternateBase, QColor(45, 45, 45)},
+                                    {QPalette::Text, QColor(230, 230, 230)},
+                                    {QPalette::Button, QColor(53, 53, 53)},
+                                    {QPalette::ButtonText, QColor(230, 230, 230)},
+                                    {QPalette::Highlight, QColor(42, 130, 218)},
+                                    {QPalette::HighlightedText, QColor(0, 0, 0)}})
+            dark.setColor(role, colour);
+        const QPalette light = QApplication::style()->standardPalette();
+        const QPalette before = QApplication::palette();
+        // How far a cell's text stands from its background in lightness: its
+        // most common colour is the background, the text the pixel farthest
+        // from it.
+        const auto contrast = [this](const QImage& image, int nRow) {
+            const QRect cell = List()->visualRect(List()->model()->index(nRow, 1));
+            QHash<QRgb, int> counts;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) ++counts[image.pixel(x, y)];
+            QRgb background = counts.constBegin().key();
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+                if (it.value() > counts[background]) background = it.key();
+            const int nBackground = QColor(background).lightness();
+            int nFarthest = 0;
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+                nFarthest = std::max(nFarthest, qAbs(QColor(it.key()).lightness() - nBackground));
+            return nFarthest;
+        };
+        for (const auto& [pszName, palette] : {std::pair{"light", light}, {"dark", dark}}) {
+            QApplication::setPalette(palette);
+            QCoreApplication::processEvents();
+            const QImage shot = List()->viewport()->grab().toImage();
+            QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+            QVERIFY(shot.save(QStringLiteral(FW_BUILD_DIR "/screenshots/list_%1.png")
+                                  .arg(QLatin1String(pszName))));
+            // The rows' own background is the palette's.
+            const QRect plain = List()->visualRect(List()->model()->index(0, 1));
+            QCOMPARE(shot.pixelColor(plain.right() - 1, plain.center().y()),
+                     palette.color(QPalette::Base));
+            for (int r = 0; r < 4; ++r)
+                QVERIFY2(contrast(shot, r) >= 100,
+                         qPrintable(QStringLiteral("%1 palette, row %2: %3")
+                                        .arg(QLatin1String(pszName))
+                                        .arg(r)
+                                        .arg(contrast(shot, r))));
+        }
+        QApplication::setPalette(before);
+    }
+
     void MarksEntriesWhoseImageIsMissing() {
         WriteFile(m_dir.filePath("a.tga"), "only its presence counts");
         const QString strList = m_dir.filePath("walk.ifl");
