@@ -320,6 +320,59 @@ private Q_SLOTS:
         QVERIFY(!List()->selectionModel()->hasSelection());
     }
 
+    // A screen reader opens the Ext list, walks its items and chooses one,
+    // which Add then uses; a typed text outlives a look at the list.
+    void ScreenReadersChooseAnExtFromItsList() {
+        QAccessibleInterface* pExt = QAccessible::queryAccessibleInterface(Combo());
+        QCOMPARE(pExt->role(), QAccessible::ComboBox);
+        QAccessibleActionInterface* pActions = pExt->actionInterface();
+        QVERIFY(pActions);
+        QVERIFY(pActions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        const auto open = [&]() {
+            pActions->doAction(QAccessibleActionInterface::showMenuAction());
+            QTRY_VERIFY(Combo()->view()->isVisible());
+            QVERIFY(pExt->state().expanded);
+        };
+        const auto close = [&]() {
+            pActions->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!Combo()->view()->isVisible());
+        };
+
+        open();
+        QAccessibleInterface* pList = pExt->child(0);
+        QVERIFY(pList);
+        QCOMPARE(pList->role(), QAccessible::List);
+        QCOMPARE(pList->parent(), pExt);
+        QCOMPARE(pExt->indexOfChild(pList), 0);
+        QStringList items;
+        QAccessibleInterface* pPng = nullptr;
+        for (int i = 0; i < pList->childCount(); ++i) {
+            QAccessibleInterface* pItem = pList->child(i);
+            if (!pItem || pItem->role() != QAccessible::ListItem) continue;
+            items << pItem->text(QAccessible::Name);
+            if (items.constLast() == QLatin1String("png")) pPng = pItem;
+        }
+        QCOMPARE(items, QStringList({"tga", "tif", "gif", "jpg", "bmp", "psd", "rgb", "png", "rla",
+                                     "cin", "yuv"}));
+        QVERIFY(pPng && pPng->actionInterface());
+        pPng->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        close();
+        QCOMPARE(Combo()->currentText(), QStringLiteral("png"));
+        QCOMPARE(pExt->text(QAccessible::Name), QStringLiteral("Ext"));
+        QCOMPARE(pExt->text(QAccessible::Value), QStringLiteral("png"));
+        TypeInto(Edit(IDC_PREFIX), "walk");
+        Button(IDC_EDIT_ADD)->click();
+        QCOMPARE(Cell(0, 1), QStringLiteral("walk0000"));
+        QCOMPARE(Cell(0, 2), QStringLiteral("png"));
+
+        // The list opens on png, the item last chosen; closing it chooses
+        // nothing.
+        TypeInto(Combo()->lineEdit(), "exr");
+        open();
+        close();
+        QCOMPARE(pExt->text(QAccessible::Value), QStringLiteral("exr"));
+    }
+
     // The tooltips written out again on purpose, not read from the window's
     // string table: the test checks the texts a user sees, so a wrong entry
     // in that table must not pass by being compared with itself.
