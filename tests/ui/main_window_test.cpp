@@ -958,6 +958,7 @@ private Q_SLOTS:
             WriteFile(m_dir.filePath(pszName), "");
         QString title;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        bool bQtsOwn = true;
         QString boxTitle, boxText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::TextFormat format = Qt::AutoText;
@@ -981,6 +982,7 @@ private Q_SLOTS:
             }
             title = pDialog->windowTitle();
             mode = pDialog->fileMode();
+            bQtsOwn = pDialog->testOption(QFileDialog::DontUseNativeDialog);
             pDialog->setDirectory(m_dir.path());
             pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("walk.0002.tga");
             pNote = answerNote();
@@ -992,6 +994,8 @@ private Q_SLOTS:
         QTRY_VERIFY(pNote && pNote->Answered());
         QCOMPARE(title, QStringLiteral("Add Existing Frames"));
         QCOMPARE(mode, QFileDialog::ExistingFiles);
+        // The desktop's dialog where it has one (the tests ask for Qt's).
+        QVERIFY(!bQtsOwn);
         QCOMPARE(boxTitle, QStringLiteral("Framewright"));
         QCOMPARE(boxText, QStringLiteral("Inserted 3 frames of walk.####.tga (1-4). Missing: 3."));
         QCOMPARE(icon, QMessageBox::Information);
