@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPalette>
-#include <QTextDocument>
 #include <algorithm>
 #include <climits>
 
@@ -16,13 +15,6 @@ namespace fw::ui {
 namespace {
 const char* const kHeaders[kColumnCount] = {"Entry #", "File Title", "Ext", "M"};
 
-// A tooltip shows text that looks like markup as markup: such a text goes
-// escaped, so that what shows is the text itself.
-QString PlainToolTip(const QString& text) {
-    if (!Qt::mightBeRichText(text)) return text;
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
-           QStringLiteral("</p>");
-}
 const QList<int> kMissingRoles = {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole,
                                   Qt::AccessibleDescriptionRole};
 }  // namespace

@@ -22,6 +22,9 @@ EntryListView::EntryListView(QWidget* pParent) : QTreeView(pParent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long path keeps its end, where the frame number and extension are;
+    // the tooltip holds the whole text.
+    setTextElideMode(Qt::ElideMiddle);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void framesShowEachEntryForItsHold();
     void missingImagesAreListed();
     void entriesAreShownAsPlainText();
+    void longNamesKeepTheirFrameNumbers();
     void imagesAsRenderersWriteThem();
     void rereadsWhatChangedOnDisk();
     void keysStepAndPlay();
@@ -338,6 +340,33 @@ void PreviewTest::entriesAreShownAsPlainText() {
     QCOMPARE(MissingList().size(), entries.size());
     QVERIFY(MissingList().contains(QStringLiteral("Entry 1: <h1>big</h1>.png: missing")));
     QVERIFY(QDir::setCurrent(strOldCurrent));
+}
+
+// A path too long for the window keeps its end in sight, where the frame
+// number is; the label holds it whole and shows it whole in its tooltip.
+void PreviewTest::longNamesKeepTheirFrameNumbers() {
+    const QString strPath = QStringLiteral("renders/shot_010/beauty_pass_v003/left_eye/") +
+                            QString(80, QLatin1Char('x')) + QStringLiteral("/walk.");
+    OpenEditor({strPath + "0041.png", strPath + "0042.png"});
+    OpenPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pPreview));
+    m_pPreview->Settle();
+    auto* pEntry = m_pPreview->findChild<QLabel*>("entryLabel");
+    QVERIFY(pEntry);
+    QVERIFY2(pEntry->width() > m_pPreview->width() * 3 / 4,
+             qPrintable(QString::number(pEntry->width())));
+    const QImage first = pEntry->grab().toImage();
+    Click("forward");
+    m_pPreview->Settle();
+    QCOMPARE(Text("entryLabel"), "Entry 2: " + strPath + "0042.png");
+    QVERIFY(pEntry->grab().toImage() != first);
+    QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+    QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_long.png")));
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), pEntry->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(pEntry, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), Text("entryLabel"));
+    QToolTip::hideText();
 }
 
 void PreviewTest::imagesAsRenderersWriteThem() {

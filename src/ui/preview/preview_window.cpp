@@ -8,22 +8,26 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStringListModel>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
 
 #include "core/ifl_editor_dlg.h"
+#include "ui/entry_list_model.h"
 #include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
@@ -44,6 +48,37 @@ constexpr qint64 kSecondNs = 1'000'000'000;
 QString Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? pszOne : pszMany);
 }
+
+// A one-line label whose text, when wider than the label, is shown cut in
+// the middle: a long path keeps its end, where the frame number and the
+// extension are. The label holds the whole text (screen readers read it)
+// and shows it in its tooltip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        return QSize(fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height());
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()),
+                              foregroundRole());
+    }
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() != QEvent::ToolTip) return QLabel::event(pEvent);
+        if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+            QToolTip::showText(static_cast<QHelpEvent*>(pEvent)->globalPos(), PlainToolTip(text()),
+                               this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -180,23 +215,26 @@ QWidget* PreviewWindow::BuildInfo() {
     auto* pInfo = new QWidget(this);
     auto* pGrid = new QGridLayout(pInfo);
     pGrid->setContentsMargins(0, 0, 0, 0);
-    auto label = [&](const char* pszName, int nRow, int nColumn) {
-        auto* pLabel = new QLabel(pInfo);
+    auto label = [&](QLabel* pLabel, const char* pszName, int nRow, int nColumn, int nColumns) {
         pLabel->setObjectName(QLatin1String(pszName));
         // The labels quote entries and paths: shown as they are, never as
         // markup that could load a file.
         pLabel->setTextFormat(Qt::PlainText);
-        pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        pGrid->addWidget(pLabel, nRow, nColumn);
+        pGrid->addWidget(pLabel, nRow, nColumn, 1, nColumns);
         return pLabel;
     };
-    m_pFrameLabel = label("frameLabel", 0, 0);
-    m_pLengthLabel = label("lengthLabel", 0, 1);
-    m_pEntryLabel = label("entryLabel", 1, 0);
-    m_pBehindLabel = label("behindLabel", 1, 1);
-    m_pMissingLabel = label("missingLabel", 2, 0);
-    m_pEntryLabel->setMinimumWidth(200);
-    m_pBehindLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    auto selectable = [&](const char* pszName, int nRow, int nColumn) {
+        QLabel* pLabel = label(new QLabel(pInfo), pszName, nRow, nColumn, 1);
+        pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return pLabel;
+    };
+    m_pFrameLabel = selectable("frameLabel", 0, 0);
+    m_pLengthLabel = selectable("lengthLabel", 0, 1);
+    // The entry's name may be a long path: the whole width is its.
+    m_pEntryLabel = label(new ElidedLabel(pInfo), "entryLabel", 1, 0, 2);
+    m_pMissingLabel = selectable("missingLabel", 2, 0);
+    m_pBehindLabel = selectable("behindLabel", 2, 1);
+    ColourBehindLabel();
     m_pMissingModel = new QStringListModel(this);
     m_pMissingList = new QListView(pInfo);
     m_pMissingList->setObjectName(QStringLiteral("missingList"));
@@ -213,6 +251,13 @@ QWidget* PreviewWindow::BuildInfo() {
     pGrid->setColumnStretch(0, 1);
     pGrid->setColumnStretch(1, 1);
     return pInfo;
+}
+
+void PreviewWindow::ColourBehindLabel() {
+    QPalette pal = m_pBehindLabel->palette();
+    pal.setColor(QPalette::WindowText,
+                 EntryListModel::MissingColourOn(palette().color(QPalette::Window)));
+    m_pBehindLabel->setPalette(pal);
 }
 
 void PreviewWindow::Attach(bool bOn) {
@@ -628,6 +673,7 @@ void PreviewWindow::closeEvent(QCloseEvent* pEvent) {
 }
 
 bool PreviewWindow::event(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::PaletteChange && m_pBehindLabel) ColourBehindLabel();
     // F5 here reads the images again; the editor's F5 (opening this window)
     // must not take it first.
     if (pEvent->type() == QEvent::ShortcutOverride &&

@@ -88,6 +88,8 @@ private:
     }
 
     void BuildControls();
+    // The warning's red, one that reads on the window's background.
+    void ColourBehindLabel();
     QWidget* BuildTransport();
     void BuildRate(QWidget* pRow);
     QWidget* BuildInfo();
