@@ -25,7 +25,7 @@ class FileChecker {
 public:
     FileChecker(const std::string& strPath, ImageProbe* pImages, bool bDecode, std::ostream& out)
         : m_strPath(strPath),
-          m_strFolder(FolderOfPath(strPath)),
+          m_strFolder(ListFolderOf(strPath)),
           m_pImages(pImages),
           m_bDecode(bDecode),
           m_out(out) {}

@@ -1211,6 +1211,39 @@ private Q_SLOTS:
         QVERIFY(shot.save(folder + "/main_window.png"));
     }
 
+    // Save As makes the document untitled to ask for a name; cancelled, the
+    // images are still looked for in the list's folder, not the working one.
+    void MarksKeepTheListsFolderWhenSaveAsIsCancelled() {
+        QTemporaryDir elsewhere;
+        const QString strWorking = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        WriteFile(m_dir.filePath("a.tga"), "");
+        const QString strList = m_dir.filePath("kept.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        const auto marked = [this]() {
+            Window().Marks().Settle();
+            QStringList rows;
+            for (int r = 0; r < List()->model()->rowCount(); ++r)
+                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
+            return rows;
+        };
+        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        ModalAnswer cancel([](QWidget* pModal) { pModal->close(); });
+        Button(IDC_FILE_SAVE_AS)->click();
+        QVERIFY(cancel.Answered());
+        QVERIFY(Dlg().IsUntitled());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&Window(), &activate);
+        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        QCOMPARE(List()->model()->index(1, 1).data(Qt::ToolTipRole).toString(),
+                 "Image missing: " + m_dir.filePath("b.tga"));
+        QVERIFY(QDir::setCurrent(strWorking));
+    }
+
     // Plain, missing, selected, and selected and missing rows all read on a
     // light desktop and on a dark one the editor turns to while it runs.
     void ListReadsOnLightAndDarkPalettes() {
