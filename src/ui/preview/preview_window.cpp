@@ -37,13 +37,14 @@ namespace fw::ui {
 
 namespace {
 
-constexpr int kMinRate = 1;
-constexpr int kMaxRate = 120;
-constexpr int kDefaultRate = 30;
+// The rates players offer; 24, the rate of film and most animation, first
+// taken.
+const char* const kOfferedRates[] = {"23.976", "24", "25",    "29.97", "30",
+                                     "48",     "50", "59.94", "60"};
+constexpr const char* kDefaultRate = "24";
 // Images decoded ahead of the one on screen, at most; fewer when the
 // cache's budget holds fewer.
 constexpr int kAhead = 8;
-constexpr qint64 kSecondNs = 1'000'000'000;
 
 QString Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? pszOne : pszMany);
@@ -131,8 +132,8 @@ void PreviewWindow::BuildControls() {
     connect(m_pSlider, &QSlider::valueChanged, this, &PreviewWindow::OnSlider);
     pLayout->addWidget(m_pSlider);
     pLayout->addWidget(BuildTransport());
-    m_pRateNote =
-        new QLabel(QStringLiteral("The frame rate is a whole number from 1 to 120."), this);
+    m_pRateNote = new QLabel(
+        QStringLiteral("The frame rate is a number from 1 to 120, such as 24 or 23.976."), this);
     m_pRateNote->setObjectName(QStringLiteral("rateNote"));
     m_pRateNote->hide();
     pLayout->addWidget(m_pRateNote);
@@ -193,15 +194,15 @@ void PreviewWindow::BuildRate(QWidget* pRow) {
     m_pRate->setObjectName(QStringLiteral("rate"));
     m_pRate->setEditable(true);
     m_pRate->setInsertPolicy(QComboBox::NoInsert);
-    m_pRate->addItems(
-        {QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("60")});
-    m_pRate->setCurrentIndex(m_pRate->findText(QString::number(kDefaultRate)));
-    // Digits only; the range is checked when the rate is taken, with a note.
-    m_pRate->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_pRate));
+    for (const char* pszRate : kOfferedRates) m_pRate->addItem(QLatin1String(pszRate));
+    m_pRate->setCurrentIndex(m_pRate->findText(QLatin1String(kDefaultRate)));
+    // A number with up to three decimals; the range is checked when the rate
+    // is taken, with a note.
+    m_pRate->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}([.,][0-9]{0,3})?")), m_pRate));
     m_pRate->setToolTip(QStringLiteral("Frames per second, 1 to 120"));
     m_pRate->setAccessibleName(QStringLiteral("Frame rate"));
-    m_pRate->setMinimumContentsLength(4);
+    m_pRate->setMinimumContentsLength(6);
     pRateLabel->setBuddy(m_pRate);
     connect(m_pRate, &QComboBox::currentTextChanged, this, &PreviewWindow::OnRateText);
     connect(m_pRate, &QComboBox::currentIndexChanged, this, &PreviewWindow::OnRateEdited);
@@ -407,8 +408,8 @@ void PreviewWindow::UpdateLength() {
     const std::int64_t nFrames = m_seq.GetFrameCount();
     m_pLengthLabel->setText(QStringLiteral("Length: %1, %2 s at %3 fps")
                                 .arg(Plural(nFrames, "frame", "frames"))
-                                .arg(m_seq.LengthSeconds(m_nRate), 0, 'f', 2)
-                                .arg(m_nRate));
+                                .arg(m_seq.LengthSeconds(m_rate.Fps()), 0, 'f', 2)
+                                .arg(TextOf(m_rate)));
 }
 
 void PreviewWindow::OnScanned(const ImageScanResult& result) {
@@ -530,7 +531,7 @@ void PreviewWindow::AnchorNow() {
 }
 
 qint64 PreviewWindow::DueNs() const {
-    return m_nAnchorNs + m_nNextIndex * kSecondNs / m_nRate;
+    return m_nAnchorNs + m_rate.NsToFrame(m_nNextIndex);
 }
 
 std::int64_t PreviewWindow::NextFrame() const {
@@ -548,7 +549,7 @@ bool PreviewWindow::IsFrameReady(std::int64_t nFrame) const {
 void PreviewWindow::OnTick() {
     if (!m_bPlaying) return;
     const qint64 nNow = m_pClock->NowNs();
-    const qint64 nPeriod = kSecondNs / m_nRate;
+    const qint64 nPeriod = m_rate.NsToFrame(1);
     while (m_bPlaying && nNow >= DueNs()) {
         const std::int64_t nNext = NextFrame();
         if (nNext < 0) {
@@ -606,31 +607,20 @@ void PreviewWindow::OnDecoded(const QByteArray& path) {
 
 // --- controls -------------------------------------------------------------------
 
-namespace {
-
-// The rate a text gives, or 0 when it gives none.
-int RateOf(const QString& strText) {
-    bool bOk = false;
-    const int nRate = strText.toInt(&bOk);
-    return bOk && nRate >= kMinRate && nRate <= kMaxRate ? nRate : 0;
-}
-
-}  // namespace
-
 void PreviewWindow::OnRateText(const QString& strText) {
-    m_pRateNote->setVisible(RateOf(strText) == 0);
+    m_pRateNote->setVisible(!FrameRateOf(strText));
 }
 
 void PreviewWindow::OnRateEdited() {
-    const int nRate = RateOf(m_pRate->currentText());
+    const std::optional<FrameRate> rate = FrameRateOf(m_pRate->currentText());
     m_pRateNote->hide();
-    if (nRate == 0) {
+    if (!rate) {
         // A field left empty or out of range goes back to the rate in use.
-        m_pRate->setEditText(QString::number(m_nRate));
+        m_pRate->setEditText(TextOf(m_rate));
         return;
     }
-    if (nRate == m_nRate) return;
-    m_nRate = nRate;
+    if (*rate == m_rate) return;
+    m_rate = *rate;
     UpdateLength();
     if (m_bPlaying) AnchorNow();
 }
