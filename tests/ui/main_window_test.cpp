@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -858,10 +859,49 @@ private Q_SLOTS:
         QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_F1);
         QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
         helpWindow()->close();
-        QTRY_VERIFY(!helpWindow() || !helpWindow()->isVisible());
+        QTRY_VERIFY(!helpWindow());
         QTest::mouseClick(Button(ID_HELP), Qt::LeftButton);
         QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
         QVERIFY(Window().isVisible());
+        // It closes with Escape and Ctrl+W, as the preview does.
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            if (!helpWindow()) QTest::mouseClick(Button(ID_HELP), Qt::LeftButton);
+            QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(helpWindow()));
+            QTest::keySequence(helpWindow(), key);
+            QTRY_VERIFY2(!helpWindow(), qPrintable(key.toString()));
+            QVERIFY(Window().isVisible());
+        }
+    }
+
+    // The help page describes every command of the window menu under the
+    // name the menu gives it, and every key of the window.
+    void HelpCoversEveryCommandAndKey() {
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_F1);
+        QTextBrowser* pHelp = nullptr;
+        QTRY_VERIFY((pHelp = Window().findChild<QTextBrowser*>("HelpWindow")));
+        const QString page = pHelp->toPlainText();
+        QStringList missing;
+        for (QAction* pAction : Window().WindowMenu()->actions()) {
+            if (pAction->isSeparator()) continue;
+            QString name = pAction->text().remove(QLatin1Char('&'));
+            if (!page.contains(name)) missing << name;
+        }
+        for (QAction* pAction : Window().actions())
+            for (const QKeySequence& key : pAction->shortcuts())
+                if (!page.contains(key.toString(QKeySequence::NativeText)))
+                    missing << key.toString(QKeySequence::NativeText);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        // Dropped images are taken, not refused.
+        QVERIFY(page.contains(QStringLiteral("Drop one or more image files")));
+        QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+        for (const char* pszPart : {"menu", "preview"}) {
+            pHelp->scrollToAnchor(QLatin1String(pszPart));
+            QVERIFY(pHelp->grab().save(
+                QStringLiteral(FW_BUILD_DIR "/screenshots/help_%1.png").arg(pszPart)));
+        }
+        pHelp->close();
     }
 
     void CloseButtonGoesThroughTheSavePrompt() {
