@@ -42,8 +42,7 @@ private:
         if (m_nLine == kMaxFileLines + 1) Report(std::string(kTooManyLines));
         Entry entry;
         if (!ParseIflLine(strLine, entry)) {
-            Report(std::string(kInvalidIflFile) +
-                   (strLine.empty() ? " The line is empty." : " The line holds no '.'."));
+            Report(std::string(kInvalidIflFile) + ' ' + std::string(InvalidLineReason(strLine)));
             return;
         }
         if (entry.IsComment()) return;
