@@ -294,7 +294,9 @@ TEST(CliImageReader, StartedOnlyForTheImageCheckFromBesideOrTheInstalledFolder) 
     EXPECT_EQ(without.nExit, 1);
     EXPECT_EQ(without.strOut, "");
     EXPECT_EQ(without.strErr, "framewright-cli check: cannot read images: the image reader " +
-                                  strInstalled + " is not installed\n");
+                                  strInstalled +
+                                  " is not installed: install the package "
+                                  "framewright-image-reader\n");
     EXPECT_EQ(RunProgram(strProgram, {"cat", strList}).strOut, "text.png\r\n");
 
     const std::string strUnreadable = strList +

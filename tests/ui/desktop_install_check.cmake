@@ -100,7 +100,14 @@ if(update_desktop)
     message(FATAL_ERROR "${cache} does not open application/x-ifl with framewright.desktop")
   endif()
 endif()
-# The command-line package's own copy is installed only for that package.
-if(EXISTS "${FW_PREFIX_DIR}/share/doc/framewright-cli")
-  message(FATAL_ERROR "a plain install put in the framewright-cli package's files")
+# The command-line and reader packages' own copies are installed only for
+# those packages; the reader itself is installed, for the editor and the
+# command-line tool.
+foreach(package framewright-cli framewright-image-reader)
+  if(EXISTS "${FW_PREFIX_DIR}/share/doc/${package}")
+    message(FATAL_ERROR "a plain install put in the ${package} package's files")
+  endif()
+endforeach()
+if(NOT EXISTS "${FW_PREFIX_DIR}/libexec/framewright/framewright-image-reader")
+  message(FATAL_ERROR "a plain install left out the image reader")
 endif()
