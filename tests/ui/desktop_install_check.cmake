@@ -22,7 +22,11 @@ set(expected
   share/man/man1/framewright-cli.1.gz
   share/icons/hicolor/16x16/apps/framewright.png
   share/icons/hicolor/32x32/apps/framewright.png
-  share/icons/hicolor/48x48/apps/framewright.png)
+  share/icons/hicolor/48x48/apps/framewright.png
+  share/icons/hicolor/64x64/apps/framewright.png
+  share/icons/hicolor/128x128/apps/framewright.png
+  share/icons/hicolor/256x256/apps/framewright.png
+  share/icons/hicolor/scalable/apps/framewright.svg)
 if(FW_EXPECT_PROGRAM)
   list(APPEND expected bin/framewright share/man/man1/framewright.1.gz)
 endif()
