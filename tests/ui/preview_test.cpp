@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,8 @@ struct Snapshot {
 class PreviewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The tests answer Qt's own file dialog, wherever they run.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void init();
     void cleanup();
     void framesShowEachEntryForItsHold();
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void lengthAtTheChosenRate();
     void lateImageIsShownLateNeverSkipped();
     void followsTheDocument();
+    void followsASaveAsIntoAnotherFolder();
     void openingAndClosingLeavesTheDocumentAlone();
     void oneWindowThatClosesWithTheEditor();
     void cacheKeepsToItsBudget();
@@ -689,6 +693,30 @@ Snapshot PreviewTest::TakeSnapshot() {
     s.bModified = Editor().IsModified();
     s.strPathName = Editor().GetPathName();
     return s;
+}
+
+// The images of a list saved into another folder are looked for there.
+void PreviewTest::followsASaveAsIntoAnotherFolder() {
+    WriteImages();
+    OpenEditor({"red.png"});
+    OpenPreview();
+    m_pPreview->Settle();
+    QCOMPARE(MissingList(), QStringList());
+    fw::test::ModalAnswer answer([this](QWidget* pModal) {
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        if (!pDialog) {
+            pModal->close();
+            return;
+        }
+        pDialog->setDirectory(m_pOtherDir->path());
+        pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("moved.ifl");
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+    Editor().OnCommand(fw::IDC_FILE_SAVE_AS);
+    QVERIFY(answer.Answered());
+    QCOMPARE(Editor().GetFileTitle(), std::string("moved.ifl"));
+    m_pPreview->Settle();
+    QCOMPARE(MissingList(), QStringList({"Entry 1: red.png: missing"}));
 }
 
 void PreviewTest::openingAndClosingLeavesTheDocumentAlone() {

@@ -644,8 +644,9 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
         } else if (pEvent->type() == QEvent::Show) {
             Attach(true);
         } else if (pEvent->type() == QEvent::WindowTitleChange) {
-            // The editor's caption names the document: a new title follows.
-            UpdateTitle();
+            // The editor's caption names the document: a new title follows,
+            // and a Save As into another folder moves the images' folder.
+            Refresh();
         }
     }
     return QWidget::eventFilter(pWatched, pEvent);
