@@ -545,7 +545,31 @@ def PngBytes(layer):
             + Chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + Chunk(b"IEND", b""))
 
 
-ICON_PNG_SIZES = (16, 32, 48)
+def SvgBytes(layer):
+    """The picture as squares of colour, one rectangle per run of a row, so
+    that it scales to any size with the edges of the pixel art."""
+    rects = []
+    for y, row in enumerate(layer.pixels):
+        x = 0
+        while x < layer.width:
+            colour = row[x]
+            end = x
+            while end < layer.width and row[end] == colour:
+                end += 1
+            if colour is not None:
+                rects.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                             % ((x, y, end - x) + PALETTE[colour]))
+            x = end
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d"'
+            ' shape-rendering="crispEdges">\n%s\n</svg>\n'
+            % (layer.width, layer.height, layer.width, layer.height, "\n".join(rects))
+            ).encode("ascii")
+
+
+# The sizes desktops and software centres ask for; every one a multiple of
+# the 16-pixel drawing, which the scalable copy is.
+ICON_PNG_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def Pictures():
@@ -570,6 +594,7 @@ def main():
     Write(os.path.join(RESOURCES, "framewright.ico"), IcoBytes([Icon(32), Icon(16)]))
     for size in ICON_PNG_SIZES:
         Write(os.path.join(RESOURCES, "icons", "framewright-%d.png" % size), PngBytes(Icon(size)))
+    Write(os.path.join(RESOURCES, "icons", "framewright.svg"), SvgBytes(Icon(16)))
     print("wrote %d button pictures and the icon under %s" % (len(names), RESOURCES))
     print("a new or renamed file must also be listed in the resources of CMakeLists.txt")
     return 0

@@ -11,11 +11,27 @@
 
 namespace {
 
+constexpr const char* kHelp =
+    "usage: framewright [FILE.ifl]\n"
+    "       framewright --help | --version\n"
+    "\n"
+    "Edits IFL image file lists in one window: runs of numbered image names,\n"
+    "their order, how long each is held, and comments. Help (F1) in the window\n"
+    "describes every field and command.\n"
+    "\n"
+    "  FILE.ifl   the list to open at start-up, without a dialog: the first\n"
+    "             argument that is not an option (the others are ignored)\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the program's name and version and exit\n"
+    "\n"
+    "Qt's own options, such as -platform or -style, are taken as well.\n"
+    "framewright-cli checks, prints, generates and merges lists without a window.\n";
+
 // --help and --version are answered before any window system is needed.
 bool AnswerInfoSwitch(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("Usage: framewright [FILE.ifl]  (edit an IFL image file list)");
+            std::fputs(kHelp, stdout);
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

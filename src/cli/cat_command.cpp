@@ -24,7 +24,7 @@ int RunCat(const ParsedArgs& args, CliStreams& io) {
     IflReformatResult saved;
     if (doc.IsRead()) {
         saved = ReformatIflFile(strBytes, kMaxFileLines);
-        NoteReaderError(doc, saved.error, saved.nErrorLine);
+        NoteReaderError(doc, saved.error, saved.nErrorLine, strBytes);
     }
     if (!doc.IsRead()) {
         io.Error(kName, DescribeFailure(strPath, doc, {}, kTooManyLines));

@@ -27,7 +27,7 @@ class FileChecker {
 public:
     FileChecker(const std::string& strPath, ImageProbe* pImages, bool bDecode, std::ostream& out)
         : m_strPath(strPath),
-          m_strFolder(FolderOfPath(strPath)),
+          m_strFolder(ListFolderOf(strPath)),
           m_pImages(pImages),
           m_bDecode(bDecode),
           m_out(out) {}
@@ -66,8 +66,7 @@ private:
         if (m_nLine == kMaxFileLines + 1) Note(std::string(kTooManyLines));
         Entry entry;
         if (!ParseIflLine(strLine, entry)) {
-            Note(std::string(kInvalidIflFile) +
-                 (strLine.empty() ? " The line is empty." : " The line holds no '.'."));
+            Note(std::string(kInvalidIflFile) + ' ' + std::string(InvalidLineReason(strLine)));
             return;
         }
         if (entry.IsComment()) return;

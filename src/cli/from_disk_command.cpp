@@ -28,12 +28,8 @@ int RunFromDisk(const ParsedArgs& args, CliStreams& io) {
             return io.UsageError(kName, "--multiplier takes a whole number of at most 3 digits");
         strMultiplier = *pText;
     }
-    // A list without a folder lies in the current one.
     std::string strDocFolder;
-    if (const std::string* pList = args.Value("--relative-to")) {
-        strDocFolder = FolderOfPath(*pList);
-        if (strDocFolder.empty()) strDocFolder = ".";
-    }
+    if (const std::string* pList = args.Value("--relative-to")) strDocFolder = ListFolderOf(*pList);
 
     const std::string& strFrame = args.operands[0];
     ScannedPath scanned;

@@ -14,14 +14,23 @@ IflDocument ReadIflBytes(const std::string& strPath, std::string& strBytes) {
     return doc;
 }
 
-void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine) {
+std::string_view InvalidLineReason(std::string_view strLine) {
+    return strLine.empty() ? "The line is empty." : "The line holds no '.'.";
+}
+
+void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine, std::string_view bytes) {
     doc.nLine = nErrorLine;
     switch (error) {
         case IflError::None:
             break;
-        case IflError::InvalidLine:
+        case IflError::InvalidLine: {
             doc.outcome = IflDocument::Outcome::InvalidLine;
+            IflLineReader reader(bytes);
+            std::string_view strLine;
+            for (int n = 0; n < nErrorLine && reader.Next(strLine);) ++n;
+            doc.strLineReason = InvalidLineReason(strLine);
             break;
+        }
         case IflError::TooManyLines:
             doc.outcome = IflDocument::Outcome::TooManyLines;
             break;
@@ -33,7 +42,7 @@ IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines) {
     IflDocument doc = ReadIflBytes(strPath, strBytes);
     if (!doc.IsRead()) return doc;
     IflParseResult parsed = ParseIflFile(strBytes, nMaxLines);
-    NoteReaderError(doc, parsed.error, parsed.nErrorLine);
+    NoteReaderError(doc, parsed.error, parsed.nErrorLine, strBytes);
     if (doc.IsRead()) doc.rows = std::move(parsed.rows);
     return doc;
 }
@@ -47,7 +56,8 @@ std::string DescribeFailure(const std::string& strPath, const IflDocument& doc,
             if (strUnreadable.empty()) return strPath + ": " + doc.strReason;
             return strPath + ": " + std::string(strUnreadable) + ' ' + doc.strReason + '.';
         case IflDocument::Outcome::InvalidLine:
-            return strPath + ':' + std::to_string(doc.nLine) + ": " + std::string(kInvalidIflFile);
+            return strPath + ':' + std::to_string(doc.nLine) + ": " + std::string(kInvalidIflFile) +
+                   (doc.strLineReason.empty() ? "" : ' ' + doc.strLineReason);
         case IflDocument::Outcome::TooManyLines:
             return strPath + ": " + std::string(strTooBig);
     }

@@ -24,9 +24,10 @@ inline constexpr std::string_view kTooManyLines =
 struct IflDocument {
     enum class Outcome { Read, Unreadable, InvalidLine, TooManyLines };
     Outcome outcome = Outcome::Read;
-    std::vector<Entry> rows;  // every line, Entry # empty; only when Read
-    int nLine = 0;            // the invalid line
-    std::string strReason;    // why the file could not be read
+    std::vector<Entry> rows;    // every line, Entry # empty; only when Read
+    int nLine = 0;              // the invalid line
+    std::string strLineReason;  // why that line is refused (InvalidLineReason)
+    std::string strReason;      // why the file could not be read
 
     bool IsRead() const { return outcome == Outcome::Read; }
 };
@@ -39,10 +40,14 @@ IflDocument ReadIflDocument(const std::string& strPath, int nMaxLines);
 // whether they could be read (Read, with no rows, or Unreadable).
 IflDocument ReadIflBytes(const std::string& strPath, std::string& strBytes);
 // Notes the reader's verdict on the bytes in the document.
-void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine);
+void NoteReaderError(IflDocument& doc, IflError error, int nErrorLine, std::string_view bytes);
+
+// Why the editor's reader refuses a line, the sentence that follows
+// kInvalidIflFile: check, merge and cat all give it.
+std::string_view InvalidLineReason(std::string_view strLine);
 
 // Why the document was not read, as one line: "PATH: ..." or
-// "PATH:LINE: ...". strUnreadable, when not empty, comes before the reason a
+// "PATH:LINE: ..." with the line's reason. strUnreadable, when not empty, comes before the reason a
 // file could not be read; strTooBig is the text for too many lines.
 std::string DescribeFailure(const std::string& strPath, const IflDocument& doc,
                             std::string_view strUnreadable, std::string_view strTooBig);

@@ -157,6 +157,7 @@ void CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
     if (TextControl* p = Edit(IDC_EXT)) p->SetText("");
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
     m_bUntitled = 1;
+    m_bFileKept = 0;
     m_spinDigits.SetPos(4);
     m_spinMultiplier.SetPos(1);
     m_spinStart.SetRange(1, 1);

@@ -167,6 +167,14 @@ public:
     const std::string& GetPathName() const { return m_strPathName; }
     const std::string& GetFileTitle() const { return m_strFileTitle; }
     bool IsUntitled() const { return m_bUntitled != 0; }
+    // The path of the document's own file, whose folder its names are taken
+    // in (ListFolderOf): the path name while the document is titled, and
+    // while Save As asks for a new name or after that was cancelled; empty
+    // for a new document (start-up, New, Reset, a load that failed), whose
+    // path name, if it has one, is not its file.
+    std::string_view GetDocumentPath() const {
+        return m_bUntitled && !m_bFileKept ? std::string_view() : m_strPathName;
+    }
     bool IsModified() const { return m_bModified != 0; }
     // Form values, as UpdateData last read them.
     const std::string& GetMultiplier() const { return m_strMultiplier; }
@@ -209,6 +217,9 @@ private:
     int m_bUntitled = 1;
     int m_bModified = 0;
     std::optional<DiskSnapshot> m_lastOnDisk;
+    // Set while a document that has a file is untitled only so that Save
+    // asks for a name (Save As); cleared by every reset.
+    int m_bFileKept = 0;
 
     // Every spin of the window.
     std::array<SpinField*, 7> Spins();

@@ -174,7 +174,7 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
 
 void CIflEditorDlg::OnAddExistingFrames() {
     UpdateData();
-    const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);
+    const std::string strDocFolder = ListFolderOf(GetDocumentPath());
     const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
     if (!paths.empty()) AddExistingFrames(paths);
 }
@@ -210,9 +210,7 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
         return;
     }
 
-    const std::string strDocFolder = m_bUntitled ? std::string() : FolderOfPath(m_strPathName);
-    const std::string strNameFolder =
-        NameFolderFor(strFolder, strDocFolder.empty() && !m_bUntitled ? "." : strDocFolder);
+    const std::string strNameFolder = NameFolderFor(strFolder, ListFolderOf(GetDocumentPath()));
     if (const std::optional<std::string> strLine = FirstUnnamedFrame(*pSequence, strNameFolder)) {
         ShowErrorBox(m_platform, "An IFL list cannot name the frame " + *strLine + ".",
                      "Error - Add");

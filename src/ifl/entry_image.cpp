@@ -55,7 +55,7 @@ int HoldOf(const Entry& entry) {
 
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder) {
     std::string strPath;
-    if (!IsAbsoluteName(strName) && !strFolder.empty()) {
+    if (!IsAbsoluteName(strName) && !strFolder.empty() && strFolder != ".") {
         strPath.reserve(strFolder.size() + 1 + strName.size());
         strPath += strFolder;
         if (!IsSeparator(strFolder.back())) strPath += '/';
@@ -81,6 +81,12 @@ std::string FolderOfPath(std::string_view strPathName) {
 #endif
     // The root folder keeps its separator.
     return std::string(strPathName.substr(0, nLast == 0 ? 1 : nLast));
+}
+
+std::string ListFolderOf(std::string_view strPathName) {
+    if (strPathName.empty()) return {};
+    std::string strFolder = FolderOfPath(strPathName);
+    return strFolder.empty() ? std::string(".") : strFolder;
 }
 
 }  // namespace fw

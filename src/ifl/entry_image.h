@@ -34,12 +34,22 @@ int HoldOf(const Entry& entry);
 
 // The image path of an entry's name: '\' and '/' both separate folders; a
 // name that begins with a separator or a drive ("C:") stands as it is, any
-// other is taken inside strFolder (when not empty).
+// other is taken inside strFolder (when not empty; "." is the working
+// folder, where the name stands as it is too).
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
 
 // The folder of a document's path name, without its last separator; empty
 // when the name has no folder. The separators are the system's: '/' on
 // POSIX, where a '\' is part of a name, and '\' or '/' on Windows.
 std::string FolderOfPath(std::string_view strPathName);
+
+// The one rule for the folder a list's names are relative to, from the
+// path of the list's file alone: its folder, or "." (the working folder) for
+// a path without one; empty where there is no file (Add Existing Frames then
+// writes whole paths, and names are looked for in the working folder). The
+// editor's marks, preview and Add Existing Frames give it the path of the
+// document's file (CIflEditorDlg::GetDocumentPath), framewright-cli the path
+// of the list it reads.
+std::string ListFolderOf(std::string_view strPathName);
 
 }  // namespace fw

@@ -331,6 +331,7 @@ void CIflEditorDlg::OnFileSave() {
 }
 
 void CIflEditorDlg::OnFileSaveAs() {
+    if (!m_bUntitled) m_bFileKept = 1;
     m_bUntitled = 1;
     SaveIflFile();
 }

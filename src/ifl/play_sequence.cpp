@@ -32,8 +32,8 @@ int PlaySequence::ItemAtFrame(std::int64_t nFrame) const {
     return static_cast<int>(after - m_starts.begin()) - 1;
 }
 
-double PlaySequence::LengthSeconds(int nRate) const {
-    return nRate > 0 ? static_cast<double>(m_nFrames) / nRate : 0.0;
+double PlaySequence::LengthSeconds(double dFps) const {
+    return dFps > 0 ? static_cast<double>(m_nFrames) / dFps : 0.0;
 }
 
 }  // namespace fw

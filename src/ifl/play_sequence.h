@@ -35,8 +35,8 @@ public:
     int ItemAtFrame(std::int64_t nFrame) const;
     // The first frame of an item.
     std::int64_t FirstFrameOf(int nIndex) const { return m_starts[nIndex]; }
-    // Seconds the whole sequence lasts at nRate frames per second.
-    double LengthSeconds(int nRate) const;
+    // Seconds the whole sequence lasts at dFps frames per second.
+    double LengthSeconds(double dFps) const;
 
 private:
     std::vector<PlayItem> m_items;

@@ -98,7 +98,10 @@ std::string FindReaderProgram() {
 bool IsReaderInstalled(std::string& strError) {
     const std::string strProgram = FindReaderProgram();
     if (IsProgram(strProgram)) return true;
-    strError = "the image reader " + strProgram + " is not installed";
+    // Debian's framewright-cli only recommends the reader's package, which
+    // brings OpenImageIO.
+    strError = "the image reader " + strProgram +
+               " is not installed: install the package framewright-image-reader";
     return false;
 }
 

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPalette>
-#include <QTextDocument>
 #include <algorithm>
 #include <climits>
 
@@ -16,13 +15,6 @@ namespace fw::ui {
 namespace {
 const char* const kHeaders[kColumnCount] = {"Entry #", "File Title", "Ext", "M"};
 
-// A tooltip shows text that looks like markup as markup: such a text goes
-// escaped, so that what shows is the text itself.
-QString PlainToolTip(const QString& text) {
-    if (!Qt::mightBeRichText(text)) return text;
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
-           QStringLiteral("</p>");
-}
 const QList<int> kMissingRoles = {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole,
                                   Qt::AccessibleDescriptionRole};
 }  // namespace
@@ -41,6 +33,7 @@ EntryListModel::~EntryListModel() {
 }
 
 void EntryListModel::SetHighlight(const QBrush& background, const QBrush& text) {
+    if (background == m_highlight && text == m_highlightedText) return;
     m_highlight = background;
     m_highlightedText = text;
     if (m_table.GetRowCount() > 0)
@@ -53,7 +46,11 @@ QColor EntryListModel::MissingColourOn(const QColor& base) {
 }
 
 void EntryListModel::SetMissingColour(const QColor& colour) {
+    if (colour == m_missingColour) return;
     m_missingColour = colour;
+    if (!m_missingAt.empty())
+        Q_EMIT dataChanged(index(0, 0), index(m_table.GetRowCount() - 1, kColumnCount - 1),
+                           {Qt::ForegroundRole});
 }
 
 bool EntryListModel::IsMissing(int nRow) const {

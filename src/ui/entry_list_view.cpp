@@ -22,17 +22,15 @@ EntryListView::EntryListView(QWidget* pParent) : QTreeView(pParent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long path keeps its end, where the frame number and extension are;
+    // the tooltip holds the whole text.
+    setTextElideMode(Qt::ElideMiddle);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
 
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    // A mirrored selection looks as the painted one does, active or not.
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-        pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
-    setPalette(pal);
+    FollowPalette();
 
     // Columns keep the widths the editor gives them; the headers do not sort.
     header()->setSectionsClickable(false);
@@ -49,6 +47,29 @@ EntryListView::EntryListView(QWidget* pParent) : QTreeView(pParent) {
 
 EntryListView::~EntryListView() {
     QAccessible::removeActivationObserver(this);
+}
+
+void EntryListView::changeEvent(QEvent* pEvent) {
+    QTreeView::changeEvent(pEvent);
+    // A desktop that turns dark (or light) while the editor runs.
+    if (pEvent->type() == QEvent::PaletteChange) FollowPalette();
+}
+
+void EntryListView::FollowPalette() {
+    // A mirrored selection looks as the painted one does, active or not.
+    // Setting the palette comes back here once, and then changes nothing.
+    QPalette pal = palette();
+    bool bChanged = false;
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        if (pal.brush(QPalette::Inactive, role) == pal.brush(QPalette::Active, role)) continue;
+        pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
+        bChanged = true;
+    }
+    if (bChanged) setPalette(pal);
+    if (!m_pEntries) return;
+    m_pEntries->SetHighlight(pal.brush(QPalette::Active, QPalette::Highlight),
+                             pal.brush(QPalette::Active, QPalette::HighlightedText));
+    m_pEntries->SetMissingColour(EntryListModel::MissingColourOn(pal.color(QPalette::Base)));
 }
 
 void EntryListView::accessibilityActiveChanged(bool bActive) {
@@ -124,6 +145,7 @@ void EntryListView::SetEntryModel(EntryListModel* pModel) {
     setModel(pModel);
     m_pEntries = pModel;
     if (!pModel) return;
+    FollowPalette();
     connect(pModel, &EntryListModel::RowsPlaced, this, [this](int nFirst, int nLast) {
         m_nPlacedFirst = m_nPlacedFirst < 0 ? nFirst : std::min(m_nPlacedFirst, nFirst);
         m_nPlacedLast = std::max(m_nPlacedLast, nLast);

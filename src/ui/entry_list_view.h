@@ -11,8 +11,9 @@ namespace fw::ui {
 
 class EntryListModel;
 
-// The entry list: a report view with a white background whose rows users
-// cannot select. It takes no keyboard focus. Mouse presses and double-clicks
+// The entry list: a report view whose rows users cannot select. Its colours
+// are the palette's, base, text and highlight alike, so that it reads on a
+// light desktop and a dark one. It takes no keyboard focus. Mouse presses and double-clicks
 // on the rows go to the editor's message filter first, which swallows them;
 // releases, the wheel and the scroll bars work as usual.
 //
@@ -43,11 +44,15 @@ public:
     void reset() override;
 
 protected:
+    void changeEvent(QEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
     void rowsInserted(const QModelIndex& parent, int nFirst, int nLast) override;
 
 private:
     void accessibilityActiveChanged(bool bActive) override;
+    // Gives the model the palette's colours for selected rows and missing
+    // marks.
+    void FollowPalette();
     // Makes the selection model hold the painted rows nFirst .. nLast as
     // they are, when an assistive technology is active.
     void MirrorSelection(int nFirst, int nLast);

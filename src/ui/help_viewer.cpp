@@ -1,5 +1,6 @@
 #include "ui/help_viewer.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -35,6 +36,16 @@ QTextBrowser* CreateHelpWindow(QWidget* pParent) {
     pWindow->setWindowTitle(QStringLiteral("Framewright Help"));
     pWindow->setOpenExternalLinks(true);
     pWindow->resize(600, 640);
+    // Escape and the desktop's close keys close it, as they close the
+    // preview, wherever the focus is inside it.
+    auto* pClose = new QAction(pWindow);
+    QList<QKeySequence> keys = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!keys.contains(key)) keys.append(key);
+    pClose->setShortcuts(keys);
+    pClose->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(pClose, &QAction::triggered, pWindow, &QWidget::close);
+    pWindow->addAction(pClose);
     return pWindow;
 }
 

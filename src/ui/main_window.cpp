@@ -296,8 +296,6 @@ QWidget* MainWindow::BuildList() {
     m_pModel = std::make_unique<EntryListModel>(m_pDlg->Table());
     m_pList->SetEntryModel(m_pModel.get());
     m_pModel->SetTextFits([this](const QModelIndex& index) { return m_pList->TextFits(index); });
-    m_pModel->SetMissingColour(
-        EntryListModel::MissingColourOn(m_pList->palette().color(QPalette::Base)));
     m_pMissingMarks = new MissingMarks(*m_pDlg, *m_pModel, this);
     m_pList->SetMessageFilter(
         [this](const WindowMessage& message) { return m_pDlg->PreTranslateMessage(message); });

@@ -12,8 +12,10 @@
 namespace fw::ui {
 
 std::string ImageFolderOf(const CIflEditorDlg& dlg) {
-    std::string strFolder = dlg.IsUntitled() ? std::string() : FolderOfPath(dlg.GetPathName());
-    if (strFolder.empty()) strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
+    std::string strFolder = ListFolderOf(dlg.GetDocumentPath());
+    // Shown in full in the tooltips.
+    if (strFolder.empty() || strFolder == ".")
+        strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     return strFolder;
 }
 

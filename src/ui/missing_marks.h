@@ -15,8 +15,9 @@ namespace fw::ui {
 
 class EntryListModel;
 
-// The folder an entry's image name is taken in: the document's folder, or
-// the working folder for a document without a file.
+// The folder an entry's image name is taken in: the folder of the
+// document's path (ListFolderOf), or the working folder for a document that
+// has never had one.
 std::string ImageFolderOf(const CIflEditorDlg& dlg);
 
 // Marks the entries of the editor's list whose image does not exist: after

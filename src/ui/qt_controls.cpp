@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QString>
+#include <QTextDocument>
 
 namespace fw::ui {
 
@@ -24,6 +25,12 @@ auto* Find(const Map& map, int nId) {
 
 QString ToQString(std::string_view strText) {
     return QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 std::string FromQString(const QString& text) {

@@ -19,6 +19,9 @@ namespace fw::ui {
 // hold bytes; only what is shown and typed is converted.
 QString ToQString(std::string_view strText);
 std::string FromQString(const QString& text);
+// A tooltip shows text that looks like markup as markup: such a text goes
+// escaped, so that what shows is the text itself.
+QString PlainToolTip(const QString& text);
 
 // Lets an edit take digits only, as the number fields do.
 void SetDigitsOnly(QLineEdit* pEdit);

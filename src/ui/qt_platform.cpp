@@ -134,9 +134,10 @@ std::optional<ChosenFile> QtPlatform::SaveFileDialog(const FileDialogOptions& op
 }
 
 std::vector<std::string> QtPlatform::OpenFramesDialog(const std::string& strFolder) {
+    // The desktop's own dialog, as for Open: the portal's lets several
+    // files be chosen at once too.
     QFileDialog dialog(m_pWindow, QStringLiteral("Add Existing Frames"),
                        QFile::decodeName(strFolder.c_str()));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(

@@ -114,9 +114,9 @@ TEST(CliCat, RefusesWhatTheEditorWouldNotOpen) {
     };
     const Case cases[] = {
         {"an empty line", folder.Write("empty.ifl", "a.tga\r\nb.tga\r\n\r\nc.tga\r\n"),
-         ":3: Can not open. This is an invalid IFL file.\n"},
+         ":3: Can not open. This is an invalid IFL file. The line is empty.\n"},
         {"a line without a dot", folder.Write("nodot.ifl", " ;a\n"),
-         ":1: Can not open. This is an invalid IFL file.\n"},
+         ":1: Can not open. This is an invalid IFL file. The line holds no '.'.\n"},
         {"32766 lines", folder.Write("big.ifl", NumberedLines(32766)),
          ": File is too big. The editor opens at most 32765 lines.\n"},
         {"no file", folder.Path("missing.ifl"),
@@ -294,7 +294,9 @@ TEST(CliImageReader, StartedOnlyForTheImageCheckFromBesideOrTheInstalledFolder) 
     EXPECT_EQ(without.nExit, 1);
     EXPECT_EQ(without.strOut, "");
     EXPECT_EQ(without.strErr, "framewright-cli check: cannot read images: the image reader " +
-                                  strInstalled + " is not installed\n");
+                                  strInstalled +
+                                  " is not installed: install the package "
+                                  "framewright-image-reader\n");
     EXPECT_EQ(RunProgram(strProgram, {"cat", strList}).strOut, "text.png\r\n");
 
     const std::string strUnreadable = strList +

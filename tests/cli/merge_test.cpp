@@ -116,15 +116,18 @@ TEST(CliMerge, ChangesNothingWhenAnyFileCannotBeMerged) {
         {"an invalid line in the second file",
          kOut,
          {{"a.ifl", "a.tga\n"}, {"b.ifl", "b.tga\nnodot\n"}},
-         "b.ifl:2: Can not open. This is an invalid IFL file. OUT was not changed.\n"},
+         "b.ifl:2: Can not open. This is an invalid IFL file. The line holds no '.'. OUT was not "
+         "changed.\n"},
         {"an invalid line, OUT missing",
          std::nullopt,
          {{"a.ifl", "\n"}},
-         "a.ifl:1: Can not open. This is an invalid IFL file. OUT was not changed.\n"},
+         "a.ifl:1: Can not open. This is an invalid IFL file. The line is empty. OUT was not "
+         "changed.\n"},
         {"an invalid OUT",
          "e1.tga\n\n",
          {{"a.ifl", "a.tga\n"}},
-         "out.ifl:2: Can not open. This is an invalid IFL file. OUT was not changed.\n"},
+         "out.ifl:2: Can not open. This is an invalid IFL file. The line is empty. OUT was not "
+         "changed.\n"},
         {"more lines than the document holds",
          NumberedLines(32000),
          {{"a.ifl", NumberedLines(700)}, {"b.ifl", NumberedLines(66)}},

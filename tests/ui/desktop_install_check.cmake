@@ -22,7 +22,11 @@ set(expected
   share/man/man1/framewright-cli.1.gz
   share/icons/hicolor/16x16/apps/framewright.png
   share/icons/hicolor/32x32/apps/framewright.png
-  share/icons/hicolor/48x48/apps/framewright.png)
+  share/icons/hicolor/48x48/apps/framewright.png
+  share/icons/hicolor/64x64/apps/framewright.png
+  share/icons/hicolor/128x128/apps/framewright.png
+  share/icons/hicolor/256x256/apps/framewright.png
+  share/icons/hicolor/scalable/apps/framewright.svg)
 if(FW_EXPECT_PROGRAM)
   list(APPEND expected bin/framewright share/man/man1/framewright.1.gz)
 endif()
@@ -100,7 +104,14 @@ if(update_desktop)
     message(FATAL_ERROR "${cache} does not open application/x-ifl with framewright.desktop")
   endif()
 endif()
-# The command-line package's own copy is installed only for that package.
-if(EXISTS "${FW_PREFIX_DIR}/share/doc/framewright-cli")
-  message(FATAL_ERROR "a plain install put in the framewright-cli package's files")
+# The command-line and reader packages' own copies are installed only for
+# those packages; the reader itself is installed, for the editor and the
+# command-line tool.
+foreach(package framewright-cli framewright-image-reader)
+  if(EXISTS "${FW_PREFIX_DIR}/share/doc/${package}")
+    message(FATAL_ERROR "a plain install put in the ${package} package's files")
+  endif()
+endforeach()
+if(NOT EXISTS "${FW_PREFIX_DIR}/libexec/framewright/framewright-image-reader")
+  message(FATAL_ERROR "a plain install left out the image reader")
 endif()

@@ -402,6 +402,22 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
+    // Paths too long for their column keep their frame numbers in sight:
+    // two names that differ only there look different.
+    void LongTitlesKeepTheirFrameNumbers() {
+        const std::string strPath = "renders/shot_010/beauty_pass_v003/left_eye/walk_cycle.";
+        Dlg().Table().InsertRows(0, {Entry::Make("1", strPath + "0041", "tga"),
+                                     Entry::Make("2", strPath + "0042", "tga")});
+        QAbstractItemModel* pModel = List()->model();
+        QVERIFY(pModel->index(0, 1).data(Qt::ToolTipRole).isValid());
+        const QImage shot = List()->viewport()->grab().toImage();
+        const auto cell = [&](int nRow) {
+            return shot.copy(List()->visualRect(pModel->index(nRow, 1)));
+        };
+        QCOMPARE(cell(0).size(), cell(1).size());
+        QVERIFY(cell(0) != cell(1));
+    }
+
     void AnchorsKeepExactlyOneOnWhateverPressesThem() {
         GiveEntries(12);
         TypeAndEnter(IDC_START, "3");

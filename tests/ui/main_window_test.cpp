@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -318,6 +319,59 @@ private Q_SLOTS:
         // Unheard, the view keeps no selection of its own.
         QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Down);
         QVERIFY(!List()->selectionModel()->hasSelection());
+    }
+
+    // A screen reader opens the Ext list, walks its items and chooses one,
+    // which Add then uses; a typed text outlives a look at the list.
+    void ScreenReadersChooseAnExtFromItsList() {
+        QAccessibleInterface* pExt = QAccessible::queryAccessibleInterface(Combo());
+        QCOMPARE(pExt->role(), QAccessible::ComboBox);
+        QAccessibleActionInterface* pActions = pExt->actionInterface();
+        QVERIFY(pActions);
+        QVERIFY(pActions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        const auto open = [&]() {
+            pActions->doAction(QAccessibleActionInterface::showMenuAction());
+            QTRY_VERIFY(Combo()->view()->isVisible());
+            QVERIFY(pExt->state().expanded);
+        };
+        const auto close = [&]() {
+            pActions->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!Combo()->view()->isVisible());
+        };
+
+        open();
+        QAccessibleInterface* pList = pExt->child(0);
+        QVERIFY(pList);
+        QCOMPARE(pList->role(), QAccessible::List);
+        QCOMPARE(pList->parent(), pExt);
+        QCOMPARE(pExt->indexOfChild(pList), 0);
+        QStringList items;
+        QAccessibleInterface* pPng = nullptr;
+        for (int i = 0; i < pList->childCount(); ++i) {
+            QAccessibleInterface* pItem = pList->child(i);
+            if (!pItem || pItem->role() != QAccessible::ListItem) continue;
+            items << pItem->text(QAccessible::Name);
+            if (items.constLast() == QLatin1String("png")) pPng = pItem;
+        }
+        QCOMPARE(items, QStringList({"tga", "tif", "gif", "jpg", "bmp", "psd", "rgb", "png", "rla",
+                                     "cin", "yuv"}));
+        QVERIFY(pPng && pPng->actionInterface());
+        pPng->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        close();
+        QCOMPARE(Combo()->currentText(), QStringLiteral("png"));
+        QCOMPARE(pExt->text(QAccessible::Name), QStringLiteral("Ext"));
+        QCOMPARE(pExt->text(QAccessible::Value), QStringLiteral("png"));
+        TypeInto(Edit(IDC_PREFIX), "walk");
+        Button(IDC_EDIT_ADD)->click();
+        QCOMPARE(Cell(0, 1), QStringLiteral("walk0000"));
+        QCOMPARE(Cell(0, 2), QStringLiteral("png"));
+
+        // The list opens on png, the item last chosen; closing it chooses
+        // nothing.
+        TypeInto(Combo()->lineEdit(), "exr");
+        open();
+        close();
+        QCOMPARE(pExt->text(QAccessible::Value), QStringLiteral("exr"));
     }
 
     // The tooltips written out again on purpose, not read from the window's
@@ -805,10 +859,49 @@ private Q_SLOTS:
         QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_F1);
         QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
         helpWindow()->close();
-        QTRY_VERIFY(!helpWindow() || !helpWindow()->isVisible());
+        QTRY_VERIFY(!helpWindow());
         QTest::mouseClick(Button(ID_HELP), Qt::LeftButton);
         QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
         QVERIFY(Window().isVisible());
+        // It closes with Escape and Ctrl+W, as the preview does.
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            if (!helpWindow()) QTest::mouseClick(Button(ID_HELP), Qt::LeftButton);
+            QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(helpWindow()));
+            QTest::keySequence(helpWindow(), key);
+            QTRY_VERIFY2(!helpWindow(), qPrintable(key.toString()));
+            QVERIFY(Window().isVisible());
+        }
+    }
+
+    // The help page describes every command of the window menu under the
+    // name the menu gives it, and every key of the window.
+    void HelpCoversEveryCommandAndKey() {
+        QTest::keyClick(Edit(IDC_PREFIX), Qt::Key_F1);
+        QTextBrowser* pHelp = nullptr;
+        QTRY_VERIFY((pHelp = Window().findChild<QTextBrowser*>("HelpWindow")));
+        const QString page = pHelp->toPlainText();
+        QStringList missing;
+        for (QAction* pAction : Window().WindowMenu()->actions()) {
+            if (pAction->isSeparator()) continue;
+            QString name = pAction->text().remove(QLatin1Char('&'));
+            if (!page.contains(name)) missing << name;
+        }
+        for (QAction* pAction : Window().actions())
+            for (const QKeySequence& key : pAction->shortcuts())
+                if (!page.contains(key.toString(QKeySequence::NativeText)))
+                    missing << key.toString(QKeySequence::NativeText);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        // Dropped images are taken, not refused.
+        QVERIFY(page.contains(QStringLiteral("Drop one or more image files")));
+        QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+        for (const char* pszPart : {"menu", "preview"}) {
+            pHelp->scrollToAnchor(QLatin1String(pszPart));
+            QVERIFY(pHelp->grab().save(
+                QStringLiteral(FW_BUILD_DIR "/screenshots/help_%1.png").arg(pszPart)));
+        }
+        pHelp->close();
     }
 
     void CloseButtonGoesThroughTheSavePrompt() {
@@ -905,6 +998,7 @@ private Q_SLOTS:
             WriteFile(m_dir.filePath(pszName), "x");
         QString title;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        bool bQtsOwn = true;
         QString boxTitle, boxText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::TextFormat format = Qt::AutoText;
@@ -928,6 +1022,7 @@ private Q_SLOTS:
             }
             title = pDialog->windowTitle();
             mode = pDialog->fileMode();
+            bQtsOwn = pDialog->testOption(QFileDialog::DontUseNativeDialog);
             pDialog->setDirectory(m_dir.path());
             pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("walk.0002.tga");
             pNote = answerNote();
@@ -939,6 +1034,8 @@ private Q_SLOTS:
         QTRY_VERIFY(pNote && pNote->Answered());
         QCOMPARE(title, QStringLiteral("Add Existing Frames"));
         QCOMPARE(mode, QFileDialog::ExistingFiles);
+        // The desktop's dialog where it has one (the tests ask for Qt's).
+        QVERIFY(!bQtsOwn);
         QCOMPARE(boxTitle, QStringLiteral("Framewright"));
         QCOMPARE(boxText, QStringLiteral("Inserted 3 frames of walk.####.tga (1-4). Missing: 3."));
         QCOMPARE(icon, QMessageBox::Information);
@@ -1152,6 +1249,108 @@ private Q_SLOTS:
         const QImage shot = Window().grab().toImage();
         QCOMPARE(shot.size(), Window().size() * Window().devicePixelRatio());
         QVERIFY(shot.save(folder + "/main_window.png"));
+    }
+
+    // Save As makes the document untitled to ask for a name; cancelled, the
+    // images are still looked for in the list's folder, not the working one.
+    void MarksKeepTheListsFolderWhenSaveAsIsCancelled() {
+        QTemporaryDir elsewhere;
+        const QString strWorking = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        WriteFile(m_dir.filePath("a.tga"), "");
+        const QString strList = m_dir.filePath("kept.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        const auto marked = [this]() {
+            Window().Marks().Settle();
+            QStringList rows;
+            for (int r = 0; r < List()->model()->rowCount(); ++r)
+                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
+            return rows;
+        };
+        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        ModalAnswer cancel([](QWidget* pModal) { pModal->close(); });
+        Button(IDC_FILE_SAVE_AS)->click();
+        QVERIFY(cancel.Answered());
+        QVERIFY(Dlg().IsUntitled());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&Window(), &activate);
+        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        QCOMPARE(List()->model()->index(1, 1).data(Qt::ToolTipRole).toString(),
+                 "Image missing: " + m_dir.filePath("b.tga"));
+        QVERIFY(QDir::setCurrent(strWorking));
+    }
+
+    // Plain, missing, selected, and selected and missing rows all read on a
+    // light desktop and on a dark one the editor turns to while it runs.
+    void ListReadsOnLightAndDarkPalettes() {
+        WriteFile(m_dir.filePath("a.tga"), "");
+        const QString strList = m_dir.filePath("shades.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\na.tga\r\nb.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        TypeInto(Edit(IDC_START), "3");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        TypeInto(Edit(IDC_NUMBER), "2");
+        QTest::keyClick(Edit(IDC_NUMBER), Qt::Key_Return);
+        Window().Marks().Settle();
+        QCOMPARE(Highlights(), (std::vector<bool>{false, false, true, true, false}));
+
+        QPalette dark;
+        for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)},
+                                    {QPalette::WindowText, QColor(230, 230, 230)},
+                                    {QPalette::Base, QColor(30, 30, 30)},
+                                    {QPalette::AlternateBase, QColor(45, 45, 45)},
+                                    {QPalette::Text, QColor(230, 230, 230)},
+                                    {QPalette::Button, QColor(53, 53, 53)},
+                                    {QPalette::ButtonText, QColor(230, 230, 230)},
+                                    {QPalette::Highlight, QColor(42, 130, 218)},
+                                    {QPalette::HighlightedText, QColor(0, 0, 0)}})
+            dark.setColor(role, colour);
+        const QPalette light = QApplication::style()->standardPalette();
+        const QPalette before = QApplication::palette();
+        // How far a cell's text stands from its background in lightness: its
+        // most common colour is the background, the text the pixel farthest
+        // from it.
+        const auto contrast = [this](const QImage& image, int nRow) {
+            const QRect cell = List()->visualRect(List()->model()->index(nRow, 1));
+            QHash<QRgb, int> counts;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) ++counts[image.pixel(x, y)];
+            QRgb background = counts.constBegin().key();
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+                if (it.value() > counts[background]) background = it.key();
+            const int nBackground = QColor(background).lightness();
+            int nFarthest = 0;
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+                nFarthest = std::max(nFarthest, qAbs(QColor(it.key()).lightness() - nBackground));
+            return nFarthest;
+        };
+        for (const auto& [pszName, palette] : {std::pair{"light", light}, {"dark", dark}}) {
+            QApplication::setPalette(palette);
+            QCoreApplication::processEvents();
+            const QImage shot = List()->viewport()->grab().toImage();
+            QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+            QVERIFY(shot.save(QStringLiteral(FW_BUILD_DIR "/screenshots/list_%1.png")
+                                  .arg(QLatin1String(pszName))));
+            // The rows' own background is the palette's.
+            const QRect plain = List()->visualRect(List()->model()->index(0, 1));
+            QCOMPARE(shot.pixelColor(plain.right() - 1, plain.center().y()),
+                     palette.color(QPalette::Base));
+            for (int r = 0; r < 4; ++r)
+                QVERIFY2(contrast(shot, r) >= 100,
+                         qPrintable(QStringLiteral("%1 palette, row %2: %3")
+                                        .arg(QLatin1String(pszName))
+                                        .arg(r)
+                                        .arg(contrast(shot, r))));
+        }
+        QApplication::setPalette(before);
     }
 
     void MarksEntriesWhoseImageIsMissing() {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
 
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void IconHoldsBothSizes();
     void DesktopIcons_data();
     void DesktopIcons();
+    void ScalableIconIsTheSmallOne();
 };
 
 void PicturesTest::BitmapsAreExactlyTheTable() {
@@ -261,7 +263,8 @@ void PicturesTest::IconHoldsBothSizes() {
 
 void PicturesTest::DesktopIcons_data() {
     QTest::addColumn<int>("nSize");
-    for (int nSize : {16, 32, 48}) QTest::newRow(qPrintable(QString::number(nSize))) << nSize;
+    for (int nSize : {16, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QString::number(nSize))) << nSize;
 }
 
 // The theme copies: the right size, and see-through around the film strip.
@@ -272,6 +275,33 @@ void PicturesTest::DesktopIcons() {
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(nSize / 2, nSize / 2)), 255);
+}
+
+// The scalable copy is the 16-pixel icon: its squares, drawn, are that
+// picture's pixels, and it scales from 16 x 16.
+void PicturesTest::ScalableIconIsTheSmallOne() {
+    QFile file(QStringLiteral(":/icons/framewright.svg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QImage drawn(16, 16, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QString viewBox;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes at = svg.attributes();
+        if (svg.name() == QLatin1String("svg")) viewBox = at.value("viewBox").toString();
+        if (svg.name() != QLatin1String("rect")) continue;
+        const QRect rect(at.value("x").toInt(), at.value("y").toInt(), at.value("width").toInt(),
+                         at.value("height").toInt());
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                drawn.setPixel(x, y, QColor(at.value("fill").toString()).rgba());
+    }
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    QCOMPARE(viewBox, QStringLiteral("0 0 16 16"));
+    const QImage small =
+        QImage(QStringLiteral(":/icons/framewright-16.png")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn, small);
 }
 
 QTEST_MAIN(PicturesTest)

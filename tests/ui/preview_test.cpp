@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -64,9 +66,10 @@ private:
     qint64 m_nWake = -1;
 };
 
-// When frame k (0-based, counted from the start of playback) is due.
-qint64 DueAt(qint64 nFrame, int nRate) {
-    return nFrame * kSecondNs / nRate;
+// When frame k (0-based, counted from the start of playback) is due, at
+// nFrames frames every nSeconds seconds.
+qint64 DueAt(qint64 nFrame, qint64 nFrames, qint64 nSeconds = 1) {
+    return nFrame * nSeconds * kSecondNs / nFrames;
 }
 
 struct Snapshot {
@@ -83,11 +86,14 @@ struct Snapshot {
 class PreviewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The tests answer Qt's own file dialog, wherever they run.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void init();
     void cleanup();
     void framesShowEachEntryForItsHold();
     void missingImagesAreListed();
     void entriesAreShownAsPlainText();
+    void longNamesKeepTheirFrameNumbers();
     void imagesAsRenderersWriteThem();
     void rereadsWhatChangedOnDisk();
     void keysStepAndPlay();
@@ -95,6 +101,7 @@ private Q_SLOTS:
     void lengthAtTheChosenRate();
     void lateImageIsShownLateNeverSkipped();
     void followsTheDocument();
+    void followsASaveAsIntoAnotherFolder();
     void openingAndClosingLeavesTheDocumentAlone();
     void oneWindowThatClosesWithTheEditor();
     void cacheKeepsToItsBudget();
@@ -340,6 +347,33 @@ void PreviewTest::entriesAreShownAsPlainText() {
     QVERIFY(QDir::setCurrent(strOldCurrent));
 }
 
+// A path too long for the window keeps its end in sight, where the frame
+// number is; the label holds it whole and shows it whole in its tooltip.
+void PreviewTest::longNamesKeepTheirFrameNumbers() {
+    const QString strPath = QStringLiteral("renders/shot_010/beauty_pass_v003/left_eye/") +
+                            QString(80, QLatin1Char('x')) + QStringLiteral("/walk.");
+    OpenEditor({strPath + "0041.png", strPath + "0042.png"});
+    OpenPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pPreview));
+    m_pPreview->Settle();
+    auto* pEntry = m_pPreview->findChild<QLabel*>("entryLabel");
+    QVERIFY(pEntry);
+    QVERIFY2(pEntry->width() > m_pPreview->width() * 3 / 4,
+             qPrintable(QString::number(pEntry->width())));
+    const QImage first = pEntry->grab().toImage();
+    Click("forward");
+    m_pPreview->Settle();
+    QCOMPARE(Text("entryLabel"), "Entry 2: " + strPath + "0042.png");
+    QVERIFY(pEntry->grab().toImage() != first);
+    QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+    QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_long.png")));
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), pEntry->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(pEntry, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), Text("entryLabel"));
+    QToolTip::hideText();
+}
+
 void PreviewTest::imagesAsRenderersWriteThem() {
     const auto path = [this](const char* pszName) {
         return QFile::encodeName(m_pDir->filePath(pszName)).toStdString();
@@ -456,16 +490,16 @@ void PreviewTest::playbackKeepsTheRateAndLoops() {
     Click("play");
     QVERIFY(m_pPreview->IsPlaying());
     for (int k = 1; k < 9; ++k) {
-        // Each frame is held for exactly one period of 30 fps.
-        m_pClock->SetTime(DueAt(k, 30) - kMicroNs);
+        // Each frame is held for exactly one period of 24 fps.
+        m_pClock->SetTime(DueAt(k, 24) - kMicroNs);
         QCOMPARE(m_pPreview->GetFrame(), k - 1);
-        m_pClock->SetTime(DueAt(k, 30) + kMicroNs);
+        m_pClock->SetTime(DueAt(k, 24) + kMicroNs);
         QCOMPARE(m_pPreview->GetFrame(), k);
         QVERIFY(Text("entryLabel").startsWith(QStringLiteral("Entry %1:").arg(entries[k])));
         m_pPreview->Settle();
     }
     // The last frame's hold ends playback there, without a late frame.
-    m_pClock->SetTime(DueAt(9, 30) + kMicroNs);
+    m_pClock->SetTime(DueAt(9, 24) + kMicroNs);
     QVERIFY(!m_pPreview->IsPlaying());
     QCOMPARE(Text("frameLabel"), QStringLiteral("frame 9 of 9"));
     QCOMPARE(m_pPreview->GetLateFrames(), 0);
@@ -478,7 +512,7 @@ void PreviewTest::playbackKeepsTheRateAndLoops() {
     Click("last");
     m_pPreview->findChild<QCheckBox*>("loop")->setChecked(true);
     const qint64 nStart = m_pClock->NowNs();
-    m_pClock->SetTime(nStart + DueAt(1, 30) + kMicroNs);
+    m_pClock->SetTime(nStart + DueAt(1, 24) + kMicroNs);
     QCOMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 9"));
     QVERIFY(m_pPreview->IsPlaying());
     Click("play");
@@ -492,28 +526,35 @@ void PreviewTest::lengthAtTheChosenRate() {
     lines << "; 120 frames";
     OpenEditor(lines);
     OpenPreview();
-    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 120 frames, 4.00 s at 30 fps"));
-    auto* pRate = m_pPreview->findChild<QComboBox*>("rate");
-    QCOMPARE(pRate->currentText(), QStringLiteral("30"));
-    const QStringList offered = {"24", "25", "30", "60"};
-    for (int i = 0; i < offered.size(); ++i) QCOMPARE(pRate->itemText(i), offered[i]);
-    pRate->setCurrentIndex(0);
+    // The rates players offer, starting at film's.
     QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 120 frames, 5.00 s at 24 fps"));
+    auto* pRate = m_pPreview->findChild<QComboBox*>("rate");
+    QCOMPARE(pRate->currentText(), QStringLiteral("24"));
+    QStringList offered;
+    for (int i = 0; i < pRate->count(); ++i) offered << pRate->itemText(i);
+    QCOMPARE(offered,
+             QStringList({"23.976", "24", "25", "29.97", "30", "48", "50", "59.94", "60"}));
+    pRate->setCurrentIndex(pRate->findText("30"));
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 120 frames, 4.00 s at 30 fps"));
 
     // A typed rate is taken on Return. One out of range, or none, is refused
     // with a note, and the rate in use comes back.
     auto* pNote = m_pPreview->findChild<QLabel*>("rateNote");
-    for (const char* pszTyped : {"121", "0", ""}) {
+    for (const char* pszTyped : {"121", "0", "", "0.5", "120.5", "."}) {
         TypeInto(pRate->lineEdit(), pszTyped);
         QVERIFY2(pNote->isVisible(), pszTyped);
         QTest::keyClick(pRate->lineEdit(), Qt::Key_Return);
-        QCOMPARE(pRate->currentText(), QStringLiteral("24"));
-        QCOMPARE(m_pPreview->GetRate(), 24);
+        QCOMPARE(pRate->currentText(), QStringLiteral("30"));
+        QCOMPARE(m_pPreview->GetRate(), 30.0);
         QVERIFY(!pNote->isVisible());
     }
     const std::vector<std::pair<const char*, const char*>> typed = {
         {"120", "Length: 120 frames, 1.00 s at 120 fps"},
         {"1", "Length: 120 frames, 120.00 s at 1 fps"},
+        {"12.5", "Length: 120 frames, 9.60 s at 12.5 fps"},
+        {"12,5", "Length: 120 frames, 9.60 s at 12.5 fps"},
+        {"59.940", "Length: 120 frames, 2.00 s at 59.94 fps"},
+        {"47.95", "Length: 120 frames, 2.50 s at 47.952 fps"},
         {"24", "Length: 120 frames, 5.00 s at 24 fps"},
     };
     for (const auto& [pszTyped, pszLength] : typed) {
@@ -524,11 +565,28 @@ void PreviewTest::lengthAtTheChosenRate() {
 
     // Playback follows the rate: at 24 fps a frame lasts 1/24 s.
     Click("play");
-    const qint64 nStart = m_pClock->NowNs();
+    qint64 nStart = m_pClock->NowNs();
     m_pClock->SetTime(nStart + DueAt(1, 24) - kMicroNs);
     QCOMPARE(m_pPreview->GetFrame(), 0);
     m_pClock->SetTime(nStart + DueAt(1, 24) + kMicroNs);
     QCOMPARE(m_pPreview->GetFrame(), 1);
+    // 23.976 is 24000 frames every 1001 s, exactly: frame 60 is due
+    // 2.5 microseconds before it would be at 23.976 itself.
+    Click("play");
+    Click("first");
+    pRate->setCurrentIndex(pRate->findText("23.976"));
+    Click("play");
+    nStart = m_pClock->NowNs();
+    for (int k = 1; k < 60; ++k) {
+        m_pPreview->Settle();
+        m_pClock->SetTime(nStart + DueAt(k, 24000, 1001) + kMicroNs);
+    }
+    m_pPreview->Settle();
+    m_pClock->SetTime(nStart + DueAt(60, 24000, 1001) - kMicroNs);
+    QCOMPARE(m_pPreview->GetFrame(), 59);
+    m_pClock->SetTime(nStart + DueAt(60, 24000, 1001) + kMicroNs);
+    QCOMPARE(m_pPreview->GetFrame(), 60);
+    QCOMPARE(m_pPreview->GetLateFrames(), 0);
 }
 
 void PreviewTest::lateImageIsShownLateNeverSkipped() {
@@ -538,11 +596,11 @@ void PreviewTest::lateImageIsShownLateNeverSkipped() {
     // Nothing decoded yet, and no decode result is taken in until the test
     // settles: green cannot be ready when its frame is due.
     m_pPreview->Cache().Clear();
-    const qint64 nPeriod = kSecondNs / 30;
+    const qint64 nPeriod = kSecondNs / 24;
     Click("play");
-    m_pClock->SetTime(DueAt(1, 30) + kMicroNs);
+    m_pClock->SetTime(DueAt(1, 24) + kMicroNs);
     QCOMPARE(m_pPreview->GetFrame(), 0);
-    m_pClock->SetTime(DueAt(3, 30));
+    m_pClock->SetTime(DueAt(3, 24));
     QCOMPARE(m_pPreview->GetFrame(), 0);
     QCOMPARE(Text("entryLabel"), QStringLiteral("Entry 1: red.png"));
 
@@ -554,10 +612,10 @@ void PreviewTest::lateImageIsShownLateNeverSkipped() {
     QCOMPARE(Text("behindLabel"), QStringLiteral("Running behind: 1 frame shown late"));
 
     // The frames after it keep the rate from the late one on.
-    const qint64 nLate = DueAt(3, 30);
+    const qint64 nLate = DueAt(3, 24);
     m_pClock->SetTime(nLate + nPeriod - kMicroNs);
     QCOMPARE(m_pPreview->GetFrame(), 1);
-    for (int k = 1; k <= 3; ++k) m_pClock->SetTime(nLate + DueAt(k, 30) + kMicroNs);
+    for (int k = 1; k <= 3; ++k) m_pClock->SetTime(nLate + DueAt(k, 24) + kMicroNs);
     CheckFrame(5, 9, "Entry 4: sub\\blue.png", "sub\\blue.png", Qt::blue);
     QCOMPARE(m_pPreview->GetLateFrames(), 1);
 }
@@ -576,7 +634,7 @@ void PreviewTest::followsTheDocument() {
     Editor().Table().SetCell(0, fw::COL_MULTIPLIER, "3");
     m_pPreview->Settle();
     CheckFrame(3, 6, "Entry 1: red.png", "red.png", Qt::red);
-    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 6 frames, 0.20 s at 30 fps"));
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 6 frames, 0.25 s at 24 fps"));
 
     // Add two entries at Start 1 with the editor's own command.
     QCOMPARE(qobject_cast<QLineEdit*>(m_pWindow->Control(fw::IDC_START))->text(),
@@ -608,7 +666,7 @@ void PreviewTest::followsTheDocument() {
     m_pPreview->Settle();
     CheckFrame(0, 0, "No entry", "No images to play", QColor());
     QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 0, unreadable: 0 of 0 images"));
-    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 0 frames, 0.00 s at 30 fps"));
+    QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 0 frames, 0.00 s at 24 fps"));
     Click("play");
     QVERIFY(!m_pPreview->IsPlaying());
 }
@@ -635,6 +693,30 @@ Snapshot PreviewTest::TakeSnapshot() {
     s.bModified = Editor().IsModified();
     s.strPathName = Editor().GetPathName();
     return s;
+}
+
+// The images of a list saved into another folder are looked for there.
+void PreviewTest::followsASaveAsIntoAnotherFolder() {
+    WriteImages();
+    OpenEditor({"red.png"});
+    OpenPreview();
+    m_pPreview->Settle();
+    QCOMPARE(MissingList(), QStringList());
+    fw::test::ModalAnswer answer([this](QWidget* pModal) {
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        if (!pDialog) {
+            pModal->close();
+            return;
+        }
+        pDialog->setDirectory(m_pOtherDir->path());
+        pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("moved.ifl");
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+    Editor().OnCommand(fw::IDC_FILE_SAVE_AS);
+    QVERIFY(answer.Answered());
+    QCOMPARE(Editor().GetFileTitle(), std::string("moved.ifl"));
+    m_pPreview->Settle();
+    QCOMPARE(MissingList(), QStringList({"Entry 1: red.png: missing"}));
 }
 
 void PreviewTest::openingAndClosingLeavesTheDocumentAlone() {

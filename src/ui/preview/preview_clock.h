@@ -2,9 +2,34 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace fw::ui {
+
+// A frame rate as players take it: nFrames frames every nSeconds seconds,
+// so that 23.976 (24000 / 1001) keeps exact time over any length.
+struct FrameRate {
+    qint64 nFrames = 24;
+    qint64 nSeconds = 1;
+
+    double Fps() const { return static_cast<double>(nFrames) / static_cast<double>(nSeconds); }
+    // Nanoseconds from the first frame to frame nIndex, without overflow
+    // for any index a list can reach.
+    qint64 NsToFrame(qint64 nIndex) const;
+    bool operator==(const FrameRate&) const = default;
+};
+
+// The rate a text gives: a whole or decimal number of frames per second,
+// at most three digits after the point ('.' or ','), from 1 to 120. A rate
+// within 0.005 of a whole rate times 1000/1001 is that rate (23.976,
+// 29.97 and 59.94 are 24000/1001, 30000/1001 and 60000/1001, as players
+// take them). None for any other text.
+std::optional<FrameRate> FrameRateOf(const QString& strText);
+// The rate as it is written: "24", "23.976", "12.5".
+QString TextOf(const FrameRate& rate);
 
 // Where playback takes its time from. The preview asks to be woken at the
 // time its next frame is due; a test drives its own clock by hand, so no

@@ -8,22 +8,26 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStringListModel>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
 
 #include "core/ifl_editor_dlg.h"
+#include "ui/entry_list_model.h"
 #include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
@@ -33,17 +37,49 @@ namespace fw::ui {
 
 namespace {
 
-constexpr int kMinRate = 1;
-constexpr int kMaxRate = 120;
-constexpr int kDefaultRate = 30;
+// The rates players offer; 24, the rate of film and most animation, first
+// taken.
+const char* const kOfferedRates[] = {"23.976", "24", "25",    "29.97", "30",
+                                     "48",     "50", "59.94", "60"};
+constexpr const char* kDefaultRate = "24";
 // Images decoded ahead of the one on screen, at most; fewer when the
 // cache's budget holds fewer.
 constexpr int kAhead = 8;
-constexpr qint64 kSecondNs = 1'000'000'000;
 
 QString Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? pszOne : pszMany);
 }
+
+// A one-line label whose text, when wider than the label, is shown cut in
+// the middle: a long path keeps its end, where the frame number and the
+// extension are. The label holds the whole text (screen readers read it)
+// and shows it in its tooltip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        return QSize(fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height());
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()),
+                              foregroundRole());
+    }
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() != QEvent::ToolTip) return QLabel::event(pEvent);
+        if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+            QToolTip::showText(static_cast<QHelpEvent*>(pEvent)->globalPos(), PlainToolTip(text()),
+                               this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -96,8 +132,8 @@ void PreviewWindow::BuildControls() {
     connect(m_pSlider, &QSlider::valueChanged, this, &PreviewWindow::OnSlider);
     pLayout->addWidget(m_pSlider);
     pLayout->addWidget(BuildTransport());
-    m_pRateNote =
-        new QLabel(QStringLiteral("The frame rate is a whole number from 1 to 120."), this);
+    m_pRateNote = new QLabel(
+        QStringLiteral("The frame rate is a number from 1 to 120, such as 24 or 23.976."), this);
     m_pRateNote->setObjectName(QStringLiteral("rateNote"));
     m_pRateNote->hide();
     pLayout->addWidget(m_pRateNote);
@@ -158,15 +194,15 @@ void PreviewWindow::BuildRate(QWidget* pRow) {
     m_pRate->setObjectName(QStringLiteral("rate"));
     m_pRate->setEditable(true);
     m_pRate->setInsertPolicy(QComboBox::NoInsert);
-    m_pRate->addItems(
-        {QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("60")});
-    m_pRate->setCurrentIndex(m_pRate->findText(QString::number(kDefaultRate)));
-    // Digits only; the range is checked when the rate is taken, with a note.
-    m_pRate->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_pRate));
+    for (const char* pszRate : kOfferedRates) m_pRate->addItem(QLatin1String(pszRate));
+    m_pRate->setCurrentIndex(m_pRate->findText(QLatin1String(kDefaultRate)));
+    // A number with up to three decimals; the range is checked when the rate
+    // is taken, with a note.
+    m_pRate->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}([.,][0-9]{0,3})?")), m_pRate));
     m_pRate->setToolTip(QStringLiteral("Frames per second, 1 to 120"));
     m_pRate->setAccessibleName(QStringLiteral("Frame rate"));
-    m_pRate->setMinimumContentsLength(4);
+    m_pRate->setMinimumContentsLength(6);
     pRateLabel->setBuddy(m_pRate);
     connect(m_pRate, &QComboBox::currentTextChanged, this, &PreviewWindow::OnRateText);
     connect(m_pRate, &QComboBox::currentIndexChanged, this, &PreviewWindow::OnRateEdited);
@@ -180,23 +216,26 @@ QWidget* PreviewWindow::BuildInfo() {
     auto* pInfo = new QWidget(this);
     auto* pGrid = new QGridLayout(pInfo);
     pGrid->setContentsMargins(0, 0, 0, 0);
-    auto label = [&](const char* pszName, int nRow, int nColumn) {
-        auto* pLabel = new QLabel(pInfo);
+    auto label = [&](QLabel* pLabel, const char* pszName, int nRow, int nColumn, int nColumns) {
         pLabel->setObjectName(QLatin1String(pszName));
         // The labels quote entries and paths: shown as they are, never as
         // markup that could load a file.
         pLabel->setTextFormat(Qt::PlainText);
-        pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        pGrid->addWidget(pLabel, nRow, nColumn);
+        pGrid->addWidget(pLabel, nRow, nColumn, 1, nColumns);
         return pLabel;
     };
-    m_pFrameLabel = label("frameLabel", 0, 0);
-    m_pLengthLabel = label("lengthLabel", 0, 1);
-    m_pEntryLabel = label("entryLabel", 1, 0);
-    m_pBehindLabel = label("behindLabel", 1, 1);
-    m_pMissingLabel = label("missingLabel", 2, 0);
-    m_pEntryLabel->setMinimumWidth(200);
-    m_pBehindLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    auto selectable = [&](const char* pszName, int nRow, int nColumn) {
+        QLabel* pLabel = label(new QLabel(pInfo), pszName, nRow, nColumn, 1);
+        pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return pLabel;
+    };
+    m_pFrameLabel = selectable("frameLabel", 0, 0);
+    m_pLengthLabel = selectable("lengthLabel", 0, 1);
+    // The entry's name may be a long path: the whole width is its.
+    m_pEntryLabel = label(new ElidedLabel(pInfo), "entryLabel", 1, 0, 2);
+    m_pMissingLabel = selectable("missingLabel", 2, 0);
+    m_pBehindLabel = selectable("behindLabel", 2, 1);
+    ColourBehindLabel();
     m_pMissingModel = new QStringListModel(this);
     m_pMissingList = new QListView(pInfo);
     m_pMissingList->setObjectName(QStringLiteral("missingList"));
@@ -213,6 +252,13 @@ QWidget* PreviewWindow::BuildInfo() {
     pGrid->setColumnStretch(0, 1);
     pGrid->setColumnStretch(1, 1);
     return pInfo;
+}
+
+void PreviewWindow::ColourBehindLabel() {
+    QPalette pal = m_pBehindLabel->palette();
+    pal.setColor(QPalette::WindowText,
+                 EntryListModel::MissingColourOn(palette().color(QPalette::Window)));
+    m_pBehindLabel->setPalette(pal);
 }
 
 void PreviewWindow::Attach(bool bOn) {
@@ -362,8 +408,8 @@ void PreviewWindow::UpdateLength() {
     const std::int64_t nFrames = m_seq.GetFrameCount();
     m_pLengthLabel->setText(QStringLiteral("Length: %1, %2 s at %3 fps")
                                 .arg(Plural(nFrames, "frame", "frames"))
-                                .arg(m_seq.LengthSeconds(m_nRate), 0, 'f', 2)
-                                .arg(m_nRate));
+                                .arg(m_seq.LengthSeconds(m_rate.Fps()), 0, 'f', 2)
+                                .arg(TextOf(m_rate)));
 }
 
 void PreviewWindow::OnScanned(const ImageScanResult& result) {
@@ -485,7 +531,7 @@ void PreviewWindow::AnchorNow() {
 }
 
 qint64 PreviewWindow::DueNs() const {
-    return m_nAnchorNs + m_nNextIndex * kSecondNs / m_nRate;
+    return m_nAnchorNs + m_rate.NsToFrame(m_nNextIndex);
 }
 
 std::int64_t PreviewWindow::NextFrame() const {
@@ -503,7 +549,7 @@ bool PreviewWindow::IsFrameReady(std::int64_t nFrame) const {
 void PreviewWindow::OnTick() {
     if (!m_bPlaying) return;
     const qint64 nNow = m_pClock->NowNs();
-    const qint64 nPeriod = kSecondNs / m_nRate;
+    const qint64 nPeriod = m_rate.NsToFrame(1);
     while (m_bPlaying && nNow >= DueNs()) {
         const std::int64_t nNext = NextFrame();
         if (nNext < 0) {
@@ -561,31 +607,20 @@ void PreviewWindow::OnDecoded(const QByteArray& path) {
 
 // --- controls -------------------------------------------------------------------
 
-namespace {
-
-// The rate a text gives, or 0 when it gives none.
-int RateOf(const QString& strText) {
-    bool bOk = false;
-    const int nRate = strText.toInt(&bOk);
-    return bOk && nRate >= kMinRate && nRate <= kMaxRate ? nRate : 0;
-}
-
-}  // namespace
-
 void PreviewWindow::OnRateText(const QString& strText) {
-    m_pRateNote->setVisible(RateOf(strText) == 0);
+    m_pRateNote->setVisible(!FrameRateOf(strText));
 }
 
 void PreviewWindow::OnRateEdited() {
-    const int nRate = RateOf(m_pRate->currentText());
+    const std::optional<FrameRate> rate = FrameRateOf(m_pRate->currentText());
     m_pRateNote->hide();
-    if (nRate == 0) {
+    if (!rate) {
         // A field left empty or out of range goes back to the rate in use.
-        m_pRate->setEditText(QString::number(m_nRate));
+        m_pRate->setEditText(TextOf(m_rate));
         return;
     }
-    if (nRate == m_nRate) return;
-    m_nRate = nRate;
+    if (*rate == m_rate) return;
+    m_rate = *rate;
     UpdateLength();
     if (m_bPlaying) AnchorNow();
 }
@@ -609,8 +644,9 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
         } else if (pEvent->type() == QEvent::Show) {
             Attach(true);
         } else if (pEvent->type() == QEvent::WindowTitleChange) {
-            // The editor's caption names the document: a new title follows.
-            UpdateTitle();
+            // The editor's caption names the document: a new title follows,
+            // and a Save As into another folder moves the images' folder.
+            Refresh();
         }
     }
     return QWidget::eventFilter(pWatched, pEvent);
@@ -628,6 +664,7 @@ void PreviewWindow::closeEvent(QCloseEvent* pEvent) {
 }
 
 bool PreviewWindow::event(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::PaletteChange && m_pBehindLabel) ColourBehindLabel();
     // F5 here reads the images again; the editor's F5 (opening this window)
     // must not take it first.
     if (pEvent->type() == QEvent::ShortcutOverride &&

@@ -13,6 +13,7 @@
 #include "ifl/play_sequence.h"
 #include "ui/image_scan.h"
 #include "ui/preview/image_cache.h"
+#include "ui/preview/preview_clock.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -29,7 +30,6 @@ class CIflEditorDlg;
 namespace fw::ui {
 
 class PreviewCanvas;
-class PreviewClock;
 
 // The document played as a reader of the file plays it: each file entry
 // held for its multiplier at a chosen frame rate, with the images that are
@@ -47,7 +47,8 @@ public:
     std::int64_t GetFrame() const { return m_nFrame; }
     const PlaySequence& Sequence() const { return m_seq; }
     bool IsPlaying() const { return m_bPlaying; }
-    int GetRate() const { return m_nRate; }
+    // Frames per second.
+    double GetRate() const { return m_rate.Fps(); }
     int GetLateFrames() const { return m_nLateFrames; }
     ImageCache& Cache() { return m_cache; }
 
@@ -88,6 +89,8 @@ private:
     }
 
     void BuildControls();
+    // The warning's red, one that reads on the window's background.
+    void ColourBehindLabel();
     QWidget* BuildTransport();
     void BuildRate(QWidget* pRow);
     QWidget* BuildInfo();
@@ -137,7 +140,7 @@ private:
 
     std::int64_t m_nFrame = 0;
     int m_nShownItem = -1;
-    int m_nRate = 30;
+    FrameRate m_rate;
     bool m_bPlaying = false;
     bool m_bLoop = true;
     bool m_bAttached = false;

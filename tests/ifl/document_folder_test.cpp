@@ -1,0 +1,83 @@
+// The folder a document's names are relative to: that of its file, whatever
+// its untitled state; none for a new document.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ifl/entry_image.h"
+#include "support/editor_fixture.h"
+#include "support/temp_folder.h"
+
+namespace fw {
+namespace {
+
+using test::EditorFixture;
+using test::TempFolder;
+
+TEST(ListFolderTest, ComesFromTheListsPathAlone) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"", ""},
+        {"walk.ifl", "."},
+        {"shots/walk.ifl", "shots"},
+        {"/work/shots/walk.ifl", "/work/shots"},
+        {"/walk.ifl", "/"},
+    };
+    for (const auto& [pszPath, pszFolder] : cases)
+        EXPECT_EQ(ListFolderOf(pszPath), pszFolder) << pszPath;
+    // The working folder adds nothing to a name.
+    EXPECT_EQ(ImagePathOf("sub/a.tga", ListFolderOf("walk.ifl")), "sub/a.tga");
+}
+
+class DocumentFolderTest : public EditorFixture {
+protected:
+    // Adds the frame shots/x.1.tga with Add Existing Frames and returns the
+    // File Title it was given.
+    std::string AddFrame() {
+        platform.AnswerFrames({folder.Path("shots/x.1.tga")});
+        dlg.OnCommand(ID_ADD_EXISTING_FRAMES);
+        return dlg.Table().GetCell(0, COL_TITLE);
+    }
+    TempFolder folder;
+};
+
+TEST_F(DocumentFolderTest, IsItsFilesWhileSaveAsAsksAndNoneForANewDocument) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: the program writes the frames' whole path with '/', the test's "
+                    "expectation has the system's '\\' (and the Windows temporary folder is too "
+                    "long for the Prefix field)";
+#endif
+    std::filesystem::create_directories(test::PathOfUtf8(folder.Path("shots")));
+    folder.Write("shots/x.1.tga", "frame");
+    const std::string strList = folder.Write("list.ifl", "");
+    EXPECT_EQ(AddFrame(), folder.Path("shots/x.1"));
+
+    platform.ExpectMessage("Save changes to Untitled.ifl?", "Framewright", MsgResult::No);
+    platform.AnswerOpen(ChosenFile{strList, "list.ifl"});
+    dlg.OnCommand(IDC_FILE_OPEN);
+    EXPECT_EQ(AddFrame(), "shots/x.1");
+
+    // Save As makes the document untitled to ask for a name; cancelled, the
+    // names stay relative to the list's folder.
+    platform.AnswerSave(std::nullopt);
+    dlg.OnCommand(IDC_FILE_SAVE_AS);
+    EXPECT_TRUE(dlg.IsUntitled());
+    EXPECT_EQ(dlg.GetDocumentPath(), strList);
+    EXPECT_EQ(AddFrame(), "shots/x.1");
+
+    // A new document keeps the old path name, which is not its file.
+    platform.ExpectMessage("Save changes to list.ifl?", "Framewright", MsgResult::No);
+    dlg.OnCommand(IDC_FILE_NEW);
+    EXPECT_EQ(dlg.GetPathName(), strList);
+    EXPECT_EQ(AddFrame(), folder.Path("shots/x.1"));
+    platform.AnswerSave(std::nullopt);
+    dlg.OnCommand(IDC_FILE_SAVE_AS);
+    EXPECT_EQ(AddFrame(), folder.Path("shots/x.1"));
+    EXPECT_TRUE(platform.AllExpectationsMet());
+}
+
+}  // namespace
+}  // namespace fw
