@@ -68,9 +68,9 @@ void SaveWaitTest::saveWaitsForAMergeWithoutFreezingAndAsksAfterIt() {
     dlg.Table().SetCell(0, fw::COL_TITLE, "mine");
     fw::test::DocumentStateForTests::SetModified(dlg, true);
 
-    fw::test::TracedProcess merge({FW_BUILD_DIR "/src/cli/framewright-cli", "merge", strFile,
-                                   QFile::encodeName(dir.filePath("farm.ifl")).toStdString()},
-                                  {});
+    fw::test::TracedProcess merge(
+        {FW_CLI_PATH, "merge", strFile, QFile::encodeName(dir.filePath("farm.ifl")).toStdString()},
+        {});
     QVERIFY(merge.RunToCallOf(fw::test::RenameCalls()));
     const QString strWaiting =
         QStringLiteral("Waiting for another program to finish updating %1...").arg(strPath);
