@@ -185,7 +185,7 @@ public:
     }
     // Flags of the row's squares from column x on: 1 where the square is dark.
     const std::uint8_t* DarkFrom(int x) const { return m_column.data() + x; }
-    bool RowFlips(int y) const { return m_row[y] != 0; }
+    bool RowFlips(int y) const { return m_row.at(static_cast<std::size_t>(y)) != 0; }
 
     void Fill(std::uint8_t* pOut) const {
         for (std::size_t y = 0; y < m_row.size(); ++y)
@@ -537,7 +537,14 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
                 ? Window{header.full_x, header.full_y, header.full_width, header.full_height}
                 : pFile->data;
         const std::int64_t nPixels = std::int64_t(pFile->display.nWidth) * pFile->display.nHeight;
-        if (nPixels > std::numeric_limits<std::int64_t>::max() / 4)
+        // A window whose far edge no int reaches would wrap in every
+        // comparison of the two windows.
+        const auto reaches = [](const Window& w) {
+            return std::int64_t(w.nX) + w.nWidth <= std::numeric_limits<int>::max() &&
+                   std::int64_t(w.nY) + w.nHeight <= std::numeric_limits<int>::max();
+        };
+        if (nPixels > std::numeric_limits<std::int64_t>::max() / 4 || !reaches(pFile->data) ||
+            !reaches(pFile->display))
             return fail("the image's size is out of range");
         pFile->layout = LayoutOf(header);
         pFile->bFloat = IsFloatFormat(header.format);
