@@ -1,11 +1,8 @@
 // The real editor window on the offscreen platform: a spin step, an open
 // and an Add on big documents, each timed until the list has repainted; a
-// walk of the preview through 10000 images; and the notifications the list
-// view gets per command. With --peak-memory it prints the process's peak
-// memory with a document open instead; --write-list writes that document.
-// With --preview-memory it steps the preview through nine 8192 x 8192
-// frames and prints the peak memory of the editor and its image readers;
-// --write-big-frames writes those frames and their list.
+// walk of the preview through 10000 images; playback of 4K frames; and the
+// notifications the list view gets per command. (The editor's memory is
+// measured by framewright_memory_bench, which links no image library.)
 #include <benchmark/benchmark.h>
 
 #include <OpenImageIO/imageio.h>
@@ -43,6 +40,7 @@
 #include "bench_files.h"
 #include "bench_platform.h"
 #include "bench_timing.h"
+#include "bench_window.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
 #include "images/image_decode.h"
@@ -55,53 +53,6 @@
 
 namespace fw::bench {
 namespace {
-
-// Delivers what the command posted until nothing is left: the view's
-// delayed layout, then the list's repaint.
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
-}
-
-// The editor window, shown, with the file (if any) opened at start-up.
-class EditorWindow {
-public:
-    explicit EditorWindow(const std::string& strPath = {}) : m_window(m_app, strPath) {
-        m_window.show();
-        m_window.Start();
-        Settle();
-    }
-    CIflEditorDlg& Dlg() { return m_window.Editor(); }
-    QTreeView* List() { return qobject_cast<QTreeView*>(m_window.Control(IDC_LIST)); }
-    QWidget* Control(int nId) { return m_window.Control(nId); }
-    // Waits for the check of the list's images and shows its marks.
-    void SettleMarks() { m_window.Marks().Settle(); }
-    void Type(int nId, const std::string& strText) {
-        Dlg().GetPlatform().Controls().Text(nId)->SetText(strText);
-    }
-    void Open(const std::string& strPath) {
-        ActionScope action(Dlg());
-        Dlg().OpenIflFile(strPath);
-    }
-    void SelectRange(int nStart, int nEnd, int nEveryNth) {
-        Type(IDC_START, std::to_string(nStart));
-        Type(IDC_END, std::to_string(nEnd));
-        Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
-        ActionScope action(Dlg());
-        Dlg().ApplySelection();
-    }
-    // Start steps keep End where it is (the End anchor is down).
-    void AnchorEnd() {
-        if (!Dlg().GetPlatform().Controls().Check(IDC_END_ANCHOR)->GetCheck())
-            qobject_cast<QAbstractButton*>(Control(IDC_END_ANCHOR))->click();
-    }
-    int Rows() { return Dlg().Table().GetRowCount(); }
-    QWidget& Window() { return m_window; }
-
-private:
-    CIflEditorApp m_app;
-    ui::MainWindow m_window;
-};
 
 // Counts what the list's model tells its views, the changes of the view's
 // own selection model, and the list's repaints.
@@ -567,197 +518,6 @@ void PrintNotifications(const Files& f) {
         });
 }
 
-// --peak-memory [FILE]: the editor with FILE (or nothing) open, its list
-// painted; prints the process's peak resident size.
-int PrintPeakMemory(const char* pszPath) {
-    EditorWindow w(pszPath ? pszPath : "");
-    // The check of the list's images, whose paths the editor holds while it
-    // runs, is part of what an open costs.
-    w.SettleMarks();
-    w.List()->scrollToBottom();
-    Settle();
-    std::ifstream status("/proc/self/status");
-    for (std::string strLine; std::getline(status, strLine);) {
-        if (strLine.starts_with("VmHWM:")) {
-            std::printf("%s (rows %d)\n", strLine.c_str(), w.Rows());
-            return 0;
-        }
-    }
-    std::fprintf(stderr, "no VmHWM in /proc/self/status\n");
-    return 1;
-}
-
-// --write-big-frames FOLDER: nine frames of 8192 x 8192 (PNG, one solid
-// colour, so that they are small and quick to write: one is written, the
-// others are its copies) and their list, big.ifl.
-constexpr int kBigFrames = 9;
-constexpr int kBigSide = 8192;
-
-int WriteBigFrames(const std::string& strFolder) {
-    const std::string strFirst = strFolder + "/big0.png";
-    auto pOut = OIIO::ImageOutput::create(strFirst);
-    const OIIO::ImageSpec header(kBigSide, kBigSide, 3, OIIO::TypeDesc::UINT8);
-    if (!pOut || !pOut->open(strFirst, header)) return 1;
-    const std::vector<std::uint8_t> row(static_cast<size_t>(kBigSide) * 3, 96);
-    for (int y = 0; y < kBigSide; ++y)
-        if (!pOut->write_scanline(y, 0, OIIO::TypeDesc::UINT8, row.data())) return 1;
-    if (!pOut->close()) return 1;
-    std::string strLines = "big0.png\r\n";
-    for (int i = 1; i < kBigFrames; ++i) {
-        const std::string strName = "big" + std::to_string(i) + ".png";
-        std::filesystem::copy_file(strFirst, strFolder + "/" + strName,
-                                   std::filesystem::copy_options::overwrite_existing);
-        strLines += strName + "\r\n";
-    }
-    WriteWholeFile(strFolder + "/big.ifl", strLines);
-    return 0;
-}
-
-// The Pss ("proportional set size") of a process in kB: its pages, each
-// shared page divided among the processes that map it, so that the sum over
-// several processes counts every page once. 0 once the process is gone.
-long PssKb(const std::string& strPid) {
-    std::ifstream rollup("/proc/" + strPid + "/smaps_rollup");
-    for (std::string strLine; std::getline(rollup, strLine);)
-        if (strLine.starts_with("Pss:")) return std::stol(strLine.substr(4));
-    return 0;
-}
-
-// The part of the decoded frames this process holds that its Pss does not
-// show, in kB: a frame is a memory file the reader wrote and then let go,
-// so its pages count for no process until this one touches them (the
-// canvas touches only the pixels it paints), yet they are in memory from
-// the reader's write until this process unmaps the frame.
-long UntouchedFramesKb() {
-    std::ifstream smaps("/proc/self/smaps");
-    long nKb = 0, nSize = 0;
-    bool bFrame = false;
-    for (std::string strLine; std::getline(smaps, strLine);) {
-        if (!strLine.empty() && std::isxdigit(static_cast<unsigned char>(strLine[0])) &&
-            strLine.find('-') < strLine.find(' ')) {
-            bFrame = strLine.find("/memfd:framewright-frame") != std::string::npos;
-        } else if (bFrame && strLine.starts_with("Size:")) {
-            nSize = std::stol(strLine.substr(5));
-        } else if (bFrame && strLine.starts_with("Pss:")) {
-            nKb += nSize - std::stol(strLine.substr(4));
-        }
-    }
-    return nKb;
-}
-
-// The image readers this process started (on any of its threads).
-std::vector<std::string> ReaderPids() {
-    std::vector<std::string> pids;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream children(task.path() / "children");
-        for (std::string strPid; children >> strPid;) pids.push_back(strPid);
-    }
-    return pids;
-}
-
-// The memory of the editor and of its image readers together, sampled on a
-// thread of its own every few milliseconds: the decoded frames live in
-// memory files mapped by the reader that wrote them and by the editor that
-// shows them, so the sum of the processes' Pss counts each page once, where
-// a sum of their peak resident sizes would count a frame twice; the frames'
-// pages that the editor holds but never touched are added.
-class MemorySampler {
-public:
-    struct Sample {
-        long nTotalKb = 0, nEditorKb = 0, nFramesKb = 0, nReadersKb = 0;
-        int nReaders = 0;
-    };
-    MemorySampler() : m_thread([this] { Run(); }) {}
-    ~MemorySampler() { Stop(); }
-    void Stop() {
-        m_bStop = true;
-        if (m_thread.joinable()) m_thread.join();
-    }
-    Sample Peak() const { return m_peak; }
-    int MostReaders() const { return m_nMostReaders; }
-    static Sample Take() {
-        Sample sample;
-        sample.nEditorKb = PssKb("self");
-        sample.nFramesKb = UntouchedFramesKb();
-        for (const std::string& strPid : ReaderPids()) {
-            sample.nReadersKb += PssKb(strPid);
-            ++sample.nReaders;
-        }
-        sample.nTotalKb = sample.nEditorKb + sample.nFramesKb + sample.nReadersKb;
-        return sample;
-    }
-
-private:
-    void Run() {
-        while (!m_bStop) {
-            const Sample sample = Take();
-            if (sample.nTotalKb > m_peak.nTotalKb) m_peak = sample;
-            m_nMostReaders = std::max(m_nMostReaders, sample.nReaders);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    std::atomic<bool> m_bStop{false};
-    Sample m_peak;
-    int m_nMostReaders = 0;
-    std::thread m_thread;
-};
-
-// --preview-memory LIST: the editor with LIST open, its preview shown and
-// stepped from the first frame to the last, each frame decoded and shown
-// before the next step; prints the peak of the editor's and its readers'
-// memory together, and the same before the preview opened.
-int PrintPreviewMemory(const char* pszList) {
-    EditorWindow w(pszList);
-    w.SettleMarks();
-    Settle();
-    const MemorySampler::Sample before = MemorySampler::Take();
-    MemorySampler sampler;
-    ui::ShowPreview(w.Dlg(), &w.Window());
-    auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
-    const std::string strFolder = std::filesystem::path(pszList).parent_path().string();
-    int nShown = 0, nMostImages = 0;
-    qint64 nMostBytes = 0;
-    for (int i = 0; i < kBigFrames; ++i) {
-        if (i > 0) pPreview->StepBy(1);
-        pPreview->Settle();
-        Settle();
-        nMostImages = std::max(nMostImages, pPreview->Cache().GetImageCount());
-        nMostBytes = std::max(nMostBytes, pPreview->Cache().GetBytes());
-        const QByteArray path =
-            QByteArray::fromStdString(strFolder + "/big" + std::to_string(i) + ".png");
-        if (pPreview->GetFrame() == i && pPreview->findChild<ui::PreviewCanvas*>()->HasImage() &&
-            pPreview->Cache().Peek(path) == ui::ImageCache::State::Ready)
-            ++nShown;
-        else
-            std::fprintf(stderr, "frame %d was not shown: %s\n", i,
-                         qPrintable(pPreview->Cache().Reason(path)));
-    }
-    sampler.Stop();
-    const MemorySampler::Sample peak = sampler.Peak();
-    std::printf(
-        "frames shown: %d of %d (%d x %d); the cache, with a budget of %lld MiB, held at "
-        "most %d images, %lld MiB, after a step\n",
-        nShown, kBigFrames, kBigSide, kBigSide,
-        static_cast<long long>(pPreview->Cache().GetBudget() >> 20), nMostImages,
-        static_cast<long long>(nMostBytes >> 20));
-    std::printf("before the preview: %ld kB (editor %ld kB, %d readers %ld kB)\n", before.nTotalKb,
-                before.nEditorKb, before.nReaders, before.nReadersKb);
-    std::printf(
-        "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB); at most %d readers alive, %d started by the cache\n",
-        peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
-        sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
-    return nShown == kBigFrames ? 0 : 1;
-}
-
-// The offscreen platform says, for every window shown, which window-manager
-// requests it ignores; that says nothing about the editor.
-void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
-    if (strText.startsWith(QLatin1String("This plugin does not support"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
-}
-
 std::vector<RatioCase> Ratios() {
     using K = RatioCase::Kind;
     return {
@@ -799,21 +559,9 @@ std::vector<RatioCase> Ratios() {
 
 int main(int argc, char** argv) {
     using namespace fw::bench;
-    // --write-list FILE: the generated 32765-line list that --peak-memory
-    // opens, written by a process of its own.
-    if (argc == 3 && std::strcmp(argv[1], "--write-list") == 0) {
-        WriteWholeFile(argv[2], MakeIflBytes(kFullEntries));
-        return 0;
-    }
-    if (argc == 3 && std::strcmp(argv[1], "--write-big-frames") == 0)
-        return WriteBigFrames(argv[2]);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietPlatformNotes);
     QApplication application(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "--peak-memory") == 0)
-        return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
-    if (argc == 3 && std::strcmp(argv[1], "--preview-memory") == 0)
-        return PrintPreviewMemory(argv[2]);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
