@@ -393,6 +393,9 @@ void RegisterPlayback(const PlaybackFiles& f, int nRate) {
             }
             state.counters["late"] = nLate;
             state.counters["threads"] = pPreview->Cache().GetThreadCount();
+            // The frames came through image reader processes: the readers
+            // the cache started.
+            state.counters["readers"] = pPreview->Cache().Readers().GetStartCount();
         },
         benchmark::kMillisecond)
         ->Iterations(1)
