@@ -1,8 +1,8 @@
 // The real editor window on the offscreen platform: a spin step, an open
 // and an Add on big documents, each timed until the list has repainted; a
-// walk of the preview through 10000 images; and the notifications the list
-// view gets per command. With --peak-memory it prints the process's peak
-// memory with a document open instead; --write-list writes that document.
+// walk of the preview through 10000 images; playback of 4K frames; and the
+// notifications the list view gets per command. (The editor's memory is
+// measured by framewright_memory_bench, which links no image library.)
 #include <benchmark/benchmark.h>
 
 #include <OpenImageIO/imageio.h>
@@ -23,6 +23,7 @@
 #include <QTreeView>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,9 +40,11 @@
 #include "bench_files.h"
 #include "bench_platform.h"
 #include "bench_timing.h"
+#include "bench_window.h"
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
 #include "images/image_decode.h"
+#include "images/image_reader.h"
 #include "ratio_report.h"
 #include "ui/main_window.h"
 #include "ui/missing_marks.h"
@@ -50,53 +53,6 @@
 
 namespace fw::bench {
 namespace {
-
-// Delivers what the command posted until nothing is left: the view's
-// delayed layout, then the list's repaint.
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
-}
-
-// The editor window, shown, with the file (if any) opened at start-up.
-class EditorWindow {
-public:
-    explicit EditorWindow(const std::string& strPath = {}) : m_window(m_app, strPath) {
-        m_window.show();
-        m_window.Start();
-        Settle();
-    }
-    CIflEditorDlg& Dlg() { return m_window.Editor(); }
-    QTreeView* List() { return qobject_cast<QTreeView*>(m_window.Control(IDC_LIST)); }
-    QWidget* Control(int nId) { return m_window.Control(nId); }
-    // Waits for the check of the list's images and shows its marks.
-    void SettleMarks() { m_window.Marks().Settle(); }
-    void Type(int nId, const std::string& strText) {
-        Dlg().GetPlatform().Controls().Text(nId)->SetText(strText);
-    }
-    void Open(const std::string& strPath) {
-        ActionScope action(Dlg());
-        Dlg().OpenIflFile(strPath);
-    }
-    void SelectRange(int nStart, int nEnd, int nEveryNth) {
-        Type(IDC_START, std::to_string(nStart));
-        Type(IDC_END, std::to_string(nEnd));
-        Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
-        ActionScope action(Dlg());
-        Dlg().ApplySelection();
-    }
-    // Start steps keep End where it is (the End anchor is down).
-    void AnchorEnd() {
-        if (!Dlg().GetPlatform().Controls().Check(IDC_END_ANCHOR)->GetCheck())
-            qobject_cast<QAbstractButton*>(Control(IDC_END_ANCHOR))->click();
-    }
-    int Rows() { return Dlg().Table().GetRowCount(); }
-    QWidget& Window() { return m_window; }
-
-private:
-    CIflEditorApp m_app;
-    ui::MainWindow m_window;
-};
 
 // Counts what the list's model tells its views, the changes of the view's
 // own selection model, and the list's repaints.
@@ -437,6 +393,9 @@ void RegisterPlayback(const PlaybackFiles& f, int nRate) {
             }
             state.counters["late"] = nLate;
             state.counters["threads"] = pPreview->Cache().GetThreadCount();
+            // The frames came through image reader processes: the readers
+            // the cache started.
+            state.counters["readers"] = pPreview->Cache().Readers().GetStartCount();
         },
         benchmark::kMillisecond)
         ->Iterations(1)
@@ -462,6 +421,44 @@ void RegisterPlaybackDecode(const PlaybackFiles& f) {
                     work();
                     for (std::thread& t : threads) t.join();
                 });
+        },
+        benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
+}
+
+// The same 60 frames through image reader processes, one per thread on
+// every core but one, as the preview's cache reads them, with no window:
+// the readers are started by a first, untimed pass, as the preview's are
+// by the frames decoded before playing.
+void RegisterPlaybackReaders(const PlaybackFiles& f) {
+    Register(
+        "preview playback of 60 4K frames/readers alone",
+        [&f](benchmark::State& state) {
+            const int nThreads = std::max(QThread::idealThreadCount() - 1, 1);
+            images::ImageReaderPool readers;
+            auto onEveryThread = [&](const std::function<void()>& work) {
+                std::vector<std::thread> threads;
+                for (int t = 1; t < nThreads; ++t) threads.emplace_back(work);
+                work();
+                for (std::thread& t : threads) t.join();
+            };
+            std::atomic<bool> bAllRead = true;
+            auto decodeAll = [&] {
+                std::atomic<size_t> next{0};
+                onEveryThread([&] {
+                    for (size_t i; (i = next++) < f.paths.size();)
+                        if (readers.Decode(f.paths[i], {}).check.state !=
+                            images::ImageState::Present)
+                            bAllRead = false;
+                });
+            };
+            // Once untimed: as many readers start as the threads keep busy.
+            decodeAll();
+            TimeEach(
+                state, [] {}, decodeAll,
+                [&]() -> const char* { return bAllRead ? nullptr : "a frame was not read"; });
+            state.counters["readers"] = readers.GetStartCount();
         },
         benchmark::kMillisecond)
         ->Iterations(1)
@@ -524,33 +521,6 @@ void PrintNotifications(const Files& f) {
         });
 }
 
-// --peak-memory [FILE]: the editor with FILE (or nothing) open, its list
-// painted; prints the process's peak resident size.
-int PrintPeakMemory(const char* pszPath) {
-    EditorWindow w(pszPath ? pszPath : "");
-    // The check of the list's images, whose paths the editor holds while it
-    // runs, is part of what an open costs.
-    w.SettleMarks();
-    w.List()->scrollToBottom();
-    Settle();
-    std::ifstream status("/proc/self/status");
-    for (std::string strLine; std::getline(status, strLine);) {
-        if (strLine.starts_with("VmHWM:")) {
-            std::printf("%s (rows %d)\n", strLine.c_str(), w.Rows());
-            return 0;
-        }
-    }
-    std::fprintf(stderr, "no VmHWM in /proc/self/status\n");
-    return 1;
-}
-
-// The offscreen platform says, for every window shown, which window-manager
-// requests it ignores; that says nothing about the editor.
-void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
-    if (strText.startsWith(QLatin1String("This plugin does not support"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, strText)));
-}
-
 std::vector<RatioCase> Ratios() {
     using K = RatioCase::Kind;
     return {
@@ -578,6 +548,12 @@ std::vector<RatioCase> Ratios() {
         {K::Target, "playback at 120 fps / decoder alone, 60 4K frames",
          "preview playback of 60 4K frames/120 fps",
          "preview playback of 60 4K frames/decoder alone", 1.25},
+        {K::Info, "playback at 120 fps / readers alone, 60 4K frames",
+         "preview playback of 60 4K frames/120 fps",
+         "preview playback of 60 4K frames/readers alone", 0},
+        {K::Info, "readers alone / decoder alone, 60 4K frames",
+         "preview playback of 60 4K frames/readers alone",
+         "preview playback of 60 4K frames/decoder alone", 0},
     };
 }
 
@@ -586,17 +562,9 @@ std::vector<RatioCase> Ratios() {
 
 int main(int argc, char** argv) {
     using namespace fw::bench;
-    // --write-list FILE: the generated 32765-line list that --peak-memory
-    // opens, written by a process of its own.
-    if (argc == 3 && std::strcmp(argv[1], "--write-list") == 0) {
-        WriteWholeFile(argv[2], MakeIflBytes(kFullEntries));
-        return 0;
-    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietPlatformNotes);
     QApplication application(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "--peak-memory") == 0)
-        return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -612,6 +580,7 @@ int main(int argc, char** argv) {
     RegisterPlayback(playbackFiles, 24);
     RegisterPlayback(playbackFiles, 120);
     RegisterPlaybackDecode(playbackFiles);
+    RegisterPlaybackReaders(playbackFiles);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool bAllMet = reporter.PrintRatios(std::cout, Ratios());

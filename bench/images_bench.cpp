@@ -1,11 +1,14 @@
 // Decoding frames as the preview does, beside OpenImageIO's own read loop on
 // the same files: 200 frames of 1920 x 1080, as EXR (half, OpenImageIO's
 // default compression) and as uncompressed TGA. One thread each first, then
-// the loader on every core but one, as the preview's pool runs it.
+// the loader on every core but one, as the preview's pool runs it; and the
+// loader in an image reader process on one thread, the pixels read once in
+// this process as the preview's canvas reads them, beside the loader here.
 #include <OpenImageIO/imageio.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "images/image_decode.h"
+#include "images/image_reader.h"
 #include "images/oiio_header.h"
 #include "ratio_report.h"
 
@@ -114,6 +118,42 @@ void LoaderLoop(benchmark::State& state, const std::vector<std::string>& paths, 
     }
 }
 
+// Reads every byte of a frame once, as painting it does.
+std::uint64_t ReadOnce(const images::SharedPixels& pixels) {
+    const auto* p = reinterpret_cast<const std::uint64_t*>(pixels.Data());
+    std::uint64_t nSum = 0;
+    for (std::size_t i = 0; i < pixels.Size() / 8; ++i) nSum += p[i];
+    return nSum;
+}
+
+// The preview's path on one of its threads: one reader process, started
+// before the timing (as it stays up between frames), each frame decoded
+// into memory shared with this process and read once here. The read's own
+// share of the time is the "read_ms" counter (per run of 200 frames): the
+// loader's figure has no such pass.
+void ReaderLoop(benchmark::State& state, const std::vector<std::string>& paths) {
+    images::ImageReaderPool readers;
+    if (readers.Probe(paths.front()).state != images::ImageState::Present) {
+        state.SkipWithError("no image reader");
+        return;
+    }
+    std::chrono::steady_clock::duration read{};
+    for (auto _ : state) {
+        for (const std::string& strPath : paths) {
+            const images::DecodeOutcome r = readers.Decode(strPath, {});
+            if (r.check.state != images::ImageState::Present)
+                throw std::runtime_error(r.check.strReason);
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(ReadOnce(r.pixels));
+            read += std::chrono::steady_clock::now() - t0;
+        }
+    }
+    state.counters["read_ms"] =
+        benchmark::Counter(std::chrono::duration<double, std::milli>(read).count(),
+                           benchmark::Counter::kAvgIterations);
+    if (readers.GetStartCount() != 1) state.SkipWithError("a reader died");
+}
+
 }  // namespace
 }  // namespace fw::bench
 
@@ -130,6 +170,10 @@ int main(int argc, char** argv) {
                                      [&paths](benchmark::State& s) { OiioReadLoop(s, paths); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark((strBase + "/reader process 1 thread").c_str(),
+                                     [&paths](benchmark::State& s) { ReaderLoop(s, paths); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         for (int nThreads : {1, 2, 4, nPool})
             benchmark::RegisterBenchmark(
                 (strBase + "/loader " + std::to_string(nThreads) + " threads").c_str(),
@@ -144,6 +188,8 @@ int main(int argc, char** argv) {
         const std::string strBase = std::string("decode 200 1080p ") + pszName;
         cases.push_back({RatioCase::Target, strBase + ": loader 1 thread / OpenImageIO",
                          strBase + "/loader 1 threads", strBase + "/OpenImageIO read loop", 1.2});
+        cases.push_back({RatioCase::Target, strBase + ": reader process / loader, 1 thread",
+                         strBase + "/reader process 1 thread", strBase + "/loader 1 threads", 1.2});
         cases.push_back({RatioCase::SpeedUp,
                          strBase + ": 1 thread / " + std::to_string(nPool) + " threads",
                          strBase + "/loader 1 threads",
