@@ -173,6 +173,11 @@ public:
         if (!m_bKilled.exchange(true)) kill(m_pid, SIGKILL);
     }
     bool IsUsable() const { return !m_bKilled.load() && !m_bBroken; }
+    // Whether the reader has closed its end (it died) while idle.
+    bool HasHungUp() const {
+        pollfd wait{m_nFd, POLLIN, 0};
+        return poll(&wait, 1, 0) != 0;  // an idle reader says nothing
+    }
 
     bool Send(const protocol::Message& message, std::string_view strText = {}) {
         const std::string strPacket = protocol::Pack(message, strText);
@@ -310,9 +315,18 @@ int ImageReaderPool::GetStartCount() const {
 std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
     std::unique_lock lock(m_mutex);
     if (m_bShutdown) return nullptr;
-    if (!m_idle.empty()) {
+    while (!m_idle.empty()) {
         std::unique_ptr<Process> p = std::move(m_idle.back());
         m_idle.pop_back();
+        // A reader that died after its last answer (in the library's clean-
+        // up) is not handed the next file.
+        if (p->HasHungUp()) {
+            lock.unlock();
+            p.reset();
+            lock.lock();
+            if (m_bShutdown) return nullptr;
+            continue;
+        }
         m_busy.push_back(p.get());
         return p;
     }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "images/image_decode.h"
@@ -85,7 +86,9 @@ bool SendPixels(bool bRead, std::string_view strReason, int nFd) {
 
 // Decodes into a memory file of the image's size and hands its descriptor
 // over; the program maps it and owns the pixels from then on.
-bool SendDecoded(fw::images::OpenedImage& image, const protocol::Message& request) {
+bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage,
+                 const protocol::Message& request) {
+    fw::images::OpenedImage& image = *pImage;
     const std::size_t nBytes = static_cast<std::size_t>(image.DecodedBytes());
     const int nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
     if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0) {
@@ -101,6 +104,9 @@ bool SendDecoded(fw::images::OpenedImage& image, const protocol::Message& reques
     const bool bRead = image.Read({request.fExposureStops}, std::max(request.nThreads, 1),
                                   static_cast<std::uint8_t*>(pMap), strReason);
     munmap(pMap, nBytes);
+    // Closed before the answer: a library that fails while closing the file
+    // then fails this file, not the next one.
+    pImage.reset();
     const bool bSent = SendPixels(bRead, strReason, bRead ? nFd : -1);
     close(nFd);
     return bSent;
@@ -120,12 +126,16 @@ bool Answer(const protocol::Message& request, const std::string& strPath) {
         check.strReason = fw::images::TooLargeReason(pImage->Width(), pImage->Height());
         return SendHeader(check, false);
     }
+    // The size the picture is shown at: upright, whatever the file's
+    // orientation.
+    check.nWidth = pImage->Width();
+    check.nHeight = pImage->Height();
     if (!SendHeader(check, pImage->HasAlpha())) return false;
     std::string strText;
     const auto go = Receive(strText);
     if (!go) return false;
     if (go->kind != protocol::Kind::Go) return true;  // skipped
-    return SendDecoded(*pImage, request);
+    return SendDecoded(pImage, request);
 }
 
 void LimitMemory(const char* pszLimit) {
@@ -133,7 +143,14 @@ void LimitMemory(const char* pszLimit) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     const unsigned long long nLimit = std::strtoull(pszLimit, nullptr, 10);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(FW_ADDRESS_SANITIZER)
     // (AddressSanitizer maps terabytes of shadow memory at start-up.)
     if (nLimit > 0) {
         const rlimit limit{nLimit, nLimit};

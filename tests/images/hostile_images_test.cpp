@@ -58,6 +58,20 @@ TEST(HostileImages, EveryFileGetsItsAnswerAndTheReaderGoesOn) {
     }
 }
 
+// The size a reader gives is the picture's as shown, turned upright: the
+// pixels that follow are laid out at that size.
+TEST(HostileImages, ATurnedPictureComesWithItsUprightSize) {
+    TempFolder folder;
+    TestImage turned{8, 6, 3, "uint8", {1.0f, 0.0f, 0.0f}, {}, {{"Orientation", 6}}};
+    ASSERT_EQ(WriteTestImage(folder.Path("turned.tif"), turned), "");
+    images::ImageReaderPool readers;
+    const images::DecodeOutcome decoded = readers.Decode(folder.Path("turned.tif"), {});
+    ASSERT_EQ(decoded.check.state, ImageState::Present) << decoded.check.strReason;
+    EXPECT_EQ(decoded.check.nWidth, 6);
+    EXPECT_EQ(decoded.check.nHeight, 8);
+    EXPECT_EQ(decoded.pixels.Size(), 6u * 8 * 4);
+}
+
 // A reader that does not answer in time is ended, and so is every reader
 // when the pool shuts down, whatever it is doing.
 TEST(HostileImages, SlowFilesAreAbandonedAndShutdownIsImmediate) {
