@@ -369,23 +369,46 @@ std::string ImageReaderPool::StartError() const {
     return m_strStartError.empty() ? std::string("image reading has stopped") : m_strStartError;
 }
 
+// A reader held for one file, handed back to the pool however the read
+// ends.
+class ImageReaderPool::Lease {
+public:
+    explicit Lease(ImageReaderPool& pool) : m_pool(pool), m_pProcess(pool.Acquire()) {}
+    ~Lease() {
+        if (m_pProcess) m_pool.Release(std::move(m_pProcess));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    explicit operator bool() const { return m_pProcess != nullptr; }
+    Process* operator->() const { return m_pProcess.get(); }
+
+    // Sends a Probe or Decode for strPath and waits for its Header, the
+    // answer being true; false leaves check saying why there is none.
+    bool AskForHeader(protocol::Message& message, const std::string& strPath, std::string& strText,
+                      ImageCheck& check) {
+        Process::Got got = Process::Got::Died;
+        if (m_pProcess->Send(message, strPath))
+            got = m_pProcess->Receive(Clock::now() + m_pool.m_limits.probeTime, message, strText);
+        if (got == Process::Got::Message && message.kind == protocol::Kind::Header) return true;
+        check = Failed(got == Process::Got::TimedOut);
+        return false;
+    }
+
+private:
+    ImageReaderPool& m_pool;
+    std::unique_ptr<Process> m_pProcess;
+};
+
 ImageCheck ImageReaderPool::Probe(const std::string& strPath) {
     ImageCheck check = CheckExists(strPath);
     if (check.state != ImageState::Present) return check;
-    std::unique_ptr<Process> p = Acquire();
-    if (!p) return Unreadable(StartError());
-    protocol::Message request;
-    request.kind = protocol::Kind::Probe;
-    protocol::Message answer;
+    Lease reader(*this);
+    if (!reader) return Unreadable(StartError());
+    protocol::Message message;
+    message.kind = protocol::Kind::Probe;
     std::string strText;
-    Process::Got got = Process::Got::Died;
-    if (p->Send(request, strPath))
-        got = p->Receive(Clock::now() + m_limits.probeTime, answer, strText);
-    if (got == Process::Got::Message && answer.kind == protocol::Kind::Header)
-        check = CheckOf(answer, std::move(strText));
-    else
-        check = Failed(got == Process::Got::TimedOut);
-    Release(std::move(p));
+    if (reader.AskForHeader(message, strPath, strText, check))
+        check = CheckOf(message, std::move(strText));
     return check;
 }
 
@@ -395,8 +418,8 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     outcome.stamp = StampOf(strPath);
     outcome.check = CheckExists(strPath);
     if (outcome.check.state != ImageState::Present) return outcome;
-    std::unique_ptr<Process> p = Acquire();
-    if (!p) {
+    Lease reader(*this);
+    if (!reader) {
         outcome.check = Unreadable(StartError());
         return outcome;
     }
@@ -406,34 +429,23 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     message.nThreads = request.nThreads;
     message.nMaxBytes = request.nMaxBytes;
     std::string strText;
-    Process::Got got = Process::Got::Died;
-    if (p->Send(message, strPath))
-        got = p->Receive(Clock::now() + m_limits.probeTime, message, strText);
-    if (got != Process::Got::Message || message.kind != protocol::Kind::Header) {
-        outcome.check = Failed(got == Process::Got::TimedOut);
-        Release(std::move(p));
-        return outcome;
-    }
+    if (!reader.AskForHeader(message, strPath, strText, outcome.check)) return outcome;
     outcome.check = CheckOf(message, strText);
     outcome.bHasAlpha = message.nHasAlpha != 0;
-    if (outcome.check.state != ImageState::Present) {
-        Release(std::move(p));
-        return outcome;
-    }
+    if (outcome.check.state != ImageState::Present) return outcome;
     const std::int64_t nBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
     const bool bGo = !admit || admit(nBytes);
     protocol::Message next;
     next.kind = bGo ? protocol::Kind::Go : protocol::Kind::Skip;
     if (!bGo) {
-        p->Send(next);
+        reader->Send(next);
         outcome.bSkipped = true;
-        Release(std::move(p));
         return outcome;
     }
     const auto time = m_limits.decodeTime + m_limits.decodeTimePer64MiB * (nBytes >> 26);
     int nFd = -1;
-    got = Process::Got::Died;
-    if (p->Send(next)) got = p->Receive(Clock::now() + time, message, strText, &nFd);
+    Process::Got got = Process::Got::Died;
+    if (reader->Send(next)) got = reader->Receive(Clock::now() + time, message, strText, &nFd);
     if (got != Process::Got::Message) {
         outcome.check = Failed(got == Process::Got::TimedOut);
     } else if (message.kind != protocol::Kind::Pixels || message.nState != 1 || nFd < 0) {
@@ -450,7 +462,6 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
                                           static_cast<std::size_t>(nBytes));
     }
     if (nFd >= 0) close(nFd);
-    Release(std::move(p));
     return outcome;
 }
 

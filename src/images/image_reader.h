@@ -115,6 +115,7 @@ public:
 
 private:
     class Process;
+    class Lease;
     std::unique_ptr<Process> Acquire();
     void Release(std::unique_ptr<Process> pProcess);
     // Why no reader could be had.

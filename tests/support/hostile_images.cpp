@@ -12,6 +12,9 @@ namespace fw::test {
 
 namespace {
 
+// The header a test image is written with (OpenImageIO's name for it).
+using Header = OIIO::ImageSpec;
+
 std::string Read(const std::string& strPath) {
     std::ifstream in(strPath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -23,7 +26,7 @@ void Write(const std::string& strPath, const std::string& strBytes) {
 
 // A vertical gradient with a bright first row, so that a band read in the
 // wrong place shows.
-void WriteImage(const std::string& strPath, OIIO::ImageSpec header) {
+void WriteImage(const std::string& strPath, Header header) {
     const auto pOut = OIIO::ImageOutput::create(strPath);
     if (!pOut) throw std::runtime_error(OIIO::geterror());
     std::vector<float> pixels(static_cast<std::size_t>(header.width) * header.height *
@@ -38,8 +41,8 @@ void WriteImage(const std::string& strPath, OIIO::ImageSpec header) {
         throw std::runtime_error(pOut->geterror());
 }
 
-OIIO::ImageSpec Spec(int nWidth, int nHeight, int nChannels, OIIO::TypeDesc type) {
-    return OIIO::ImageSpec(nWidth, nHeight, nChannels, type);
+Header HeaderFor(int nWidth, int nHeight, int nChannels, OIIO::TypeDesc type) {
+    return Header(nWidth, nHeight, nChannels, type);
 }
 
 // The file cut to its first half, as an interrupted copy leaves it.
@@ -94,13 +97,13 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
 
     // Renders as renderers write them, larger than one read band.
     {
-        OIIO::ImageSpec header = Spec(3840, 2160, 3, OIIO::TypeDesc::HALF);
+        Header header = HeaderFor(3840, 2160, 3, OIIO::TypeDesc::HALF);
         header.tile_width = header.tile_height = 64;
         WriteImage(path("tiled_uhd.exr"), header);
         cases.push_back({"tiled_uhd.exr", "present", "present", "", 3840, 2160});
     }
     {
-        OIIO::ImageSpec header = Spec(2048, 2049, 4, OIIO::TypeDesc::UINT8);
+        Header header = HeaderFor(2048, 2049, 4, OIIO::TypeDesc::UINT8);
         header.tile_width = header.tile_height = 64;
         header.alpha_channel = 3;
         WriteImage(path("tiled_tall.tif"), header);
@@ -108,7 +111,7 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
     }
     // A data window inside a larger display window, as compositors crop.
     {
-        OIIO::ImageSpec header = Spec(20, 10, 4, OIIO::TypeDesc::HALF);
+        Header header = HeaderFor(20, 10, 4, OIIO::TypeDesc::HALF);
         header.x = 30;
         header.y = 20;
         header.full_x = header.full_y = 0;
@@ -120,12 +123,12 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
     }
     // Four and two channels, none of them alpha.
     {
-        OIIO::ImageSpec header = Spec(8, 6, 4, OIIO::TypeDesc::HALF);
+        Header header = HeaderFor(8, 6, 4, OIIO::TypeDesc::HALF);
         header.channelnames = {"R", "G", "B", "Z"};
         header.alpha_channel = -1;
         WriteImage(path("depth.exr"), header);
         cases.push_back({"depth.exr", "present", "present", "", 8, 6});
-        OIIO::ImageSpec two = Spec(8, 6, 2, OIIO::TypeDesc::HALF);
+        Header two = HeaderFor(8, 6, 2, OIIO::TypeDesc::HALF);
         two.channelnames = {"R", "G"};
         two.alpha_channel = -1;
         WriteImage(path("rg.exr"), two);
@@ -134,7 +137,7 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
     // Premultiplied edges whose transparent parts still carry colour.
     {
         const auto pOut = OIIO::ImageOutput::create(path("checker.exr"));
-        OIIO::ImageSpec header = Spec(640, 360, 4, OIIO::TypeDesc::HALF);
+        Header header = HeaderFor(640, 360, 4, OIIO::TypeDesc::HALF);
         header.alpha_channel = 3;
         std::vector<float> pixels(640 * 360 * 4);
         for (int y = 0; y < 360; ++y)
@@ -152,11 +155,11 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
     }
     // Frames cut short: the header reads, the pixels do not.
     {
-        OIIO::ImageSpec header = Spec(256, 256, 3, OIIO::TypeDesc::HALF);
+        Header header = HeaderFor(256, 256, 3, OIIO::TypeDesc::HALF);
         WriteImage(path("cut.exr"), header);
         Cut(path("cut.exr"));
         cases.push_back({"cut.exr", "present", "unreadable", "", 0, 0});
-        WriteImage(path("cut.tga"), Spec(256, 256, 3, OIIO::TypeDesc::UINT8));
+        WriteImage(path("cut.tga"), HeaderFor(256, 256, 3, OIIO::TypeDesc::UINT8));
         Cut(path("cut.tga"));
         cases.push_back({"cut.tga", "present", "unreadable", "", 0, 0});
     }
@@ -165,7 +168,7 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
     cases.push_back({"empty.tga", "unreadable", "unreadable", "empty file (0 bytes)", 0, 0});
     // Headers that make the image library crash, abort or throw.
     {
-        WriteImage(path("flag.iff"), Spec(8, 6, 4, OIIO::TypeDesc::UINT8));
+        WriteImage(path("flag.iff"), HeaderFor(8, 6, 4, OIIO::TypeDesc::UINT8));
         std::string strBytes = Read(path("flag.iff"));
         strBytes[0x23] = '\xff';  // the last byte of the picture header's flags
         Write(path("flag.iff"), strBytes);
@@ -173,14 +176,14 @@ std::vector<HostileImage> WriteHostileImages(const std::string& strFolder) {
     }
     for (const auto& [pszName, nBytesPerChannel] :
          {std::pair{"bpc0.sgi", 0x00}, std::pair{"bpcef.sgi", 0xef}}) {
-        WriteImage(path(pszName), Spec(8, 6, 3, OIIO::TypeDesc::UINT8));
+        WriteImage(path(pszName), HeaderFor(8, 6, 3, OIIO::TypeDesc::UINT8));
         std::string strBytes = Read(path(pszName));
         strBytes[3] = static_cast<char>(nBytesPerChannel);
         Write(path(pszName), strBytes);
         cases.push_back({pszName, "present", "unreadable", "", 0, 0});
     }
     {
-        WriteImage(path("wide.exr"), Spec(8, 1, 3, OIIO::TypeDesc::HALF));
+        WriteImage(path("wide.exr"), HeaderFor(8, 1, 3, OIIO::TypeDesc::HALF));
         std::string strBytes = Read(path("wide.exr"));
         for (const char* pszBox : {"dataWindow", "displayWindow"})
             SetInt32(strBytes, BoxOf(strBytes, pszBox) + 8, 268435455);  // xMax
