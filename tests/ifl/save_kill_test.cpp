@@ -94,13 +94,13 @@ TEST_F(SaveKill, EveryCallLeavesTheOldOrTheNewFile) {
         };
     };
     const SaveCase cases[] = {
-        {"Save over a file", false, "out.ifl", "out.ifl", false, oldFile("out.ifl"), false},
+        {"Save over a file", false, "out.ifl", "out.ifl", false, oldFile("out.ifl"), false, ""},
         {"Save through a link", false, "link.ifl", "real/out.ifl", false,
          [&](const TempFolder& f) {
              oldFile("real/out.ifl")(f);
              Link(f, "real/out.ifl", "link.ifl");
          },
-         false},
+         false, ""},
         {"Save of a file with hard links in two folders", false, "a/out.ifl", "a/out.ifl", false,
          [&](const TempFolder& f) {
              oldFile("a/out.ifl")(f);
@@ -115,13 +115,14 @@ TEST_F(SaveKill, EveryCallLeavesTheOldOrTheNewFile) {
              f.Write("box/mounted.ifl", "");
          },
          true, "host.ifl"},
-        {"Save As a new file", true, "out.ifl", "out.ifl", false, [](const TempFolder&) {}, false},
+        {"Save As a new file", true, "out.ifl", "out.ifl", false, [](const TempFolder&) {}, false,
+         ""},
         {"Save As through a dangling link", true, "link.ifl", "real/later.ifl", false,
          [&](const TempFolder& f) {
              std::filesystem::create_directory(f.Path("real"));
              Link(f, "real/later.ifl", "link.ifl");
          },
-         false},
+         false, ""},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -175,8 +176,9 @@ TEST_F(SaveKill, EveryCallLeavesTheOldOrTheNewFile) {
             nPending += bPending ? 1 : 0;
             for (const std::string& strName : AllNames(folder))
                 EXPECT_TRUE(allowed.count(strName)) << "left behind: " << strName;
-            if (c.strSave == "link.ifl")
+            if (c.strSave == "link.ifl") {
                 EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.ifl")));
+            }
 
             TracedProcess next([] {}, [&] { return SaveNext(c); });
             next.RunToEnd();

@@ -48,7 +48,9 @@ TEST(HostileImages, EveryFileGetsItsAnswerAndTheReaderGoesOn) {
             EXPECT_EQ(decoded.pixels.Size(), 0u);
             EXPECT_FALSE(decoded.check.strReason.empty());
             EXPECT_EQ(decoded.check.strReason.find('\n'), std::string::npos);
-            if (!c.strReason.empty()) EXPECT_EQ(decoded.check.strReason, c.strReason);
+            if (!c.strReason.empty()) {
+                EXPECT_EQ(decoded.check.strReason, c.strReason);
+            }
         }
         // The next file is read as if nothing had happened.
         const images::DecodeOutcome good = readers.Decode(folder.Path("good.png"), {});
