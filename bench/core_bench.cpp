@@ -364,6 +364,39 @@ void RegisterCat(const Fixture& f) {
         });
 }
 
+// framewright-cli check --images over 32765 TGA frames (64 x 36, as a
+// preview render writes them) against the least a program can do for the
+// same answer: stat and a header read of each file on every core, in one
+// process that links the image library (bench/header_loop.cpp). Both whole
+// processes, from start to exit, the files in the page cache.
+void RegisterCheckImages(const TempFolder& folder) {
+    std::string strFrame(18, '\0');
+    strFrame[2] = 2;  // uncompressed true colour
+    strFrame[12] = 64;
+    strFrame[14] = 36;
+    strFrame[16] = 24;
+    strFrame[17] = 0x20;  // top-left origin
+    strFrame.append(std::size_t(64) * 36 * 3, '\x40');
+    std::string strList;
+    for (int i = 1; i <= kFullEntries; ++i) {
+        const std::string strName = "f." + std::to_string(100000 + i).substr(1) + ".tga";
+        WriteWholeFile(folder.Path(strName), strFrame);
+        strList += strName + "\n";
+    }
+    const std::string strPath = folder.Path("frames.ifl");
+    WriteWholeFile(strPath, strList);
+    RegisterRows(
+        "check --images/command", [](Rows&) {},
+        [strPath](Rows&) {
+            RunProgram({FW_CLI_PATH, "check", "--images", strPath});
+        });
+    RegisterRows(
+        "check --images/baseline stat and headers on every core", [](Rows&) {},
+        [strPath](Rows&) {
+            RunProgram({FW_HEADER_LOOP_PATH, strPath});
+        });
+}
+
 RunRequest AddRun(int nNumber) {
     RunRequest run;
     run.strPrefix = kAddPrefix;
@@ -570,6 +603,8 @@ std::vector<RatioCase> Ratios() {
         {K::Info, "load 32765 lines (baseline building rows)", "load/command",
          "load/baseline building rows", 0},
         {K::Target, "cat 32765 lines (baseline: awk 1)", "cat/command", "cat/baseline awk 1", 2},
+        {K::Target, "check --images 32765 TGA (baseline: stat and headers on every core)",
+         "check --images/command", "check --images/baseline stat and headers on every core", 2},
         {K::Target, "save 32765 rows (baseline with the safe-save steps)", "save/command",
          "save/baseline with the safe-save steps", 2},
         {K::Info, "save 32765 rows (baseline: format, one plain write)", "save/command",
@@ -604,6 +639,8 @@ int main(int argc, char** argv) {
     RegisterLoadSave(fixture);
     RegisterSaveSteps(fixture);
     RegisterCat(fixture);
+    const TempFolder frames;
+    RegisterCheckImages(frames);
     RegisterAddCases(fixture);
     RegisterDeleteCases(fixture);
     RegisterMoveCases(fixture);

@@ -13,8 +13,12 @@ namespace fw::cli {
 namespace {
 
 // Images a thread, at least, before another thread and reader are worth
-// their start (a reader loads the image library in about 0.3 s).
-constexpr std::size_t kImagesPerThread = 64;
+// their start (a reader loads the image library in about 0.2 s of a core,
+// and reads a few thousand headers a second).
+constexpr std::size_t kImagesPerThread = 1024;
+// Headers a thread asks its reader for at a time.
+constexpr std::size_t kChunk = 256;
+// Past this many readers their start costs more than it saves.
 constexpr unsigned kMaxThreads = 8;
 
 class ReaderProbe : public ImageProbe {
@@ -24,10 +28,19 @@ public:
         std::vector<images::ImageCheck> checks(paths.size());
         std::atomic<std::size_t> nNext{0};
         const auto work = [&] {
-            for (std::size_t i; (i = nNext++) < paths.size();) {
-                // Decoded pixels are let go at once: only whether they decode counts.
-                checks[i] =
-                    bDecode ? m_readers.Decode(paths[i], {}).check : m_readers.Probe(paths[i]);
+            if (bDecode) {
+                for (std::size_t i; (i = nNext++) < paths.size();) {
+                    // Decoded pixels are let go at once: only whether they
+                    // decode counts.
+                    checks[i] = m_readers.Decode(paths[i], {}).check;
+                }
+                return;
+            }
+            for (std::size_t nFirst; (nFirst = nNext.fetch_add(kChunk)) < paths.size();) {
+                const std::size_t nEnd = std::min(nFirst + kChunk, paths.size());
+                const std::vector<std::string> chunk(paths.begin() + nFirst, paths.begin() + nEnd);
+                std::vector<images::ImageCheck> found = m_readers.ProbeEach(chunk);
+                std::move(found.begin(), found.end(), checks.begin() + nFirst);
             }
         };
         const unsigned nCores = std::max(std::thread::hardware_concurrency(), 1u);

@@ -412,6 +412,55 @@ ImageCheck ImageReaderPool::Probe(const std::string& strPath) {
     return check;
 }
 
+std::vector<ImageCheck> ImageReaderPool::ProbeEach(const std::vector<std::string>& paths) {
+    // Few enough that the questions and answers on their way never fill the
+    // socket's buffers, which would leave both sides waiting.
+    constexpr std::size_t kAhead = 16;
+    std::vector<ImageCheck> checks(paths.size());
+    std::vector<std::size_t> asked;  // the paths to send to a reader, in order
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        checks[i] = CheckExists(paths[i]);
+        if (checks[i].state == ImageState::Present) asked.push_back(i);
+    }
+    std::size_t nAnswered = 0;
+    while (nAnswered < asked.size()) {
+        // One reader until it dies or everything is answered; a reader that
+        // dies fails the file it was reading (the first one unanswered) and
+        // the next reader is asked for the rest.
+        Lease reader(*this);
+        if (!reader) {
+            for (; nAnswered < asked.size(); ++nAnswered)
+                checks[asked[nAnswered]] = Unreadable(StartError());
+            break;
+        }
+        protocol::Message probe;
+        probe.kind = protocol::Kind::Probe;
+        std::size_t nSent = nAnswered;
+        bool bReaderLost = false;
+        while (nAnswered < asked.size() && !bReaderLost) {
+            while (nSent < asked.size() && nSent - nAnswered < kAhead &&
+                   reader->Send(probe, paths[asked[nSent]]))
+                ++nSent;
+            protocol::Message answer;
+            std::string strText;
+            const Process::Got got =
+                nSent > nAnswered
+                    ? reader->Receive(Clock::now() + m_limits.probeTime, answer, strText)
+                    : Process::Got::Died;
+            ImageCheck& check = checks[asked[nAnswered]];
+            if (got == Process::Got::Message && answer.kind == protocol::Kind::Header) {
+                check = CheckOf(answer, std::move(strText));
+            } else {
+                check = Failed(got == Process::Got::TimedOut);
+                reader->Kill();
+                bReaderLost = true;
+            }
+            ++nAnswered;
+        }
+    }
+    return checks;
+}
+
 DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRequest& request,
                                       const Admission& admit) {
     DecodeOutcome outcome;

@@ -103,6 +103,10 @@ public:
 
     // Whether the file exists, and its header, never its pixels.
     ImageCheck Probe(const std::string& strPath);
+    // Probe for each of the paths, in their order, through one reader at a
+    // time: the headers are asked for a few ahead, so that the reader goes
+    // from one file to the next without waiting for this thread.
+    std::vector<ImageCheck> ProbeEach(const std::vector<std::string>& paths);
     // The whole image; admit decides, once the size is known, whether to go.
     DecodeOutcome Decode(const std::string& strPath, const DecodeRequest& request,
                          const Admission& admit = {});

@@ -60,6 +60,34 @@ TEST(HostileImages, EveryFileGetsItsAnswerAndTheReaderGoesOn) {
     }
 }
 
+// Headers asked for a few ahead: a file that ends its reader fails alone,
+// and every file after it gets the answer it gets when asked by itself.
+TEST(HostileImages, HeadersAskedAheadAnswerEachFileAsAlone) {
+    TempFolder folder;
+    const std::vector<HostileImage> cases = WriteHostileImages(folder.Path(""));
+    ASSERT_EQ(
+        WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0.0f, 1.0f, 0.0f}, {}, {}}),
+        "");
+    std::vector<std::string> paths;
+    for (const HostileImage& c : cases) {
+        paths.push_back(folder.Path(c.strName));
+        paths.push_back(folder.Path("good.png"));
+        paths.push_back(folder.Path("missing.png"));
+    }
+    images::ImageReaderPool alone;
+    images::ImageReaderPool ahead;
+    const std::vector<images::ImageCheck> checks = ahead.ProbeEach(paths);
+    ASSERT_EQ(checks.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const images::ImageCheck expected = alone.Probe(paths[i]);
+        EXPECT_EQ(NameOf(checks[i].state), NameOf(expected.state)) << checks[i].strReason;
+        EXPECT_EQ(checks[i].strReason, expected.strReason);
+        EXPECT_EQ(checks[i].nWidth, expected.nWidth);
+        EXPECT_EQ(checks[i].nHeight, expected.nHeight);
+    }
+}
+
 // The size a reader gives is the picture's as shown, turned upright: the
 // pixels that follow are laid out at that size.
 TEST(HostileImages, ATurnedPictureComesWithItsUprightSize) {
