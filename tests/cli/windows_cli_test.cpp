@@ -93,5 +93,22 @@ TEST(CliWindows, MessagesNameTheFileAsGiven) {
     EXPECT_EQ(r.strErr.find('\r'), std::string::npos) << "a CR in the message";
 }
 
+// Without an image reader the image check still finds what a crashed render
+// leaves: a frame of no bytes beside a good one and a missing one.
+TEST(CliWindows, ImageCheckReportsEmptyAndMissingFrames) {
+    TempFolder folder;
+    folder.Write("good_\xc3\xa9.tga", "not read, only there");
+    folder.Write("empty.tga", "");
+    const std::string strList =
+        folder.Write("frames.ifl", "good_\xc3\xa9.tga\nempty.tga\ngone.tga\n");
+    const CliResult r = RunCli({"check", "--images", strList});
+    EXPECT_EQ(r.nExit, 1) << r.strErr;
+    const std::string strReport = r.strOut + r.strErr;
+    EXPECT_NE(strReport.find(":2: image cannot be read: "), std::string::npos) << strReport;
+    EXPECT_NE(strReport.find("empty.tga: empty file (0 bytes)"), std::string::npos) << strReport;
+    EXPECT_NE(strReport.find(":3: "), std::string::npos) << strReport;
+    EXPECT_EQ(strReport.find(":1: "), std::string::npos) << strReport;
+}
+
 }  // namespace
 }  // namespace fw::test
