@@ -206,27 +206,18 @@ std::string RealListFolderOf(std::string_view strPath) {
     return RootLengthOf(strReal) == 0 ? std::string() : strReal;
 }
 
-}  // namespace
-
-bool IsRelativeName(std::string_view strName) {
-    // ImagePathOf puts a relative name inside the folder it is given and
-    // leaves any other as it stands: its own rule, asked.
-    return ImagePathOf(strName, "d").size() != strName.size();
-}
-
-RowRebase RebaseRow(Entry& row, std::string_view strFromFolder, std::string_view strToFolder) {
+// RebaseRow on folders split once for every row of a list; pFrom is none
+// when the list's folder is no real path.
+RowRebase RebaseRowBetween(Entry& row, const RealFolder* pFrom, const RealFolder* pTo) {
     if (row.IsComment()) return RowRebase::kKept;
     const std::string strName = ImageNameOf(row);
     if (!IsRelativeName(strName)) return RowRebase::kKept;
-    const std::optional<RealFolder> from = SplitRealFolder(strFromFolder);
-    if (!from) return RowRebase::kUnwritable;
-    std::optional<RealFolder> to = SplitRealFolder(strToFolder);
-    if (to && !SameRoot(from->root, to->root)) to.reset();
-    const RealFolder* pTo = to ? &*to : nullptr;
-    const NameTarget target = TargetOf(strName, *from, pTo);
+    if (!pFrom) return RowRebase::kUnwritable;
+    if (pTo && !SameRoot(pFrom->root, pTo->root)) pTo = nullptr;
+    const NameTarget target = TargetOf(strName, *pFrom, pTo);
     for (const bool bMarkRoot : {false, true}) {
         const std::optional<std::string> strNew =
-            ComposeName(target, *from, pTo, SeparatorFor(strName), bMarkRoot);
+            ComposeName(target, *pFrom, pTo, SeparatorFor(strName), bMarkRoot);
         if (!strNew) return RowRebase::kUnwritable;
         if (*strNew == strName) return RowRebase::kKept;
         if (const std::optional<Entry> back = ReadBack(*strNew, row, pTo != nullptr)) {
@@ -241,6 +232,20 @@ RowRebase RebaseRow(Entry& row, std::string_view strFromFolder, std::string_view
     return RowRebase::kUnwritable;
 }
 
+}  // namespace
+
+bool IsRelativeName(std::string_view strName) {
+    // ImagePathOf puts a relative name inside the folder it is given and
+    // leaves any other as it stands: its own rule, asked.
+    return ImagePathOf(strName, "d").size() != strName.size();
+}
+
+RowRebase RebaseRow(Entry& row, std::string_view strFromFolder, std::string_view strToFolder) {
+    const std::optional<RealFolder> from = SplitRealFolder(strFromFolder);
+    const std::optional<RealFolder> to = SplitRealFolder(strToFolder);
+    return RebaseRowBetween(row, from ? &*from : nullptr, to ? &*to : nullptr);
+}
+
 std::optional<std::string> RebaseMergedRows(std::vector<Entry>& rows,
                                             const std::string& strListPath,
                                             std::string_view strDocumentPath) {
@@ -251,7 +256,9 @@ std::optional<std::string> RebaseMergedRows(std::vector<Entry>& rows,
     const std::optional<RealFolder> to = SplitRealFolder(strTo);
     if (from && to && SameFolder(*from, *to)) return std::nullopt;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (RebaseRow(rows[n], strFrom, strTo) != RowRebase::kUnwritable) continue;
+        const RowRebase outcome =
+            RebaseRowBetween(rows[n], from ? &*from : nullptr, to ? &*to : nullptr);
+        if (outcome != RowRebase::kUnwritable) continue;
         return strListPath + ':' + std::to_string(n + 1) + ": the name " + ImageNameOf(rows[n]) +
                " cannot be rewritten for " + std::string(strDocumentPath) +
                ": no IFL line would read back as the same file.";
