@@ -214,6 +214,11 @@ RowRebase RebaseRowBetween(Entry& row, const RealFolder* pFrom, const RealFolder
     if (!IsRelativeName(strName)) return RowRebase::kKept;
     if (!pFrom) return RowRebase::kUnwritable;
     if (pTo && !SameRoot(pFrom->root, pTo->root)) pTo = nullptr;
+    // A name whose "../" climb to the same real folder from both lists
+    // already names the same file: it stays as it is.
+    if (pTo &&
+        TargetOf(strName, *pFrom, nullptr).folders == TargetOf(strName, *pTo, nullptr).folders)
+        return RowRebase::kKept;
     const NameTarget target = TargetOf(strName, *pFrom, pTo);
     for (const bool bMarkRoot : {false, true}) {
         const std::optional<std::string> strNew =

@@ -33,7 +33,9 @@ enum class RowRebase {
 // could be found) makes it absolute too. Both folders are real paths as
 // RealPathOf gives them: absolute, links followed, no "." or ".." parts.
 //
-// The name's leading "./" and "../" parts are folded into strFromFolder,
+// A name that already names the same file from strToFolder (its leading
+// "../" climb to the same folder from both) is kept. Otherwise the name's
+// leading "./" and "../" parts are folded into strFromFolder,
 // and its next parts while they walk down strToFolder, which is exact
 // because a real path holds no link; the rest of the name is kept byte for
 // byte, and so is its separator ('/' or '\'; the system's for a name with

@@ -78,9 +78,13 @@ TEST(NameRebaseTest, RewritesRelativeNamesForTheDocumentsFolder) {
         {"./a.tga", "/p/s1", "/p/reel", "../s1/a.tga"},
         {".//./a.tga", "/p/s1", "/p/reel", "../s1/a.tga"},
         {"../common/bg.tga", "/p/shots/s1", "/p/reel", "../shots/common/bg.tga"},
-        {"../../../a.tga", "/p", "/q", "../a.tga"},
+        {"../../../a.tga", "/p", "/q/r/s/t", "../../../../a.tga"},
+        // Names that climb to one folder from both already name the file.
+        {"../reel/a.tga", "/p/s1", "/p/reel", "../reel/a.tga"},
+        {"../common/bg.tga", "/p/shots/s1", "/p/shots/reel", "../common/bg.tga"},
+        {"../../x/a.tga", "/p/s1", "/q/reel", "../../x/a.tga"},
         // Parts that walk down the document's folder are that folder.
-        {"../reel/a.tga", "/p/s1", "/p/reel", "a.tga"},
+        {"../../reel/sub/a.tga", "/p/s1/t", "/p/reel", "sub/a.tga"},
         {"reel/sub/a.tga", "/p", "/p/reel", "sub/a.tga"},
         {"reel2/a.tga", "/p", "/p/reel", "../reel2/a.tga"},
         // Later parts are the name's own, kept as they are.
@@ -131,7 +135,8 @@ TEST(NameRebaseTest, RewritesRelativeNamesForTheDocumentsFolder) {
         {"sub/a.tga", "C:\\p\\s1", "C:\\p\\reel", "../s1/sub/a.tga"},
         {".\\a.tga", "C:\\p\\s1", "C:\\p\\reel", "..\\s1\\a.tga"},
         {"../x/a.tga", "C:\\p\\s1", "C:\\p\\reel", "../x/a.tga"},
-        {"..\\reel\\a.tga", "C:\\p\\s1", "C:\\p\\reel", "a.tga"},
+        {"..\\reel\\a.tga", "C:\\p\\s1", "C:\\p\\reel", "..\\reel\\a.tga"},
+        {"..\\..\\reel\\a.tga", "C:\\p\\s1\\t", "C:\\p\\reel", "a.tga"},
         // One drive, whatever the case of its letter.
         {"a.tga", "c:\\p\\s1", "C:\\p", "s1\\a.tga"},
         {"a.tga", "C:\\", "C:\\p", "..\\a.tga"},
