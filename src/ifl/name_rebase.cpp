@@ -139,6 +139,19 @@ NameTarget TargetOf(std::string_view strName, const RealFolder& from, const Real
     return target;
 }
 
+// Whether a name's leading "./" and "../" parts climb to one real folder
+// from both folders, so that it already names the same file from either.
+bool ClimbsToOneFolder(std::string_view strName, const RealFolder& a, const RealFolder& b) {
+    std::size_t nUp = 0;
+    std::string_view folder;
+    for (std::string_view rest = strName;
+         TakeLeadingFolder(rest, folder) && (folder == "." || folder == "..");)
+        nUp += folder == ".." ? 1 : 0;
+    const std::size_t nA = a.folders.size() - std::min(nUp, a.folders.size());
+    const std::size_t nB = b.folders.size() - std::min(nUp, b.folders.size());
+    return nA == nB && std::equal(a.folders.begin(), a.folders.begin() + nA, b.folders.begin());
+}
+
 // The separator a rewritten name uses: the name's own, else the system's.
 char SeparatorFor(std::string_view strName) {
     const auto it = std::find_if(strName.begin(), strName.end(), IsNameSeparator);
@@ -214,11 +227,7 @@ RowRebase RebaseRowBetween(Entry& row, const RealFolder* pFrom, const RealFolder
     if (!IsRelativeName(strName)) return RowRebase::kKept;
     if (!pFrom) return RowRebase::kUnwritable;
     if (pTo && !SameRoot(pFrom->root, pTo->root)) pTo = nullptr;
-    // A name whose "../" climb to the same real folder from both lists
-    // already names the same file: it stays as it is.
-    if (pTo &&
-        TargetOf(strName, *pFrom, nullptr).folders == TargetOf(strName, *pTo, nullptr).folders)
-        return RowRebase::kKept;
+    if (pTo && ClimbsToOneFolder(strName, *pFrom, *pTo)) return RowRebase::kKept;
     const NameTarget target = TargetOf(strName, *pFrom, pTo);
     for (const bool bMarkRoot : {false, true}) {
         const std::optional<std::string> strNew =
