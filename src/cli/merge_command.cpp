@@ -7,6 +7,7 @@
 #include "ifl/file_system.h"
 #include "ifl/ifl_format.h"
 #include "ifl/ifl_merge.h"
+#include "ifl/name_rebase.h"
 
 namespace fw::cli {
 
@@ -16,7 +17,8 @@ constexpr std::string_view kName = "merge";
 constexpr std::string_view kTooBig = kMsgMergeTooBig;
 constexpr std::string_view kNotOpened = kMsgMergeNotOpened;
 
-constexpr std::array<CliOption, 3> kOptions{{{"--help", false}, {"--at", true}, {"--wait", true}}};
+constexpr std::array<CliOption, 4> kOptions{
+    {{"--help", false}, {"--at", true}, {"--wait", true}, {"--keep-names", false}}};
 
 // The longest wait --wait takes: a day.
 constexpr int kMaxWaitSeconds = 24 * 60 * 60;
@@ -29,13 +31,18 @@ IflDocument ReadTarget(const std::string& strPath) {
 }
 
 // Reads every input in full, in order, each taking only the room the
-// document has left. Returns the reason at the first input the editor would
-// not merge, or nothing when all of them are in merged.
-std::optional<std::string> ReadInputs(std::span<const std::string> inputs, int nRoom,
+// document has left, and rebases its names for OUT's folder unless
+// bKeepNames. Returns the reason at the first input the editor would not
+// merge, or nothing when all of them are in merged.
+std::optional<std::string> ReadInputs(std::span<const std::string> inputs,
+                                      const std::string& strOut, bool bKeepNames, int nRoom,
                                       std::vector<Entry>& merged) {
     for (const std::string& strPath : inputs) {
         IflDocument doc = ReadIflDocument(strPath, nRoom - static_cast<int>(merged.size()));
         if (!doc.IsRead()) return DescribeFailure(strPath, doc, kNotOpened, kTooBig);
+        std::optional<std::string> strUnwritable;
+        if (!bKeepNames) strUnwritable = RebaseMergedRows(doc.rows, strPath, strOut);
+        if (strUnwritable) return *strUnwritable + " --keep-names keeps the names as they stand.";
         merged.insert(merged.end(), std::make_move_iterator(doc.rows.begin()),
                       std::make_move_iterator(doc.rows.end()));
     }
@@ -44,13 +51,13 @@ std::optional<std::string> ReadInputs(std::span<const std::string> inputs, int n
 
 // Reads OUT and every input; the merged lines, or the reason nothing can be
 // merged.
-std::optional<std::string> ReadAll(std::span<const std::string> operands, IflDocument& target,
-                                   std::vector<Entry>& merged) {
+std::optional<std::string> ReadAll(std::span<const std::string> operands, bool bKeepNames,
+                                   IflDocument& target, std::vector<Entry>& merged) {
     const std::string& strOut = operands[0];
     target = ReadTarget(strOut);
     if (!target.IsRead()) return DescribeFailure(strOut, target, {}, kTooBig);
-    return ReadInputs(operands.subspan(1), RoomForLines(static_cast<int>(target.rows.size())),
-                      merged);
+    return ReadInputs(operands.subspan(1), strOut, bKeepNames,
+                      RoomForLines(static_cast<int>(target.rows.size())), merged);
 }
 
 int RunMerge(const ParsedArgs& args, CliStreams& io) {
@@ -91,7 +98,8 @@ int RunMerge(const ParsedArgs& args, CliStreams& io) {
     }
     IflDocument target;
     std::vector<Entry> merged;
-    if (const std::optional<std::string> strError = ReadAll(args.operands, target, merged)) {
+    if (const std::optional<std::string> strError =
+            ReadAll(args.operands, args.Has("--keep-names"), target, merged)) {
         io.Error(kName, *strError + ' ' + strOut + " was not changed.");
         return kExitProblem;
     }
@@ -111,7 +119,7 @@ const CliCommand kMergeCommand{
     .strName = kName,
     .strSummary = "merge IFL files into one, all or nothing, as the editor's Merge does",
     .strHelp =
-        "usage: framewright-cli merge OUT FILE... [--at N] [--wait SECONDS]\n"
+        "usage: framewright-cli merge OUT FILE... [--at N] [--wait SECONDS] [--keep-names]\n"
         "\n"
         "Inserts the lines of every FILE, in order, into OUT (created when missing)\n"
         "and saves OUT as the editor does: a temporary file in the same folder,\n"
@@ -123,11 +131,20 @@ const CliCommand kMergeCommand{
         "merges into one OUT, and the editor's saves of it, run one after another.\n"
         "An interrupted save of OUT that left a pending copy is completed first.\n"
         "\n"
+        "A name is read relative to the folder of its own list. The relative names of\n"
+        "a FILE in another folder than OUT's are rewritten so that each still names\n"
+        "the same file: relative to OUT's folder (absolute when no relative name leads\n"
+        "there, as to another drive). Absolute names, comments, names that already\n"
+        "name the same file from OUT's folder and the lines of a FILE in OUT's folder\n"
+        "are kept byte for byte; folders are compared by their real paths, links\n"
+        "followed. A name that no IFL line could hold rewritten stops the merge.\n"
+        "\n"
         "  --at N          the entry number the merged lines start at (default:\n"
         "                  after the last entry); a number outside 1 .. entries + 1\n"
         "                  goes to the nearer end\n"
         "  --wait SECONDS  how long to wait while another program updates OUT\n"
         "                  (default 60); then nothing is merged\n"
+        "  --keep-names    keep every name as it stands\n"
         "\n"
         "Exit status: 0 when OUT was saved, 1 when nothing was merged, 2 for a usage\n"
         "error.\n",

@@ -239,7 +239,8 @@ private:
     void ResetToUntitled();
     void FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait);
     void OpenBytes(const std::string& strPath, std::string_view bytes, WaitCursor& wait);
-    void MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait);
+    void MergeBytes(const std::string& strPath, int nInsertAt, std::string_view bytes,
+                    WaitCursor& wait);
     // The save of the formatted document under the file's update lock.
     SaveOutcome WriteDocument(const std::string& strBytes);
     void ReadIntField(int nId, int& nValue, bool& bAllRead);

@@ -8,6 +8,7 @@
 #include "ifl/file_io.h"
 #include "ifl/ifl_format.h"
 #include "ifl/ifl_merge.h"
+#include "ifl/name_rebase.h"
 
 namespace fw {
 
@@ -149,9 +150,11 @@ void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes
     FinishLoad(true, 0, wait);
 }
 
-// Merge: all or nothing. A file that does not fit or holds an invalid line
-// leaves the document exactly as it was.
-void CIflEditorDlg::MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor& wait) {
+// Merge: all or nothing. A file that does not fit, holds an invalid line or
+// a name that cannot be rewritten for the document's folder leaves the
+// document exactly as it was.
+void CIflEditorDlg::MergeBytes(const std::string& strPath, int nInsertAt, std::string_view bytes,
+                               WaitCursor& wait) {
     EntryTable& table = m_table;
     const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
     IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
@@ -161,6 +164,14 @@ void CIflEditorDlg::MergeBytes(int nInsertAt, std::string_view bytes, WaitCursor
             ShowErrorBox(m_platform, kMsgMergeTooBig, "File error");
         else
             ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+        return;
+    }
+    // The file's names, relative to its own folder, are rewritten to name
+    // the same files from the document's.
+    if (const std::optional<std::string> strError =
+            RebaseMergedRows(parsed.rows, strPath, GetDocumentPath())) {
+        wait.End();
+        ShowErrorBox(m_platform, *strError + "\nNothing was merged.", "Error - Merge");
         return;
     }
     table.InsertRows(nAt, std::move(parsed.rows));
@@ -199,7 +210,7 @@ void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
     if (!strPath) return;
     WaitCursor wait(m_platform);
     const bool bRead = ReadAndLoad(*strPath, [&](std::string_view bytes, const FileStamp&) {
-        MergeBytes(nInsertAt, bytes, wait);
+        MergeBytes(*strPath, nInsertAt, bytes, wait);
     });
     if (!bRead) {
         wait.End();

@@ -89,8 +89,9 @@ TEST(CliMergeKill, EveryCallLeavesTheOldOrTheNewFile) {
             start.strBindSource = folder.Path("host.ifl");
             start.strBindTarget = folder.Path("box/mounted.ifl");
         }
+        // The names as they stand, whatever folder the input lies in.
         const auto merge = [&](const std::string& strInput) {
-            return std::vector<std::string>{FW_CLI_PATH, "merge", strOut, strInput};
+            return std::vector<std::string>{FW_CLI_PATH, "merge", "--keep-names", strOut, strInput};
         };
         EmptyFolder(folder);
         c.make(folder);

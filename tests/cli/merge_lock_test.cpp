@@ -120,7 +120,9 @@ TEST(CliMergeLock, TwentyMergesAtOnceKeepEveryLine) {
         std::vector<pid_t> merges;
         for (int i = 0; i < kMerges; ++i) {
             Strings argv = prefix;
-            argv.insert(argv.end(), {FW_CLI_PATH, "merge", folder.Path(c.outs[i % c.outs.size()]),
+            // The names as they stand: the inputs lie in another folder.
+            argv.insert(argv.end(), {FW_CLI_PATH, "merge", "--keep-names",
+                                     folder.Path(c.outs[i % c.outs.size()]),
                                      inputs.Path(std::to_string(i) + ".ifl")});
             merges.push_back(Spawn(argv));
         }
@@ -203,7 +205,7 @@ TEST(CliMergeLock, AFailedWriteInPlaceIsCompletedByTheNextMerge) {
     const CliResult failed = RunProgram(
         "/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
                             "-e", "trace=write", "-e", "inject=write:error=EIO:when=2", FW_CLI_PATH,
-                            "merge", strOut, folder.Path("in/a.ifl")});
+                            "merge", "--keep-names", strOut, folder.Path("in/a.ifl")});
     const std::string strPending = folder.Path("a/.out.ifl.fw-pending");
     EXPECT_EQ(failed.nExit, 1);
     EXPECT_EQ(failed.strErr, "framewright-cli merge: could not save " + strOut +
@@ -228,7 +230,8 @@ TEST(CliMergeLock, AFailedWriteInPlaceIsCompletedByTheNextMerge) {
         EXPECT_EQ(printed.strErr, "framewright-cli cat: " + strNotice + "\n");
     }
     // Through the other name, from another folder.
-    const CliResult next = RunCli({"merge", folder.Path("b/out.ifl"), folder.Path("in/b.ifl")});
+    const CliResult next =
+        RunCli({"merge", "--keep-names", folder.Path("b/out.ifl"), folder.Path("in/b.ifl")});
     EXPECT_EQ(next.nExit, 0) << next.strErr;
     EXPECT_EQ(folder.Read("a/out.ifl"), CrLfLines({"x.tga", "a.tga", "b.tga"}));
     EXPECT_EQ(folder.Read("b/out.ifl"), folder.Read("a/out.ifl"));

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "ifl/entry_image.h"
+#include "ifl/ifl_format.h"
 
 namespace fw::test {
 namespace {
@@ -168,6 +170,106 @@ TEST(CliMerge, ReportsASaveThatFails) {
     EXPECT_EQ(r.strErr, "framewright-cli merge: could not save " + strOut +
                             ": Cannot create a file in its folder: No such file or directory.\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"a.ifl"});
+}
+
+// Three shots, each with its list beside its frames, named as from-disk
+// --relative-to and Add Existing Frames name them, and a reel in a folder
+// of its own that they are merged into.
+class ShotFolders {
+public:
+    ShotFolders() {
+        for (const char* pszFolder :
+             {"shots/s1", "shots/s2/sub", "shots/s3", "shots/common", "reel"})
+            std::filesystem::create_directories(PathOfUtf8(folder.Path(pszFolder)));
+        for (const char* pszFrame :
+             {"shots/s1/walk.0001.tga", "shots/s1/walk.0002.tga", "shots/s2/run.0001.tga",
+              "shots/s2/sub/run.0002.tga", "shots/common/bg.tga", "shots/s3/fly.0001.tga",
+              "shots/s3/fly.0002.tga", "reel/title.tga", "reel/end.tga"})
+            folder.Write(pszFrame, "frame");
+        folder.Write("shots/s1/s1.ifl", "walk.0001.tga\r\n./walk.0002.tga 2\r\n;s1 ./x\r\n");
+        folder.Write("shots/s2/s2.ifl", "run.0001.tga 3\nsub/run.0002.tga\n../common/bg.tga\n");
+        folder.Write("shots/s3/s3.ifl", folder.Path("shots/s3/fly.0001.tga") + "\nfly.0002.tga\n");
+        folder.Write("reel/local.ifl", "./end.tga\n");
+    }
+    std::vector<std::string> Lists() const {
+        return {folder.Path("shots/s1/s1.ifl"), folder.Path("shots/s2/s2.ifl"),
+                folder.Path("shots/s3/s3.ifl"), folder.Path("reel/local.ifl")};
+    }
+    // The lines of the reel once the lists are merged after title.tga: the
+    // names as they were, or rebased. A name without a separator gets the
+    // system's.
+    std::vector<std::string> Merged(bool bRebased) const {
+#ifdef _WIN32
+        const std::string s1 = "..\\shots\\s1\\", s2 = "..\\shots\\s2\\", s3 = "..\\shots\\s3\\";
+#else
+        const std::string s1 = "../shots/s1/", s2 = "../shots/s2/", s3 = "../shots/s3/";
+#endif
+        if (!bRebased)
+            return {"title.tga",         "walk.0001.tga",
+                    "./walk.0002.tga 2", ";s1 ./x",
+                    "run.0001.tga 3",    "sub/run.0002.tga",
+                    "../common/bg.tga",  folder.Path("shots/s3/fly.0001.tga"),
+                    "fly.0002.tga",      "./end.tga"};
+        return {"title.tga",
+                s1 + "walk.0001.tga",
+                "../shots/s1/walk.0002.tga 2",
+                ";s1 ./x",
+                s2 + "run.0001.tga 3",
+                "../shots/s2/sub/run.0002.tga",
+                "../shots/common/bg.tga",
+                folder.Path("shots/s3/fly.0001.tga"),
+                s3 + "fly.0002.tga",
+                "./end.tga"};
+    }
+    // The entries of the list at strPath whose image is not there, read as
+    // check --images reads them.
+    std::vector<std::string> MissingImages(const std::string& strPath) const {
+        const IflParseResult parsed = ParseIflFile(folder.Read(strPath), 100);
+        std::vector<std::string> missing;
+        for (const Entry& row : parsed.rows) {
+            const std::string strImage =
+                ImagePathOf(ImageNameOf(row), ListFolderOf(folder.Path(strPath)));
+            if (!row.IsComment() && !std::filesystem::exists(PathOfUtf8(strImage)))
+                missing.push_back(strImage);
+        }
+        return missing;
+    }
+
+    TempFolder folder;
+};
+
+TEST(CliMerge, RebasesTheNamesOfListsInOtherFolders) {
+    for (const bool bKeepNames : {false, true}) {
+        SCOPED_TRACE(bKeepNames ? "--keep-names" : "rebased");
+        ShotFolders shots;
+        shots.folder.Write("reel/reel.ifl", "title.tga\n");
+        std::vector<std::string> args{"merge", shots.folder.Path("reel/reel.ifl")};
+        for (const std::string& strList : shots.Lists()) args.push_back(strList);
+        if (bKeepNames) args.emplace_back("--keep-names");
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.nExit, 0) << r.strErr;
+        EXPECT_EQ(r.strOut + r.strErr, "");
+        EXPECT_EQ(shots.folder.Read("reel/reel.ifl"), CrLfLines(shots.Merged(!bKeepNames)));
+        EXPECT_EQ(shots.MissingImages("reel/reel.ifl").size(), bKeepNames ? 6u : 0u);
+    }
+}
+
+TEST(CliMerge, ChangesNothingWhenANameCannotBeRewritten) {
+    // From the reel's folder the name would be ";b c/a.tga", a comment, or
+    // "./;b c/a.tga", the extension "/;b" held "c/a.tga" times.
+    TempFolder folder;
+    std::filesystem::create_directory(PathOfUtf8(folder.Path(";b c")));
+    const std::string strOut = folder.Write("out.ifl", "e1.tga\n");
+    const std::string strList = folder.Write(";b c/l.ifl", ";first\na.tga 2\n");
+    const CliResult r = RunCli({"merge", strOut, strList});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.strErr, "framewright-cli merge: " + strList + ":2: the name a.tga cannot be " +
+                            "rewritten for " + strOut +
+                            ": no IFL line would read back as the same file. --keep-names keeps " +
+                            "the names as they stand. " + strOut + " was not changed.\n");
+    EXPECT_EQ(folder.Read("out.ifl"), "e1.tga\n");
+    EXPECT_EQ(RunCli({"merge", strOut, strList, "--keep-names"}).nExit, 0);
+    EXPECT_EQ(folder.Read("out.ifl"), CrLfLines({"e1.tga", ";first", "a.tga 2"}));
 }
 
 }  // namespace

@@ -37,7 +37,14 @@ TEST(CliWindows, MergesIntoUnicodeAndLongPaths) {
         EXPECT_EQ(r.nExit, 0) << r.strErr;
         r = RunCli({"cat", strOut});
         EXPECT_EQ(r.nExit, 0) << r.strErr;
-        EXPECT_EQ(r.strOut, CrLfLines({"a.tga", "a.tga", "b.tga 2", "b.tga 2"}));
+        // The names are rewritten for OUT's folder, as many folders below
+        // the input's as OUT's path has separators more.
+        const std::string strOutFolder = strOut.substr(0, strOut.rfind('\\'));
+        std::string strUp;
+        for (char c : strOutFolder.substr(folder.Path().size()))
+            if (c == '\\') strUp += "..\\";
+        EXPECT_EQ(r.strOut, CrLfLines({strUp + "a.tga", strUp + "a.tga", strUp + "b.tga 2",
+                                       strUp + "b.tga 2"}));
     }
 }
 
