@@ -7,6 +7,7 @@
 #include "edit/existing_frames.h"
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
+#include "ifl/frame_pattern.h"
 
 namespace fw::cli {
 

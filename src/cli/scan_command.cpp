@@ -5,6 +5,7 @@
 #include "cli/cli_commands.h"
 #include "cli/frame_scanning.h"
 #include "cli/ifl_reading.h"
+#include "ifl/frame_pattern.h"
 
 namespace fw::cli {
 

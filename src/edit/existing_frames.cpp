@@ -12,6 +12,7 @@
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
 #include "ifl/folder_lister.h"
+#include "ifl/frame_pattern.h"
 #include "ifl/ifl_format.h"
 
 namespace fw {
