@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/entry.h"
@@ -23,9 +24,15 @@ std::string NameFolderFor(const std::string& strFramesFolder, const std::string&
 // for byte (a name that would read as a comment gets "./" in front).
 std::string FrameLineOf(const std::string& strNameFolder, const std::string& strFileName);
 
-// The line of the first frame that an IFL file cannot name as it stands:
-// the reader would split it into another name and a multiplier ("a.bcd 5.tga",
-// or a folder such as "Proj.Old 2/"). Nothing when every line is fine.
+// Whether the reader takes the line back as the one name it was written
+// for: no line feed, no blank at its end, no '\' (a separator to the
+// reader; on POSIX it could only be part of a name), no drive-like "C:" at
+// the start of a name that is meant to be relative (bRelative), and no
+// split into another name and a multiplier ("a.bcd 5.tga").
+bool ReadsBackAsWritten(std::string_view strLine, bool bRelative);
+
+// The line of the first frame that an IFL file cannot name as it stands
+// (ReadsBackAsWritten). Nothing when every line is fine.
 std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
                                              const std::string& strNameFolder);
 

@@ -13,8 +13,8 @@ namespace {
 std::string Summary(const FramePattern& p) {
     std::string str = p.strPrefix + " | " + (p.bAnyPadding ? "any" : std::to_string(p.nPadding)) +
                       " | " + p.strTail;
-    if (p.range) str += " [" + std::to_string(p.range->nFirst) + "-" +
-                        std::to_string(p.range->nLast) + "]";
+    if (p.range)
+        str += " [" + std::to_string(p.range->nFirst) + "-" + std::to_string(p.range->nLast) + "]";
     return str;
 }
 
@@ -108,16 +108,17 @@ TEST(SequencesOfPattern, FindsTheSequenceTheNotationsName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszPattern);
         std::vector<std::string> found;
-        for (const FrameSequence* p : SequencesOfPattern(sequences, *ParseFramePattern(c.pszPattern)))
+        for (const FrameSequence* p :
+             SequencesOfPattern(sequences, *ParseFramePattern(c.pszPattern)))
             found.push_back(RangePatternOf(*p));
         EXPECT_EQ(found, c.found);
     }
 }
 
 TEST(FormatPattern, WritesEachNotation) {
-    const std::vector<FrameSequence> sequences = ScanSequences(
-        {"walk.0001.exr", "walk.0240.exr", "run_8.tif", "run_10.tif", "a[1]*.0001.png",
-         "a[1]*.12345.png"});
+    const std::vector<FrameSequence> sequences =
+        ScanSequences({"walk.0001.exr", "walk.0240.exr", "run_8.tif", "run_10.tif",
+                       "a[1]*.0001.png", "a[1]*.12345.png"});
     ASSERT_EQ(sequences.size(), 3u);
     struct Case {
         const char* pszNotation;
@@ -157,8 +158,7 @@ TEST(FormatPattern, ReadsBackAsTheSameSequence) {
             SCOPED_TRACE(strPattern);
             const std::optional<FramePattern> pattern = ParseFramePattern(strPattern);
             ASSERT_TRUE(pattern);
-            const std::vector<const FrameSequence*> found =
-                SequencesOfPattern(sequences, *pattern);
+            const std::vector<const FrameSequence*> found = SequencesOfPattern(sequences, *pattern);
             EXPECT_EQ(found, std::vector<const FrameSequence*>{&seq});
         }
     }
