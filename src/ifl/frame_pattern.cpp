@@ -96,8 +96,7 @@ std::optional<Placeholder> PlaceholderAt(std::string_view s, std::size_t i) {
         p.nEnd = n + 1;
         // As RangePatternOf writes it: both ends padded alike, so a zero in
         // front or two ends of one width give the padding.
-        if (first[0] == '0' || first.size() == last.size())
-            p.nPadding = WidthOf(first);
+        if (first[0] == '0' || first.size() == last.size()) p.nPadding = WidthOf(first);
         p.range = FrameRange{NumberOf(first), NumberOf(last)};
         if (p.range->nLast < p.range->nFirst) return std::nullopt;
         return p;
@@ -171,9 +170,9 @@ std::optional<PatternNotation> PatternNotationNamed(std::string_view strName) {
         PatternNotation notation;
     };
     static constexpr Named kNames[] = {
-        {"hash", PatternNotation::kHash},       {"range", PatternNotation::kRange},
-        {"printf", PatternNotation::kPrintf},   {"houdini", PatternNotation::kHoudini},
-        {"nuke", PatternNotation::kNuke},       {"rv", PatternNotation::kRv},
+        {"hash", PatternNotation::kHash},     {"range", PatternNotation::kRange},
+        {"printf", PatternNotation::kPrintf}, {"houdini", PatternNotation::kHoudini},
+        {"nuke", PatternNotation::kNuke},     {"rv", PatternNotation::kRv},
         {"glob", PatternNotation::kGlob},
     };
     for (const Named& named : kNames)
@@ -206,11 +205,11 @@ std::string FormatPattern(const FrameSequence& seq, PatternNotation notation) {
         case PatternNotation::kGlob: {
             std::string strDigits;
             for (int i = 0; i < seq.nPadding; ++i) strDigits += "[0-9]";
-            const bool bWider = std::any_of(seq.names.begin(), seq.names.end(),
-                                            [&](const std::string& strName) {
-                                                return SplitFrameName(strName)->digits.size() >
-                                                       static_cast<std::size_t>(seq.nPadding);
-                                            });
+            const bool bWider =
+                std::any_of(seq.names.begin(), seq.names.end(), [&](const std::string& strName) {
+                    return SplitFrameName(strName)->digits.size() >
+                           static_cast<std::size_t>(seq.nPadding);
+                });
             return GlobLiteral(seq.strPrefix) + strDigits + (bWider ? "*" : "") +
                    GlobLiteral(TailOf(seq));
         }

@@ -178,10 +178,10 @@ std::string FormatFrameSpans(std::span<const FrameSpan> spans, std::size_t nMaxS
         if (i > 0) strText += ", ";
         strText += std::to_string(span.nFirst);
         if (span.nLast != span.nFirst) strText += '-' + std::to_string(span.nLast);
-        if (span.nStep > 1 && span.nLast != span.nFirst) strText += 'x' + std::to_string(span.nStep);
+        if (span.nStep > 1 && span.nLast != span.nFirst)
+            strText += 'x' + std::to_string(span.nStep);
     }
-    if (nShown < spans.size())
-        strText += " and " + std::to_string(spans.size() - nShown) + " more";
+    if (nShown < spans.size()) strText += " and " + std::to_string(spans.size() - nShown) + " more";
     return strText;
 }
 
