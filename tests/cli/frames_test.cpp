@@ -177,6 +177,8 @@ TEST(CliScan, OnlyFilesAndLinksToFilesAreFrames) {
     EXPECT_EQ(r.strOut, "walk.[0001-0003].tga 3 frames\n");
 }
 
+#endif
+
 // -r walks every folder beneath, not through links, and a link back up
 // cannot make it loop.
 TEST(CliScan, RecursiveWalksSubfoldersButNoLinks) {
@@ -184,7 +186,9 @@ TEST(CliScan, RecursiveWalksSubfoldersButNoLinks) {
     Touch(folder, "r", {"top.1.exr"});
     Touch(folder, "r/shot10/beauty", {"b.0001.exr", "b.0002.exr"});
     Touch(folder, "r/shot2", {"a.0001.exr"});
+#ifndef _WIN32
     std::filesystem::create_directory_symlink(folder.Path("r"), folder.Path("r/shot2/up"));
+#endif
     const std::string strRoot = folder.Path("r");
     const CliResult r = RunCli({"scan", "-r", strRoot});
     EXPECT_EQ(r.nExit, 0);
@@ -197,7 +201,6 @@ TEST(CliScan, RecursiveWalksSubfoldersButNoLinks) {
               "top.%d.exr\nshot2/a.%04d.exr\nshot10/beauty/b.%04d.exr\n");
     EXPECT_EQ(RunCli({"scan", strRoot}).strOut, "top.[1].exr 1 frame\n");
 }
-#endif
 
 TEST(CliScan, PrintsEachNotation) {
     TempFolder folder;
