@@ -102,13 +102,20 @@ std::string SequenceTitle(const FrameSequence& sequence) {
 }  // namespace
 
 std::string NameFolderFor(const std::string& strFramesFolder, const std::string& strDocFolder) {
+    // Relative names are made from the real folders: the listing followed
+    // the links, so the names must too.
     const std::filesystem::path frames = RealFolder(strFramesFolder);
     if (!strDocFolder.empty()) {
         const std::filesystem::path relative = frames.lexically_relative(RealFolder(strDocFolder));
         const bool bBeneath = !relative.empty() && *relative.begin() != "..";
         if (bBeneath) return relative == "." ? std::string() : relative.generic_string() + '/';
     }
-    std::string strAbsolute = frames.generic_string();
+    // A whole path keeps the folder as it was given (a mount's link, say)
+    // while it leads to the same folder; "symdir/../frames" does not.
+    const std::filesystem::path given = CleanFolder(strFramesFolder);
+    std::error_code ec;
+    std::string strAbsolute =
+        (std::filesystem::equivalent(given, frames, ec) ? given : frames).generic_string();
     if (strAbsolute.empty() || strAbsolute.back() != '/') strAbsolute += '/';
     return strAbsolute;
 }

@@ -16,7 +16,9 @@ namespace fw {
 
 // What comes before each frame's file name in its entry: the frames' folder
 // relative to the document's folder when it is that folder or lies beneath
-// it ("" or "shots/a/"), else its absolute path with a '/' at the end.
+// it ("" or "shots/a/"), both taken as real paths (links followed), else its
+// absolute path with a '/' at the end (as given while that names the same
+// folder, else the real one).
 // strDocFolder is empty for a document that has no file yet.
 std::string NameFolderFor(const std::string& strFramesFolder, const std::string& strDocFolder);
 

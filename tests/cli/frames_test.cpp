@@ -432,6 +432,16 @@ TEST(CliFromDisk, PrintsOnlyNamesThatReadBack) {
         RunCli({"from-disk", "--relative-to", folder.Path("symdir") + "/../list.ifl",
                 folder.Path("real/frames/walk.0001.tga")});
     EXPECT_EQ(beside.strOut, CrLfLines({"frames/walk.0001.tga", "frames/walk.0002.tga"}));
+    // A whole path is the real one where the given one would name another
+    // folder, the given one where it leads to the same.
+    const CliResult whole =
+        RunCli({"from-disk", folder.Path("symdir") + "/../frames/walk.0001.tga"});
+    EXPECT_EQ(whole.strOut, CrLfLines({folder.Path("real/frames/walk.0001.tga"),
+                                       folder.Path("real/frames/walk.0002.tga")}));
+    std::filesystem::create_directory_symlink(folder.Path("real/frames"), folder.Path("mount"));
+    const CliResult kept = RunCli({"from-disk", folder.Path("mount/walk.0001.tga")});
+    EXPECT_EQ(kept.strOut,
+              CrLfLines({folder.Path("mount/walk.0001.tga"), folder.Path("mount/walk.0002.tga")}));
 
     Touch(folder, "line\nfeed", {"a.1.tga"});
     Touch(folder, "t", {"b.1.tga "});
