@@ -126,7 +126,8 @@ std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllo
 
 void SetAsideSmallFrames(const std::string& strFolder, FrameSequence& sequence,
                          std::uint64_t nMinSize) {
-    if (nMinSize <= 1) {
+    if (nMinSize == 0) return;  // no file holds fewer than 0 bytes
+    if (nMinSize == 1) {
         SystemFolderLister lister;
         SetAsideEmptyFrames(sequence, lister.FindEmptyFiles(strFolder, sequence.names));
         return;

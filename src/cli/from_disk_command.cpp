@@ -182,7 +182,7 @@ const CliCommand kFromDiskCommand{
         "                      named as missing. A range pattern such as\n"
         "                      walk.[0001-0240].exr asks for its frames alike\n"
         "  --min-size BYTES    leave out frames of fewer bytes, as empty ones are\n"
-        "                      (default 1)\n"
+        "                      (default 1, the empty files; 0 leaves none out)\n"
         "\n"
         "Exit status: 0 when printed (missing and empty frames only named), 1 when\n"
         "FRAME is missing, no frame, pattern or folder of one sequence, when no\n"

@@ -234,6 +234,8 @@ TEST(CliScan, MinSizeSetsAsideSmallFrames) {
     Touch(folder, "m", {"walk.0003.tga"}, "");
     EXPECT_EQ(RunCli({"scan", folder.Path("m")}).strOut,
               "walk.[0001-0004].tga 3 frames, empty 3\n");
+    EXPECT_EQ(RunCli({"scan", "--min-size", "0", folder.Path("m")}).strOut,
+              "walk.[0001-0004].tga 4 frames\n");
     EXPECT_EQ(RunCli({"scan", "--min-size", "10", folder.Path("m")}).strOut,
               "walk.[0001-0004].tga 2 frames, under 10 bytes 2-3\n");
     const CliResult r = RunCli({"from-disk", "--min-size", "10", "--relative-to",
