@@ -6,6 +6,7 @@
 #include "cli/ifl_reading.h"
 #include "core/whole_number.h"
 #include "edit/run_generator.h"
+#include "ifl/frame_range.h"
 #include "ifl/ifl_format.h"
 
 namespace fw::cli {
@@ -14,8 +15,9 @@ namespace {
 
 constexpr std::string_view kName = "gen";
 
-constexpr std::array<CliOption, 9> kOptions{{
+constexpr std::array<CliOption, 10> kOptions{{
     {"--help", false},
+    {"--frames", true},
     {"--prefix", true},
     {"--ext", true},
     {"--digits", true},
@@ -115,18 +117,58 @@ std::optional<std::string> NameProblem(const RunRequest& run, const Entry& first
     return std::nullopt;
 }
 
+// The entries of the frames of --frames, in the order written, as many as
+// a list holds; the run's checks are Add's, with Number the frames' count,
+// and the largest frame must fit the Digits.
+std::optional<RunMessage> GenerateFrames(RunRequest& run, const FrameRangeList& frames,
+                                         std::vector<Entry>& rows) {
+    run.nNumber = static_cast<int>(std::min<std::int64_t>(frames.Count(), kMaxNumber));
+    if (const std::optional<RunMessage> message = CheckMessage(CheckRun(run))) return message;
+    if (!PadFrameNumber(frames.High(), run.nDigits)) return CheckMessage(RunCheck::DigitsTooFew);
+    const RunEntries entries(run);
+    frames.ForEach([&](std::int64_t nFrame) {
+        rows.push_back(entries.OfFrame(nFrame));
+        return rows.size() < static_cast<std::size_t>(kMaxFileLines);
+    });
+    return std::nullopt;
+}
+
+// Reads --frames, which stands instead of --first, --number, --step and
+// --decrement.
+std::optional<std::string> ReadFrames(const ParsedArgs& args,
+                                      std::optional<FrameRangeList>& frames) {
+    const std::string* pRange = args.Value("--frames");
+    if (!pRange) return std::nullopt;
+    for (std::string_view strName : {"--first", "--number", "--step", "--decrement"})
+        if (args.Has(strName)) return "--frames stands instead of " + std::string(strName);
+    FrameRangeParse parsed = ParseFrameRange(*pRange, false);
+    if (!parsed.ranges) return "--frames: " + parsed.strError;
+    frames = std::move(parsed.ranges);
+    return std::nullopt;
+}
+
 int RunGen(const ParsedArgs& args, CliStreams& io) {
     if (!args.operands.empty()) return io.UsageError(kName, "unexpected " + args.operands[0]);
     RunRequest run;
     if (std::optional<std::string> strError = ReadRun(args, run))
         return io.UsageError(kName, *strError);
-    if (const std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {
+    std::optional<FrameRangeList> frames;
+    if (std::optional<std::string> strError = ReadFrames(args, frames))
+        return io.UsageError(kName, *strError);
+    std::vector<Entry> rows;
+    std::optional<RunMessage> message;
+    if (frames) {
+        message = GenerateFrames(run, *frames, rows);
+    } else if (!(message = CheckMessage(CheckRun(run)))) {
+        // An empty document has room for as many entries as a file may
+        // hold; Add keeps the entries that fit and says how many went in.
+        rows = GenerateRun(run, 0, kMaxFileLines);
+    }
+    if (message) {
         io.Error(kName, message->strText);
         return kExitProblem;
     }
-    // An empty document has room for as many entries as a file may hold;
-    // Add keeps the entries that fit and says how many went in.
-    const std::vector<Entry> rows = GenerateRun(run, 0, kMaxFileLines);
+    const std::int64_t nWanted = frames ? frames->Count() : run.Count();
     if (!rows.empty()) {
         if (const std::optional<std::string> strProblem = NameProblem(run, rows.front())) {
             io.Error(kName, *strProblem);
@@ -137,7 +179,7 @@ int RunGen(const ParsedArgs& args, CliStreams& io) {
         io.Error(kName, "writing to standard output failed");
         return kExitProblem;
     }
-    if (static_cast<std::int64_t>(rows.size()) < run.Count()) {
+    if (static_cast<std::int64_t>(rows.size()) < nWanted) {
         io.Error(kName, InsertLimitMessage(static_cast<std::int64_t>(rows.size())).strText);
         return kExitProblem;
     }
@@ -152,12 +194,19 @@ const CliCommand kGenCommand{
     .strHelp =
         "usage: framewright-cli gen --prefix P --ext E [--digits D] [--first F]\n"
         "                           [--number N] [--step S] [--decrement] [--multiplier M]\n"
+        "       framewright-cli gen --prefix P --ext E --frames RANGE [--digits D]\n"
+        "                           [--multiplier M]\n"
         "\n"
         "Prints, as IFL lines with CR LF line ends, the run of entries that Add makes\n"
         "at the end of an empty document: N names, each P followed by a frame number\n"
         "padded with zeros to D digits, then '.' and E, then the multiplier when it\n"
         "is not 1.\n"
         "\n"
+        "  --frames RANGE  the frame numbers instead of --first, --number, --step\n"
+        "                  and --decrement, in the order written: A, A-B, A-BxN or\n"
+        "                  A-B:N (every Nth), B-A counting down, separated by\n"
+        "                  commas (1-100x2,120); Add's checks hold with Number the\n"
+        "                  count of the frames, and the largest must fit D digits\n"
         "  --prefix P      start of every name; may hold a folder path (required)\n"
         "  --ext E         extension, without the dot (required)\n"
         "  --digits D      width of the frame number, 0 to 9 (default 4)\n"

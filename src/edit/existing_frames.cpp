@@ -11,7 +11,9 @@
 #include "core/wait_cursor.h"
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
+#include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
+#include "ifl/frame_pattern.h"
 #include "ifl/ifl_format.h"
 
 namespace fw {
@@ -30,6 +32,31 @@ std::filesystem::path CleanFolder(const std::string& strFolder) {
         std::filesystem::absolute(strFolder.empty() ? "." : strFolder, ec).lexically_normal();
     if (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
     return path;
+}
+
+// The folder as the system finds it, links followed: the path that a name
+// relative to another folder has to be made from, or "symdir/../frames"
+// would name the frames beside the link, not those the listing showed. The
+// part of the path that does not exist yet stays as written.
+std::filesystem::path RealFolder(const std::string& strFolder) {
+    std::error_code ec;
+    // Not normalised first: ".." must step up from where a link leads.
+    std::filesystem::path existing =
+        std::filesystem::absolute(strFolder.empty() ? "." : strFolder, ec);
+    std::filesystem::path rest;
+    while (KindOfPath(existing.string()) != PathKind::kFolder && existing.has_relative_path()) {
+        rest = existing.filename() / rest;
+        existing = existing.parent_path();
+    }
+    std::filesystem::path real = CleanFolder(RealPathOf(existing.string()));
+    if (!rest.empty()) real = (real / rest).lexically_normal();
+    if (real.has_relative_path() && !real.has_filename()) real = real.parent_path();
+    return real;
+}
+
+bool IsDriveLike(std::string_view strLine) {
+    return strLine.size() >= 2 && strLine[1] == ':' &&
+           ((strLine[0] >= 'A' && strLine[0] <= 'Z') || (strLine[0] >= 'a' && strLine[0] <= 'z'));
 }
 
 std::string FileNameOf(const std::string& strPath) {
@@ -75,13 +102,20 @@ std::string SequenceTitle(const FrameSequence& sequence) {
 }  // namespace
 
 std::string NameFolderFor(const std::string& strFramesFolder, const std::string& strDocFolder) {
-    const std::filesystem::path frames = CleanFolder(strFramesFolder);
+    // Relative names are made from the real folders: the listing followed
+    // the links, so the names must too.
+    const std::filesystem::path frames = RealFolder(strFramesFolder);
     if (!strDocFolder.empty()) {
-        const std::filesystem::path relative = frames.lexically_relative(CleanFolder(strDocFolder));
+        const std::filesystem::path relative = frames.lexically_relative(RealFolder(strDocFolder));
         const bool bBeneath = !relative.empty() && *relative.begin() != "..";
         if (bBeneath) return relative == "." ? std::string() : relative.generic_string() + '/';
     }
-    std::string strAbsolute = frames.generic_string();
+    // A whole path keeps the folder as it was given (a mount's link, say)
+    // while it leads to the same folder; "symdir/../frames" does not.
+    const std::filesystem::path given = CleanFolder(strFramesFolder);
+    std::error_code ec;
+    std::string strAbsolute =
+        (std::filesystem::equivalent(given, frames, ec) ? given : frames).generic_string();
     if (strAbsolute.empty() || strAbsolute.back() != '/') strAbsolute += '/';
     return strAbsolute;
 }
@@ -92,14 +126,37 @@ std::string FrameLineOf(const std::string& strNameFolder, const std::string& str
     return strLine;
 }
 
+bool ReadsBackAsWritten(std::string_view strLine, bool bRelative) {
+    // A line feed ends the line; blanks at its end are not kept by every
+    // reader; a backslash separates folders wherever a list is read; a relative
+    // name that begins like a drive would be taken for one.
+    if (strLine.find_first_of("\r\n") != std::string_view::npos) return false;
+    if (strLine.ends_with(' ') || strLine.ends_with('\t')) return false;
+#ifndef _WIN32
+    if (strLine.find('\\') != std::string_view::npos) return false;
+#endif
+    if (bRelative && IsDriveLike(strLine)) return false;
+    Entry entry;
+    return ParseIflLine(strLine, entry) && entry.Cell(COL_MULTIPLIER).empty() &&
+           ImageNameOf(entry) == strLine;
+}
+
 std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
                                              const std::string& strNameFolder) {
+    // NameFolderFor gives "" or "shots/a/" for a folder beneath the list's,
+    // a whole path otherwise: "/..." on POSIX (where "a:/" is a folder "a:"
+    // beneath), "C:/..." or "//server/..." on Windows.
+#ifdef _WIN32
+    const bool bAbsolute =
+        strNameFolder.starts_with('/') ||
+        (IsDriveLike(strNameFolder) && strNameFolder.size() > 2 && strNameFolder[2] == '/');
+#else
+    const bool bAbsolute = strNameFolder.starts_with('/');
+#endif
+    const bool bRelative = !bAbsolute;
     for (const std::string& strName : sequence.names) {
         const std::string strLine = FrameLineOf(strNameFolder, strName);
-        Entry entry;
-        if (!ParseIflLine(strLine, entry) || !entry.Cell(COL_MULTIPLIER).empty() ||
-            ImageNameOf(entry) != strLine)
-            return strLine;
+        if (!ReadsBackAsWritten(strLine, bRelative)) return strLine;
     }
     return std::nullopt;
 }

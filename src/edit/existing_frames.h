@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/entry.h"
@@ -15,7 +16,9 @@ namespace fw {
 
 // What comes before each frame's file name in its entry: the frames' folder
 // relative to the document's folder when it is that folder or lies beneath
-// it ("" or "shots/a/"), else its absolute path with a '/' at the end.
+// it ("" or "shots/a/"), both taken as real paths (links followed), else its
+// absolute path with a '/' at the end (as given while that names the same
+// folder, else the real one).
 // strDocFolder is empty for a document that has no file yet.
 std::string NameFolderFor(const std::string& strFramesFolder, const std::string& strDocFolder);
 
@@ -23,9 +26,15 @@ std::string NameFolderFor(const std::string& strFramesFolder, const std::string&
 // for byte (a name that would read as a comment gets "./" in front).
 std::string FrameLineOf(const std::string& strNameFolder, const std::string& strFileName);
 
-// The line of the first frame that an IFL file cannot name as it stands:
-// the reader would split it into another name and a multiplier ("a.bcd 5.tga",
-// or a folder such as "Proj.Old 2/"). Nothing when every line is fine.
+// Whether the reader takes the line back as the one name it was written
+// for: no line feed, no blank at its end, no '\' (a separator to the
+// reader; on POSIX it could only be part of a name), no drive-like "C:" at
+// the start of a name that is meant to be relative (bRelative), and no
+// split into another name and a multiplier ("a.bcd 5.tga").
+bool ReadsBackAsWritten(std::string_view strLine, bool bRelative);
+
+// The line of the first frame that an IFL file cannot name as it stands
+// (ReadsBackAsWritten). Nothing when every line is fine.
 std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
                                              const std::string& strNameFolder);
 

@@ -103,8 +103,12 @@ RunEntries::RunEntries(const RunRequest& run)
       m_nFieldEnd(run.strPrefix.size() + static_cast<std::size_t>(run.nDigits)) {}
 
 Entry RunEntries::operator()(std::int64_t k) const {
+    return OfFrame(FrameNumber(m_run, k));
+}
+
+Entry RunEntries::OfFrame(std::int64_t nFrame) const {
     Entry e = m_model;
-    WriteFrame(e, m_nFieldEnd, FrameNumber(m_run, k));
+    WriteFrame(e, m_nFieldEnd, nFrame);
     return e;
 }
 

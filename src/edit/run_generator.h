@@ -62,6 +62,8 @@ class RunEntries {
 public:
     explicit RunEntries(const RunRequest& run);
     Entry operator()(std::int64_t k) const;
+    // The entry of any frame number that fits the run's Digits.
+    Entry OfFrame(std::int64_t nFrame) const;
 
 private:
     const RunRequest& m_run;

@@ -35,9 +35,22 @@ std::optional<std::vector<std::string>> SystemFolderLister::ListFolder(
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* pEntry = readdir(pDir)) {
-        if (pEntry->d_type == DT_DIR) continue;
         const char* pszName = pEntry->d_name;
         if (std::strcmp(pszName, ".") == 0 || std::strcmp(pszName, "..") == 0) continue;
+        // A link (or a name whose kind the file system does not tell) is a
+        // frame only when it leads to a regular file: not a folder, not
+        // nothing.
+        if (pEntry->d_type == DT_LNK || pEntry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            const int nSaved = errno;
+            if (fstatat(dirfd(pDir), pszName, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+                errno = nSaved;
+                continue;
+            }
+            errno = nSaved;
+        } else if (pEntry->d_type != DT_REG) {
+            continue;
+        }
         names.emplace_back(pszName);
     }
     // readdir tells the end of the folder from a failed read by errno only.

@@ -14,8 +14,9 @@ namespace fw {
 class FolderLister {
 public:
     virtual ~FolderLister() = default;
-    // The names of the files in the folder (not its subfolders, not "." or
-    // ".."), in the order the file system gives them; nothing when the
+    // The names of the regular files in the folder, links to them included
+    // (not its subfolders, not links to folders or to nothing, not FIFOs or
+    // devices), in the order the file system gives them; nothing when the
     // folder cannot be read.
     virtual std::optional<std::vector<std::string>> ListFolder(const std::string& strFolder) = 0;
     // The indices, ascending, of those names in the folder that are regular
@@ -26,8 +27,8 @@ public:
 };
 
 // The folder listing of the system built for: opendir and readdir on POSIX
-// (a name whose kind the file system does not tell is listed: it costs no
-// status call) with fstatat for the sizes, a long sequence's on a few
+// (a status call only for a link, or a name whose kind the file system
+// does not tell) with fstatat for the sizes, a long sequence's on a few
 // threads; FindFirstFileExW and GetFileAttributesExW on Windows
 // (file_system_windows.cpp).
 class SystemFolderLister : public FolderLister {

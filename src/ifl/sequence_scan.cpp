@@ -77,16 +77,20 @@ FrameSequence MakeSequence(const GroupName& name, std::span<const FrameRecord> r
 std::optional<int> CommonPadding(std::span<const FrameRecord> records) {
     int nPadded = 0;       // width of the numbers with zeros in front
     int nShortest = 1000;  // shortest number without
+    int nLongest = 0;      // longest number without
     for (const FrameRecord& r : records) {
         if (!r.bLeadingZero) {
             nShortest = std::min(nShortest, r.nWidth);
+            nLongest = std::max(nLongest, r.nWidth);
         } else if (nPadded == 0) {
             nPadded = r.nWidth;
         } else if (nPadded != r.nWidth) {
             return std::nullopt;
         }
     }
-    if (nPadded == 0) return nShortest;
+    // No zero in front anywhere: numbers of one width may be padded to it,
+    // numbers of several widths are not padded (f.99 is no f.099).
+    if (nPadded == 0) return nShortest == nLongest ? nShortest : 1;
     if (nShortest < nPadded) return std::nullopt;
     return nPadded;
 }
@@ -222,23 +226,6 @@ void SetAsideEmptyFrames(FrameSequence& seq, std::span<const std::size_t> emptyN
     }
     seq.frames.resize(nKept);
     seq.names.resize(nKept);
-}
-
-std::string PatternOf(const FrameSequence& seq) {
-    return seq.strPrefix + std::string(static_cast<std::size_t>(seq.nPadding), '#') +
-           seq.strSuffix + '.' + seq.strExt;
-}
-
-std::string RangePatternOf(const FrameSequence& seq) {
-    auto Padded = [&](std::int64_t nFrame) {
-        std::string s = std::to_string(nFrame);
-        if (s.size() < static_cast<std::size_t>(seq.nPadding))
-            s.insert(0, static_cast<std::size_t>(seq.nPadding) - s.size(), '0');
-        return s;
-    };
-    std::string strRange = Padded(seq.First());
-    if (seq.Last() != seq.First()) strRange += '-' + Padded(seq.Last());
-    return seq.strPrefix + '[' + strRange + ']' + seq.strSuffix + '.' + seq.strExt;
 }
 
 std::string FormatFrameRanges(std::span<const FrameRange> ranges, std::size_t nMaxRanges) {

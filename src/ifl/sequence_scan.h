@@ -38,7 +38,9 @@ struct FrameSequence {
     std::string strSuffix;
     std::string strExt;
     // Digits every number is written with, zeros in front; numbers longer
-    // than that are written in full. 1 means not padded.
+    // than that are written in full. 1 means not padded: numbers of
+    // different widths none of which has a zero in front (f.999, f.1000).
+    // Numbers of one width without zeros (1000-1005) are that width's.
     int nPadding = 1;
     // Other names of the same prefix, suffix and extension are padded in
     // another way; they form sequences of their own.
@@ -80,10 +82,6 @@ FrameSequence* FindSequenceOf(std::vector<FrameSequence>& sequences, std::string
 // of every name on disk.
 void SetAsideEmptyFrames(FrameSequence& sequence, std::span<const std::size_t> emptyNames);
 
-// "walk.####.tga": one '#' per digit of padding.
-std::string PatternOf(const FrameSequence& sequence);
-// "walk.[0001-0240].tga", or "walk.[0001].tga" for one frame.
-std::string RangePatternOf(const FrameSequence& sequence);
 // "7, 13, 100-180"; after nMaxRanges ranges (0: no limit) the rest is
 // counted: "..., 7, 13 and 5 more".
 std::string FormatFrameRanges(std::span<const FrameRange> ranges, std::size_t nMaxRanges = 0);

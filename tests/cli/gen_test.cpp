@@ -130,5 +130,59 @@ INSTANTIATE_TEST_SUITE_P(
             {{"--digits", "5"}, {"--number", "32766"}},
             Refusal{"Can not add any more entries. Only32765 entry(s) were added", "Add Error"}}));
 
+// --frames gives the frame numbers of the run as a farm writes them; the
+// run that Add makes from the same first frame and step is the same.
+TEST(CliGenFrames, PrintsTheFramesOfARange) {
+    struct Case {
+        std::vector<std::string> options;  // after --prefix w --ext tga --digits 2
+        std::string strFrames;             // the frame number of each line, or the error
+        int nExit = 0;
+    };
+    const std::string kDigitsText =
+        "The number of digits does not cover the selected range. Increase it first.";
+    const Case cases[] = {
+        {{"--frames", "1-5"}, "01 02 03 04 05"},
+        {{"--frames", "1-10x3,20"}, "01 04 07 10 20"},
+        {{"--frames", "1-9:4"}, "01 05 09"},
+        {{"--frames", "12-8x2"}, "12 10 08"},
+        {{"--frames", "7"}, "07"},
+        {{"--frames", "98-101"}, kDigitsText, 1},
+        {{"--frames", "0-98", "--multiplier", "3"}, "00 3", 0},
+        {{"--frames", "0-99"}, kDigitsText, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> args{"gen", "--prefix", "w", "--ext", "tga", "--digits", "2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.nExit, c.nExit);
+        if (c.nExit != 0) {
+            EXPECT_EQ(r.strErr, "framewright-cli gen: " + c.strFrames + "\n");
+            continue;
+        }
+        std::string strFrames;
+        for (const Entry& e : ParseIflFile(r.strOut, 32765).rows) {
+            const std::string strTitle(e.Cell(COL_TITLE));
+            strFrames += (strFrames.empty() ? "" : " ") + strTitle.substr(1);
+            if (!e.Cell(COL_MULTIPLIER).empty())
+                strFrames += " " + std::string(e.Cell(COL_MULTIPLIER));
+            if (c.options.size() > 2) break;
+        }
+        EXPECT_EQ(strFrames, c.strFrames);
+        EXPECT_EQ(r.strErr, "");
+    }
+    const CliResult same = RunCli({"gen", "--prefix", "w", "--ext", "tga", "--frames", "5-14x3"});
+    EXPECT_EQ(same.strOut, RunCli({"gen", "--prefix", "w", "--ext", "tga", "--first", "5", "--step",
+                                   "3", "--number", "4"})
+                               .strOut);
+    // A range of a billion frames prints what a list holds, and says so.
+    const CliResult huge = RunCli(
+        {"gen", "--prefix", "w", "--ext", "tga", "--digits", "9", "--frames", "1-999999999"});
+    EXPECT_EQ(huge.nExit, 1);
+    EXPECT_EQ(ParseIflFile(huge.strOut, 32765).rows.size(), 32765u);
+    EXPECT_EQ(huge.strErr,
+              "framewright-cli gen: Can not add any more entries. Only32765 entry(s) were added\n");
+}
+
 }  // namespace
 }  // namespace fw::test

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
 #include "ifl/folder_lister.h"
+#include "ifl/ifl_format.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 
@@ -274,6 +277,94 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
     EXPECT_EQ(Text(IDC_FIRST_FRAME), "0");
     EXPECT_EQ(platform.m_nWaitDepth, 0);
 }
+
+#ifndef _WIN32
+// Names an IFL list cannot hold as they stand are refused with the same
+// message, whatever part of the path holds the fault.
+TEST_F(ExistingFrames, RefusesNamesThatWouldNotReadBack) {
+    const std::string strList = folder.Write("list.ifl", "");
+    platform.AnswerOpen(ChosenFile{strList, "list.ifl"});
+    dlg.OnCommand(IDC_FILE_OPEN);
+    struct Case {
+        std::string strFolder, strName, strLine;
+    };
+    const Case cases[] = {
+        {"line\nfeed", "walk.0001.tga", "line\nfeed/walk.0001.tga"},
+        {"f", "walk .0001.tga ", "f/walk .0001.tga "},
+        {"f", "x\\y.0001.tga", "f/x\\y.0001.tga"},
+        {"C:d", "walk.0001.tga", "C:d/walk.0001.tga"},
+        {"", "C:d.0001.tga", "C:d.0001.tga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strLine);
+        std::filesystem::create_directories(folder.Path(c.strFolder.empty() ? "." : c.strFolder));
+        const std::string strPath =
+            folder.Write((c.strFolder.empty() ? "" : c.strFolder + "/") + c.strName, "x");
+        platform.ExpectMessage("An IFL list cannot name the frame " + c.strLine + ".",
+                               "Error - Add");
+        Pick({strPath});
+        EXPECT_EQ(Rows(), 1);
+    }
+}
+
+// The read-back property over generated names: every entry Add Existing
+// Frames would insert names, through the reader's rules, the very file it
+// was made from; or the frame is refused. The names mix the characters
+// that the reader treats specially with plain ones.
+TEST(ExistingFramesReadBack, EveryNameInsertedNamesItsFile) {
+    TempFolder folder;
+    const std::string strDoc = folder.Path("doc");
+    std::filesystem::create_directories(strDoc);
+    std::filesystem::create_directories(folder.Path("elsewhere"));
+    std::mt19937 random(20261225);
+    const std::vector<std::string> pieces{"a", "B", " ",        "\\", ":", ";", ".",   "#",  "\n",
+                                          "C", "1", "\xc3\xa9", "\t", "5", "-", "x y", "..", "%"};
+    const auto Word = [&](std::size_t nMax) {
+        std::string str;
+        const std::size_t n = 1 + random() % nMax;
+        for (std::size_t i = 0; i < n; ++i) str += pieces[random() % pieces.size()];
+        return str;
+    };
+    int nAccepted = 0, nRefused = 0;
+    for (int nTrial = 0; nTrial < 300; ++nTrial) {
+        std::string strSub = Word(3);
+        if (strSub == "." || strSub == ".." || strSub.find('/') != std::string::npos) continue;
+        const std::string strPrefix = Word(3);
+        const std::string strExt = random() % 4 == 0 ? Word(2) : "tga";
+        const std::filesystem::path dir = std::filesystem::path(strDoc) / strSub;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        const std::vector<std::string> names{strPrefix + "0001." + strExt,
+                                             strPrefix + "0002." + strExt};
+        for (const std::string& strName : names) std::ofstream(dir / strName) << "x";
+        const std::vector<std::string> listed = *SystemFolderLister().ListFolder(dir.string());
+        const std::vector<FrameSequence> sequences = ScanSequences(listed);
+        const FrameSequence* pSequence = FindSequenceOf(sequences, names[0]);
+        if (!pSequence) continue;  // not a frame to the scan (an extension with a '.', say)
+        const std::string strDocFolder = nTrial % 3 == 0 ? folder.Path("elsewhere") : strDoc;
+        const std::string strNameFolder = NameFolderFor(dir.string(), strDocFolder);
+        SCOPED_TRACE(strNameFolder + names[0]);
+        if (FirstUnnamedFrame(*pSequence, strNameFolder)) {
+            ++nRefused;
+        } else {
+            ++nAccepted;
+            const std::vector<Entry> rows = FrameEntries(*pSequence, strNameFolder, {}, 100);
+            const IflParseResult read = ParseIflFile(FormatIflFile(rows), 100);
+            ASSERT_EQ(read.error, IflError::None);
+            ASSERT_EQ(read.rows.size(), pSequence->names.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::string strRead = ImagePathOf(ImageNameOf(read.rows[i]), strDocFolder);
+                EXPECT_TRUE(std::filesystem::equivalent(strRead, dir / pSequence->names[i], ec))
+                    << strRead;
+            }
+        }
+        std::filesystem::remove_all(std::filesystem::path(strDoc) / strSub, ec);
+    }
+    // Both outcomes were met often enough to mean something.
+    EXPECT_GT(nAccepted, 30);
+    EXPECT_GT(nRefused, 30);
+}
+#endif
 
 class UnreadableFolder : public FolderLister {
 public:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ifl/frame_pattern.h"
+
 namespace fw {
 namespace {
 
@@ -127,6 +129,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "line\nbreak0001.tga", "walk.1234567890123456789.tga"},
                  {}},
         ScanCase{"no names", {}, {}}));
+
+// The padding the Digits field regenerates the names with: a zero in front
+// tells it; without one, numbers of several widths are not padded (f.99 was
+// written, not f.099), numbers of one width are that width's.
+TEST(ScanSequences, PadsAsTheNamesWereWritten) {
+    struct Case {
+        std::vector<std::string> names;
+        int nPadding;
+    };
+    const Case cases[] = {
+        {{"f.999.png", "f.1000.png", "f.1001.png"}, 1},
+        {{"f.9999.png", "f.10000.png"}, 1},
+        {{"f.0999.png", "f.1000.png", "f.10000.png"}, 4},
+        {{"f.09999.png", "f.10000.png"}, 5},
+        {{"f.1000.png", "f.1001.png"}, 4},
+        {{"f.8.png", "f.9.png"}, 1},
+        {{"f.98.png", "f.99.png", "f.100.png"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.front());
+        const std::vector<FrameSequence> sequences = ScanSequences(c.names);
+        ASSERT_EQ(sequences.size(), 1u);
+        EXPECT_EQ(sequences[0].nPadding, c.nPadding);
+        EXPECT_FALSE(sequences[0].bMixedPadding);
+    }
+}
 
 TEST(SplitFrameName, TakesTheLastDigitsBeforeTheExtension) {
     const std::optional<FrameName> name = SplitFrameName("shot010_v2.0123.dpx");
