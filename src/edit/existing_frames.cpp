@@ -54,11 +54,6 @@ std::filesystem::path RealFolder(const std::string& strFolder) {
     return real;
 }
 
-bool IsDriveLike(std::string_view strLine) {
-    return strLine.size() >= 2 && strLine[1] == ':' &&
-           ((strLine[0] >= 'A' && strLine[0] <= 'Z') || (strLine[0] >= 'a' && strLine[0] <= 'z'));
-}
-
 std::string FileNameOf(const std::string& strPath) {
     const auto nLast = strPath.find_last_of('/');
     return nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
@@ -135,7 +130,7 @@ bool ReadsBackAsWritten(std::string_view strLine, bool bRelative) {
 #ifndef _WIN32
     if (strLine.find('\\') != std::string_view::npos) return false;
 #endif
-    if (bRelative && IsDriveLike(strLine)) return false;
+    if (bRelative && StartsWithDrive(strLine)) return false;
     Entry entry;
     return ParseIflLine(strLine, entry) && entry.Cell(COL_MULTIPLIER).empty() &&
            ImageNameOf(entry) == strLine;
@@ -149,7 +144,7 @@ std::optional<std::string> FirstUnnamedFrame(const FrameSequence& sequence,
 #ifdef _WIN32
     const bool bAbsolute =
         strNameFolder.starts_with('/') ||
-        (IsDriveLike(strNameFolder) && strNameFolder.size() > 2 && strNameFolder[2] == '/');
+        (StartsWithDrive(strNameFolder) && strNameFolder.size() > 2 && strNameFolder[2] == '/');
 #else
     const bool bAbsolute = strNameFolder.starts_with('/');
 #endif

@@ -12,14 +12,16 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-bool IsAbsoluteName(std::string_view strName) {
-    if (!strName.empty() && IsSeparator(strName[0])) return true;
-    const bool bDriveLetter =
-        strName.size() >= 2 && strName[1] == ':' &&
-        ((strName[0] >= 'A' && strName[0] <= 'Z') || (strName[0] >= 'a' && strName[0] <= 'z'));
-    return bDriveLetter;
-}
 }  // namespace
+
+bool StartsWithDrive(std::string_view strName) {
+    return strName.size() >= 2 && strName[1] == ':' &&
+           ((strName[0] >= 'A' && strName[0] <= 'Z') || (strName[0] >= 'a' && strName[0] <= 'z'));
+}
+
+bool IsAbsoluteName(std::string_view strName) {
+    return (!strName.empty() && IsSeparator(strName[0])) || StartsWithDrive(strName);
+}
 
 std::string ImageNameOf(const Entry& entry) {
     const std::string_view strTitle = entry.Cell(COL_TITLE);

@@ -37,6 +37,10 @@ int HoldOf(const Entry& entry);
 // other is taken inside strFolder (when not empty; "." is the working
 // folder, where the name stands as it is too).
 std::string ImagePathOf(std::string_view strName, const std::string& strFolder);
+// Whether a name stands as it is, wherever its list lies: it begins with a
+// separator ('/' or '\') or a drive ("C:", which StartsWithDrive tells).
+bool IsAbsoluteName(std::string_view strName);
+bool StartsWithDrive(std::string_view strName);
 
 // The folder of a document's path name, without its last separator; empty
 // when the name has no folder. The separators are the system's: '/' on

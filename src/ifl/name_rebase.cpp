@@ -249,9 +249,7 @@ RowRebase RebaseRowBetween(Entry& row, const RealFolder* pFrom, const RealFolder
 }  // namespace
 
 bool IsRelativeName(std::string_view strName) {
-    // ImagePathOf puts a relative name inside the folder it is given and
-    // leaves any other as it stands: its own rule, asked.
-    return ImagePathOf(strName, "d").size() != strName.size();
+    return !IsAbsoluteName(strName);
 }
 
 RowRebase RebaseRow(Entry& row, std::string_view strFromFolder, std::string_view strToFolder) {
