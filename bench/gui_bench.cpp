@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -113,7 +114,7 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
         pTimer->deleteLater();
         answer(pModal);
     });
-    pTimer->start(1);
+    pTimer->start(0);
 }
 
 void PressYes(QWidget* pModal) {
@@ -146,12 +147,49 @@ struct Files {
     }
 };
 
+// An assistive technology listening, or not, for the life of one case: with
+// it the list tells its selection through its selection model. On a
+// platform with the accessibility bus (scripts/bench --gui-accessible) the
+// events go to its bridge; offscreen the view does the same work and Qt
+// drops them.
+class AssistiveTechnology {
+public:
+    explicit AssistiveTechnology(bool bActive) : m_bWas(QAccessible::isActive()) {
+        QAccessible::setActive(bActive);
+    }
+    ~AssistiveTechnology() { QAccessible::setActive(m_bWas); }
+    AssistiveTechnology(const AssistiveTechnology&) = delete;
+    AssistiveTechnology& operator=(const AssistiveTechnology&) = delete;
+
+private:
+    bool m_bWas;
+};
+
+const char* const kWith = " with AT";
+
+// Under an assistive technology, the rows that the screen reader is told
+// are selected are the painted ones of the rows on screen.
+const char* CheckToldSelection(EditorWindow& w, bool bAT) {
+    QTreeView* pList = w.List();
+    QItemSelectionModel* pSelection = pList->selectionModel();
+    if (!bAT) return pSelection->hasSelection() ? "a selection kept without AT" : nullptr;
+    const QModelIndex top = pList->indexAt(QPoint(0, 0));
+    const QModelIndex bottom = pList->indexAt(QPoint(0, pList->viewport()->height() - 1));
+    if (!top.isValid()) return "no row on screen";
+    const int nLast = bottom.isValid() ? bottom.row() : w.Rows() - 1;
+    for (int r = top.row(); r <= nLast; ++r)
+        if (pSelection->isRowSelected(r) != w.Dlg().Table().IsSelected(r))
+            return "the selection told is not the painted one";
+    return nullptr;
+}
+
 // One Start step up or down, alternately, over a stride of 3 that covers
 // the whole document up to the End row: two thirds of the rows change.
-void RegisterSpinStep(const std::string& strName, const std::string& strPath) {
+void RegisterSpinStep(const std::string& strName, const std::string& strPath, bool bAT) {
     Register(
         strName,
-        [strPath](benchmark::State& state) {
+        [strPath, bAT](benchmark::State& state) {
+            AssistiveTechnology at(bAT);
             EditorWindow w(strPath);
             w.AnchorEnd();
             w.SelectRange(1, w.Rows(), 3);
@@ -167,9 +205,63 @@ void RegisterSpinStep(const std::string& strName, const std::string& strPath) {
                     }
                     Settle();
                 },
-                [&]() -> const char* { return bMoved ? nullptr : "the Start spin did not move"; });
+                [&]() -> const char* {
+                    return bMoved ? CheckToldSelection(w, bAT) : "the Start spin did not move";
+                });
         },
         benchmark::kMicrosecond);
+}
+
+// Delete of every 2nd entry of the full list (answered Yes), and Move of
+// every 2nd of 10001 .. 29999 to 2000, each on a fresh copy of the list,
+// until the list has repainted.
+void RegisterDeleteAndMove(const std::string& strFull, bool bAT) {
+    const std::string strSuffix = bAT ? kWith : "";
+    Register("delete every 2nd of 32765/window" + strSuffix,
+             [strFull, bAT](benchmark::State& state) {
+                 AssistiveTechnology at(bAT);
+                 EditorWindow w;
+                 TimeEach(
+                     state,
+                     [&] {
+                         w.Open(strFull);
+                         w.SelectRange(1, kFullEntries, 2);
+                         Settle();
+                     },
+                     [&] {
+                         AnswerNextModal(PressYes);
+                         w.Dlg().OnCommand(IDC_EDIT_DELETE);
+                         Settle();
+                     },
+                     [&]() -> const char* {
+                         if (w.Rows() != kFullEntries / 2 + 1) return "Delete refused";
+                         return CheckToldSelection(w, bAT);
+                     });
+             });
+    Register("move 10000 to 2000/window" + strSuffix, [strFull, bAT](benchmark::State& state) {
+        AssistiveTechnology at(bAT);
+        EditorWindow w;
+        std::string strFirstMoved;
+        TimeEach(
+            state,
+            [&] {
+                w.Open(strFull);
+                w.SelectRange(10001, 29999, 2);
+                strFirstMoved = w.Dlg().Table().CellRef(10000, COL_TITLE);
+                Settle();
+            },
+            [&] {
+                AnswerNextModal([](QWidget* pModal) { MoveTo(pModal, 2000); });
+                w.Dlg().OnCommand(IDC_EDIT_MOVE);
+                Settle();
+            },
+            [&]() -> const char* {
+                // The moved entries stand from 2000 on, 10001 first.
+                if (w.Dlg().Table().CellRef(1999, COL_TITLE) != strFirstMoved)
+                    return "Move refused";
+                return CheckToldSelection(w, bAT);
+            });
+    });
 }
 
 void RegisterOpen(const Files& f) {
@@ -533,6 +625,16 @@ std::vector<RatioCase> Ratios() {
         // target.
         {K::Info, "Start spin step: 32766 rows / 11 rows", "spin step/32766 rows",
          "spin step/11 rows", 0},
+        // With an assistive technology: the same target, and the same
+        // commands without one.
+        {K::Target, "Start spin step with AT: 32766 rows / 61 rows", "spin step with AT/32766 rows",
+         "spin step with AT/61 rows", 1.3},
+        {K::Info, "Start spin step, 32766 rows: with AT / without", "spin step with AT/32766 rows",
+         "spin step/32766 rows", 0},
+        {K::Target, "delete every 2nd of 32765: with AT / without",
+         "delete every 2nd of 32765/window with AT", "delete every 2nd of 32765/window", 1.3},
+        {K::Target, "move 10000 to 2000: with AT / without", "move 10000 to 2000/window with AT",
+         "move 10000 to 2000/window", 1.3},
         {K::Info, "open 32765 lines: window / core", "open 32765 lines/window",
          "open 32765 lines/core", 0},
         {K::Info, "add 9999 at 1 of 22000: window / core", "add 9999 at 1 of 22000/window",
@@ -569,9 +671,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Files files;
-    RegisterSpinStep("spin step/32766 rows", files.strFull);
-    RegisterSpinStep("spin step/11 rows", files.strSmall);
-    RegisterSpinStep("spin step/61 rows", files.strScreenful);
+    RegisterSpinStep("spin step/32766 rows", files.strFull, false);
+    RegisterSpinStep("spin step/11 rows", files.strSmall, false);
+    RegisterSpinStep("spin step/61 rows", files.strScreenful, false);
+    RegisterSpinStep("spin step with AT/32766 rows", files.strFull, true);
+    RegisterSpinStep("spin step with AT/61 rows", files.strScreenful, true);
+    RegisterDeleteAndMove(files.strFull, false);
+    RegisterDeleteAndMove(files.strFull, true);
     RegisterOpen(files);
     RegisterAdd(files);
     const PreviewFiles previewFiles;

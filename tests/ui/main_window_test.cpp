@@ -321,6 +321,81 @@ private Q_SLOTS:
         QVERIFY(!List()->selectionModel()->hasSelection());
     }
 
+    // While a screen reader listens, the rows it reads on screen are told
+    // selected exactly as they are painted, after a Start step, a Delete,
+    // a Move and a scroll of a list longer than the screen.
+    void ScreenReadersReadThePaintedSelectionAfterCommands() {
+        QAccessible::setActive(true);
+        const auto unheard = qScopeGuard([] { QAccessible::setActive(false); });
+        GiveEntries(300);
+        for (auto [nId, pszText] : {std::pair{IDC_START, "2"}, std::pair{IDC_EVERY_NTH, "3"},
+                                    std::pair{IDC_NUMBER, "90"}}) {
+            TypeInto(Edit(nId), pszText);
+            QTest::keyClick(Edit(nId), Qt::Key_Return);
+        }
+        QAccessibleTableInterface* pTable =
+            QAccessible::queryAccessibleInterface(List())->tableInterface();
+        QVERIFY(pTable);
+        // The painted and the told selection of the rows on screen, as row
+        // numbers, and the rows the table tells as selected.
+        const auto check = [&](const char* pszAfter, bool bSomePainted = true) {
+            const int nTop = List()->indexAt(QPoint(0, 0)).row();
+            const QModelIndex bottom = List()->indexAt(QPoint(0, List()->viewport()->height() - 1));
+            const int nBottom = bottom.isValid() ? bottom.row() : List()->model()->rowCount() - 1;
+            QList<int> painted, told, rows;
+            for (int r = nTop; r <= nBottom; ++r) {
+                if (RowHighlighted(r)) painted << r;
+                if (pTable->cellAt(r, 1)->state().selected) told << r;
+            }
+            for (int r : pTable->selectedRows())
+                if (r >= nTop && r <= nBottom) rows << r;
+            QVERIFY2(painted.isEmpty() != bSomePainted, pszAfter);
+            QVERIFY2(told == painted, pszAfter);
+            QVERIFY2(rows == painted, pszAfter);
+        };
+        check("the selection");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Up);
+        QCOMPARE(Edit(IDC_START)->text(), QStringLiteral("3"));
+        check("a Start step");
+        {
+            ModalAnswer yes([](QWidget* pModal) { PressMessageButton(pModal, QMessageBox::Yes); });
+            Button(IDC_EDIT_DELETE)->click();
+            QVERIFY(yes.Answered());
+        }
+        QCOMPARE(List()->model()->rowCount(), 301 - 90);
+        check("a Delete");
+        const auto range = [&](const char* pszStart, const char* pszEnd) {
+            Dlg().GetPlatform().Controls().Text(IDC_START)->SetText(pszStart);
+            Dlg().GetPlatform().Controls().Text(IDC_END)->SetText(pszEnd);
+            ActionScope action(Dlg());
+            Dlg().ApplySelection();
+        };
+        range("40", "97");
+        QCoreApplication::processEvents();  // the list shows Start
+        check("a new range");
+        {
+            ModalAnswer move([](QWidget* pModal) {
+                pModal->findChild<QLineEdit*>(QString::number(IDC_DLG_EDIT))->setText("2");
+                pModal->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+            });
+            Button(IDC_EDIT_MOVE)->click();
+            QVERIFY(move.Answered());
+        }
+        QCOMPARE(Cell(1, 1), QStringLiteral("walk") + Cell(1, 1).mid(4));
+        QCoreApplication::processEvents();  // the list shows the moved rows
+        // The moved rows are shown, the range stays at 40 .. 97.
+        check("a Move", false);
+        List()->scrollTo(List()->model()->index(39, 0), QAbstractItemView::PositionAtTop);
+        check("a scroll to Start");
+        List()->scrollToBottom();
+        range("70", "200");
+        QCoreApplication::processEvents();
+        List()->scrollToBottom();
+        check("a scroll");
+        QAccessible::setActive(false);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+    }
+
     // A screen reader opens the Ext list, walks its items and chooses one,
     // which Add then uses; a typed text outlives a look at the list.
     void ScreenReadersChooseAnExtFromItsList() {
