@@ -47,6 +47,7 @@
 #include "images/image_decode.h"
 #include "images/image_reader.h"
 #include "ratio_report.h"
+#include "ui/accessibility.h"
 #include "ui/main_window.h"
 #include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
@@ -149,19 +150,26 @@ struct Files {
 
 // An assistive technology listening, or not, for the life of one case: with
 // it the list tells its selection through its selection model. On a
-// platform with the accessibility bus (scripts/bench --gui-accessible) the
+// platform with the accessibility bus (bench/accessible-session) the
 // events go to its bridge; offscreen the view does the same work and Qt
 // drops them.
 class AssistiveTechnology {
 public:
-    explicit AssistiveTechnology(bool bActive) : m_bWas(QAccessible::isActive()) {
+    explicit AssistiveTechnology(bool bActive)
+        : m_bActive(bActive), m_bWas(ui::AssistiveTechnologyActive()) {
         QAccessible::setActive(bActive);
     }
     ~AssistiveTechnology() { QAccessible::setActive(m_bWas); }
     AssistiveTechnology(const AssistiveTechnology&) = delete;
     AssistiveTechnology& operator=(const AssistiveTechnology&) = delete;
+    // The bus's bridge tells its state again now and then (a window shown):
+    // before each run, the case's state is told again where it differs.
+    void Hold() {
+        if (ui::AssistiveTechnologyActive() != m_bActive) QAccessible::setActive(m_bActive);
+    }
 
 private:
+    bool m_bActive;
     bool m_bWas;
 };
 
@@ -197,7 +205,11 @@ void RegisterSpinStep(const std::string& strName, const std::string& strPath, bo
             int nDelta = -1;
             bool bMoved = true;
             TimeEach(
-                state, [&] { nDelta = -nDelta; },
+                state,
+                [&] {
+                    at.Hold();
+                    nDelta = -nDelta;
+                },
                 [&] {
                     {
                         ActionScope action(w.Dlg());
@@ -249,6 +261,7 @@ void RegisterDeleteAndMove(const std::string& strFull, bool bAT) {
                 w.SelectRange(10001, 29999, 2);
                 strFirstMoved = w.Dlg().Table().CellRef(10000, COL_TITLE);
                 Settle();
+                at.Hold();
             },
             [&] {
                 AnswerNextModal([](QWidget* pModal) { MoveTo(pModal, 2000); });
@@ -670,6 +683,21 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Whether the platform found an assistive technology (the accessibility
+    // bus) before any case set one: the cases "with AT" then talk to it. Its
+    // bridge connects to the bus from the event loop.
+    const auto t0 = std::chrono::steady_clock::now();
+    while (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+           !QAccessible::isActive() &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // It may tell its state once more; no case may start before that.
+    while (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("platform %s, assistive technology at start: %s\n",
+                qPrintable(QGuiApplication::platformName()),
+                QAccessible::isActive() ? "active" : "none");
     Files files;
     RegisterSpinStep("spin step/32766 rows", files.strFull, false);
     RegisterSpinStep("spin step/11 rows", files.strSmall, false);
