@@ -1428,6 +1428,83 @@ private Q_SLOTS:
         QApplication::setPalette(before);
     }
 
+    // The rows an Add or a Move puts in are painted with their marks at
+    // once: the list is grabbed right after the command, before the check
+    // that follows it has run.
+    void NewRowsArePaintedWithTheirMarks() {
+        QTemporaryDir dir;
+        for (const char* pszName : {"a.tga", "c0001.tga"}) WriteFile(dir.filePath(pszName), "x");
+        const QString strList = dir.filePath("first.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\na.tga\r\na.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        Window().Marks().Settle();
+        // Whether a row's File Title is painted in the missing red.
+        const auto paintedRed = [this](const QImage& image, int nRow) {
+            const QRect cell = List()->visualRect(List()->model()->index(nRow, 1));
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 120 && c.green() < 60 && c.blue() < 60) return true;
+                }
+            return false;
+        };
+        const auto firstPaint = [&]() {
+            const QImage shot = List()->viewport()->grab().toImage();
+            std::vector<bool> red;
+            for (int r = 0; r < List()->model()->rowCount() - 1; ++r)
+                red.push_back(paintedRed(shot, r));
+            return red;
+        };
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, false}));
+        // Two entries at 4, c0000 (missing) and c0001.
+        TypeInto(Edit(IDC_PREFIX), "c");
+        TypeInto(Combo()->lineEdit(), "tga");
+        TypeInto(Edit(IDC_NUMBER), "2");
+        TypeInto(Edit(IDC_START), "4");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        Button(IDC_EDIT_ADD)->click();
+        QCOMPARE(Cell(3, 1), QStringLiteral("c0000"));
+        // Add selects the new rows; moved to row 1, still before the event
+        // loop runs, the highlight hides no mark.
+        QCOMPARE(Highlights(), (std::vector<bool>{false, false, false, true, true, false, false}));
+        Dlg().GetPlatform().Controls().Text(IDC_START)->SetText("1");
+        Dlg().GetPlatform().Controls().Text(IDC_END)->SetText("1");
+        {
+            ActionScope action(Dlg());
+            Dlg().ApplySelection();
+        }
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, true, false, false}));
+        QCOMPARE(List()->model()->index(3, 1).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("missing"));
+        // The check that follows finds the same.
+        Window().Marks().Settle();
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, true, false, false}));
+
+        // b.tga moved below c0001: the marks go with their rows at once.
+        const auto select = [&](const char* pszStart, const char* pszEnd) {
+            Dlg().GetPlatform().Controls().Text(IDC_START)->SetText(pszStart);
+            Dlg().GetPlatform().Controls().Text(IDC_END)->SetText(pszEnd);
+            ActionScope action(Dlg());
+            Dlg().ApplySelection();
+        };
+        select("2", "2");
+        {
+            ModalAnswer move([](QWidget* pModal) {
+                pModal->findChild<QLineEdit*>(QString::number(IDC_DLG_EDIT))->setText("6");
+                pModal->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+            });
+            Button(IDC_EDIT_MOVE)->click();
+            QVERIFY(move.Answered());
+        }
+        QCOMPARE(Cell(4, 1), QStringLiteral("b"));
+        select("1", "1");
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, false, true, false, true, false}));
+    }
+
     void MarksEntriesWhoseImageIsMissing() {
         WriteFile(m_dir.filePath("a.tga"), "only its presence counts");
         const QString strList = m_dir.filePath("walk.ifl");
