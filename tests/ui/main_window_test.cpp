@@ -1407,24 +1407,38 @@ private Q_SLOTS:
                 nFarthest = std::max(nFarthest, qAbs(QColor(it.key()).lightness() - nBackground));
             return nFarthest;
         };
-        for (const auto& [pszName, palette] : {std::pair{"light", light}, {"dark", dark}}) {
-            QApplication::setPalette(palette);
-            QCoreApplication::processEvents();
-            const QImage shot = List()->viewport()->grab().toImage();
-            QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
-            QVERIFY(shot.save(QStringLiteral(FW_BUILD_DIR "/screenshots/list_%1.png")
-                                  .arg(QLatin1String(pszName))));
-            // The rows' own background is the palette's.
-            const QRect plain = List()->visualRect(List()->model()->index(0, 1));
-            QCOMPARE(shot.pixelColor(plain.right() - 1, plain.center().y()),
-                     palette.color(QPalette::Base));
-            for (int r = 0; r < 4; ++r)
-                QVERIFY2(contrast(shot, r) >= 100,
-                         qPrintable(QStringLiteral("%1 palette, row %2: %3")
-                                        .arg(QLatin1String(pszName))
-                                        .arg(r)
-                                        .arg(contrast(shot, r))));
-        }
+        // Also with a screen reader listening, when the view's own selection
+        // holds the selected rows on screen and paints them too.
+        const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
+        QHash<QString, QImage> unheard;
+        for (const bool bHeard : {false, true})
+            for (const auto& [pszName, palette] : {std::pair{"light", light}, {"dark", dark}}) {
+                QAccessible::setActive(bHeard);
+                QCOMPARE(List()->selectionModel()->isRowSelected(2), bHeard);
+                const QString strCase =
+                    QLatin1String(pszName) + (bHeard ? QStringLiteral("_heard") : QString());
+                QApplication::setPalette(palette);
+                QCoreApplication::processEvents();
+                const QImage shot = List()->viewport()->grab().toImage();
+                // A selection a screen reader hears of looks as it does unheard.
+                if (bHeard)
+                    QCOMPARE(shot, unheard.value(QLatin1String(pszName)));
+                else
+                    unheard.insert(QLatin1String(pszName), shot);
+                QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+                QVERIFY(shot.save(
+                    QStringLiteral(FW_BUILD_DIR "/screenshots/list_%1.png").arg(strCase)));
+                // The rows' own background is the palette's.
+                const QRect plain = List()->visualRect(List()->model()->index(0, 1));
+                QCOMPARE(shot.pixelColor(plain.right() - 1, plain.center().y()),
+                         palette.color(QPalette::Base));
+                for (int r = 0; r < 4; ++r)
+                    QVERIFY2(contrast(shot, r) >= 100,
+                             qPrintable(QStringLiteral("%1 palette, row %2: %3")
+                                            .arg(strCase)
+                                            .arg(r)
+                                            .arg(contrast(shot, r))));
+            }
         QApplication::setPalette(before);
     }
 
