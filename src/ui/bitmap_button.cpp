@@ -1,6 +1,5 @@
 #include "ui/bitmap_button.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -13,15 +12,9 @@ const char kLookLetters[] = "UDFX";
 BitmapButton::BitmapButton(const QString& caption, QSize fallbackSize, QWidget* pParent)
     : QAbstractButton(pParent), m_strCaption(caption), m_size(fallbackSize) {
     setText(caption);
-    for (int i = 0; i < LookCount; ++i) {
-        // Only pictures that are there: Qt looks for a missing one under
-        // every suffix it reads, loading all its image plugins (and the
-        // libraries of TIFF, WebP, MNG, JPEG ...) to list them, which cost
-        // the editor's start-up about a third of its time.
-        const QString strPath =
-            QStringLiteral(":/bitmaps/%1%2.bmp").arg(caption, QChar(kLookLetters[i]));
-        if (QFile::exists(strPath)) m_pictures[i].load(strPath, "BMP");
-    }
+    for (int i = 0; i < LookCount; ++i)
+        m_pictures[i].load(
+            QStringLiteral(":/bitmaps/%1%2.bmp").arg(caption, QChar(kLookLetters[i])));
     if (!m_pictures[Normal].isNull()) m_size = m_pictures[Normal].size();
     setFixedSize(m_size);
     setFocusPolicy(Qt::StrongFocus);
