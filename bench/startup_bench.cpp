@@ -49,8 +49,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
         const std::string strFd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb",    "-displayfd", strFd,  "-screen",
-                                         "0",       "1600x1200x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd",   strFd,       "-screen",
+                                         "0",    "1600x1200x24", "-nolisten", "tcp"};
         m_pid = Spawn(args, {fds[0]});
         close(fds[1]);
         std::string strNumber;
@@ -134,9 +134,10 @@ public:
             const auto left = deadline - Clock::now();
             if (left <= Clock::duration::zero()) return false;
             pollfd fd{xcb_get_file_descriptor(m_pConnection), POLLIN, 0};
-            poll(&fd, 1, static_cast<int>(
-                             std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
-                             1);
+            poll(&fd, 1,
+                 static_cast<int>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
+                     1);
         }
     }
     // Drops what is left of a run: its events and damage objects.

@@ -5,13 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/entry_table.h"
-#include "ui/image_scan.h"
 
 namespace fw::ui {
 
