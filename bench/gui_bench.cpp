@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -46,6 +47,7 @@
 #include "images/image_decode.h"
 #include "images/image_reader.h"
 #include "ratio_report.h"
+#include "ui/accessibility.h"
 #include "ui/main_window.h"
 #include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
@@ -113,7 +115,7 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
         pTimer->deleteLater();
         answer(pModal);
     });
-    pTimer->start(1);
+    pTimer->start(0);
 }
 
 void PressYes(QWidget* pModal) {
@@ -146,12 +148,56 @@ struct Files {
     }
 };
 
+// An assistive technology listening, or not, for the life of one case: with
+// it the list tells its selection through its selection model. On a
+// platform with the accessibility bus (bench/accessible-session) the
+// events go to its bridge; offscreen the view does the same work and Qt
+// drops them.
+class AssistiveTechnology {
+public:
+    explicit AssistiveTechnology(bool bActive)
+        : m_bActive(bActive), m_bWas(ui::AssistiveTechnologyActive()) {
+        QAccessible::setActive(bActive);
+    }
+    ~AssistiveTechnology() { QAccessible::setActive(m_bWas); }
+    AssistiveTechnology(const AssistiveTechnology&) = delete;
+    AssistiveTechnology& operator=(const AssistiveTechnology&) = delete;
+    // The bus's bridge tells its state again now and then (a window shown):
+    // before each run, the case's state is told again where it differs.
+    void Hold() {
+        if (ui::AssistiveTechnologyActive() != m_bActive) QAccessible::setActive(m_bActive);
+    }
+
+private:
+    bool m_bActive;
+    bool m_bWas;
+};
+
+const char* const kWith = " with AT";
+
+// Under an assistive technology, the rows that the screen reader is told
+// are selected are the painted ones of the rows on screen.
+const char* CheckToldSelection(EditorWindow& w, bool bAT) {
+    QTreeView* pList = w.List();
+    QItemSelectionModel* pSelection = pList->selectionModel();
+    if (!bAT) return pSelection->hasSelection() ? "a selection kept without AT" : nullptr;
+    const QModelIndex top = pList->indexAt(QPoint(0, 0));
+    const QModelIndex bottom = pList->indexAt(QPoint(0, pList->viewport()->height() - 1));
+    if (!top.isValid()) return "no row on screen";
+    const int nLast = bottom.isValid() ? bottom.row() : w.Rows() - 1;
+    for (int r = top.row(); r <= nLast; ++r)
+        if (pSelection->isRowSelected(r) != w.Dlg().Table().IsSelected(r))
+            return "the selection told is not the painted one";
+    return nullptr;
+}
+
 // One Start step up or down, alternately, over a stride of 3 that covers
 // the whole document up to the End row: two thirds of the rows change.
-void RegisterSpinStep(const std::string& strName, const std::string& strPath) {
+void RegisterSpinStep(const std::string& strName, const std::string& strPath, bool bAT) {
     Register(
         strName,
-        [strPath](benchmark::State& state) {
+        [strPath, bAT](benchmark::State& state) {
+            AssistiveTechnology at(bAT);
             EditorWindow w(strPath);
             w.AnchorEnd();
             w.SelectRange(1, w.Rows(), 3);
@@ -159,7 +205,11 @@ void RegisterSpinStep(const std::string& strName, const std::string& strPath) {
             int nDelta = -1;
             bool bMoved = true;
             TimeEach(
-                state, [&] { nDelta = -nDelta; },
+                state,
+                [&] {
+                    at.Hold();
+                    nDelta = -nDelta;
+                },
                 [&] {
                     {
                         ActionScope action(w.Dlg());
@@ -167,9 +217,64 @@ void RegisterSpinStep(const std::string& strName, const std::string& strPath) {
                     }
                     Settle();
                 },
-                [&]() -> const char* { return bMoved ? nullptr : "the Start spin did not move"; });
+                [&]() -> const char* {
+                    return bMoved ? CheckToldSelection(w, bAT) : "the Start spin did not move";
+                });
         },
         benchmark::kMicrosecond);
+}
+
+// Delete of every 2nd entry of the full list (answered Yes), and Move of
+// every 2nd of 10001 .. 29999 to 2000, each on a fresh copy of the list,
+// until the list has repainted.
+void RegisterDeleteAndMove(const std::string& strFull, bool bAT) {
+    const std::string strSuffix = bAT ? kWith : "";
+    Register("delete every 2nd of 32765/window" + strSuffix,
+             [strFull, bAT](benchmark::State& state) {
+                 AssistiveTechnology at(bAT);
+                 EditorWindow w;
+                 TimeEach(
+                     state,
+                     [&] {
+                         w.Open(strFull);
+                         w.SelectRange(1, kFullEntries, 2);
+                         Settle();
+                     },
+                     [&] {
+                         AnswerNextModal(PressYes);
+                         w.Dlg().OnCommand(IDC_EDIT_DELETE);
+                         Settle();
+                     },
+                     [&]() -> const char* {
+                         if (w.Rows() != kFullEntries / 2 + 1) return "Delete refused";
+                         return CheckToldSelection(w, bAT);
+                     });
+             });
+    Register("move 10000 to 2000/window" + strSuffix, [strFull, bAT](benchmark::State& state) {
+        AssistiveTechnology at(bAT);
+        EditorWindow w;
+        std::string strFirstMoved;
+        TimeEach(
+            state,
+            [&] {
+                w.Open(strFull);
+                w.SelectRange(10001, 29999, 2);
+                strFirstMoved = w.Dlg().Table().CellRef(10000, COL_TITLE);
+                Settle();
+                at.Hold();
+            },
+            [&] {
+                AnswerNextModal([](QWidget* pModal) { MoveTo(pModal, 2000); });
+                w.Dlg().OnCommand(IDC_EDIT_MOVE);
+                Settle();
+            },
+            [&]() -> const char* {
+                // The moved entries stand from 2000 on, 10001 first.
+                if (w.Dlg().Table().CellRef(1999, COL_TITLE) != strFirstMoved)
+                    return "Move refused";
+                return CheckToldSelection(w, bAT);
+            });
+    });
 }
 
 void RegisterOpen(const Files& f) {
@@ -533,6 +638,16 @@ std::vector<RatioCase> Ratios() {
         // target.
         {K::Info, "Start spin step: 32766 rows / 11 rows", "spin step/32766 rows",
          "spin step/11 rows", 0},
+        // With an assistive technology: the same target, and the same
+        // commands without one.
+        {K::Target, "Start spin step with AT: 32766 rows / 61 rows", "spin step with AT/32766 rows",
+         "spin step with AT/61 rows", 1.3},
+        {K::Info, "Start spin step, 32766 rows: with AT / without", "spin step with AT/32766 rows",
+         "spin step/32766 rows", 0},
+        {K::Target, "delete every 2nd of 32765: with AT / without",
+         "delete every 2nd of 32765/window with AT", "delete every 2nd of 32765/window", 1.3},
+        {K::Target, "move 10000 to 2000: with AT / without", "move 10000 to 2000/window with AT",
+         "move 10000 to 2000/window", 1.3},
         {K::Info, "open 32765 lines: window / core", "open 32765 lines/window",
          "open 32765 lines/core", 0},
         {K::Info, "add 9999 at 1 of 22000: window / core", "add 9999 at 1 of 22000/window",
@@ -568,10 +683,29 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Whether the platform found an assistive technology (the accessibility
+    // bus) before any case set one: the cases "with AT" then talk to it. Its
+    // bridge connects to the bus from the event loop.
+    const auto t0 = std::chrono::steady_clock::now();
+    while (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+           !QAccessible::isActive() &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // It may tell its state once more; no case may start before that.
+    while (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("platform %s, assistive technology at start: %s\n",
+                qPrintable(QGuiApplication::platformName()),
+                QAccessible::isActive() ? "active" : "none");
     Files files;
-    RegisterSpinStep("spin step/32766 rows", files.strFull);
-    RegisterSpinStep("spin step/11 rows", files.strSmall);
-    RegisterSpinStep("spin step/61 rows", files.strScreenful);
+    RegisterSpinStep("spin step/32766 rows", files.strFull, false);
+    RegisterSpinStep("spin step/11 rows", files.strSmall, false);
+    RegisterSpinStep("spin step/61 rows", files.strScreenful, false);
+    RegisterSpinStep("spin step with AT/32766 rows", files.strFull, true);
+    RegisterSpinStep("spin step with AT/61 rows", files.strScreenful, true);
+    RegisterDeleteAndMove(files.strFull, false);
+    RegisterDeleteAndMove(files.strFull, true);
     RegisterOpen(files);
     RegisterAdd(files);
     const PreviewFiles previewFiles;

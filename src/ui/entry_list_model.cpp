@@ -48,43 +48,51 @@ QColor EntryListModel::MissingColourOn(const QColor& base) {
 void EntryListModel::SetMissingColour(const QColor& colour) {
     if (colour == m_missingColour) return;
     m_missingColour = colour;
-    if (!m_missingAt.empty())
+    if (m_source.isMissing && m_table.GetRowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(m_table.GetRowCount() - 1, kColumnCount - 1),
                            {Qt::ForegroundRole});
 }
 
+void EntryListModel::SetMarkSource(MarkSource source) {
+    m_source = std::move(source);
+    m_marks.assign(m_source.isMissing ? static_cast<size_t>(m_table.GetRowCount()) : 0,
+                   Mark::Unknown);
+}
+
 bool EntryListModel::IsMissing(int nRow) const {
-    return nRow >= 0 && nRow < static_cast<int>(m_missingAt.size()) && m_missingAt[nRow] >= 0;
+    if (nRow < 0 || nRow >= static_cast<int>(m_marks.size())) return false;
+    Mark& mark = m_marks[static_cast<size_t>(nRow)];
+    if (mark == Mark::Unknown) mark = m_source.isMissing(nRow) ? Mark::Missing : Mark::Present;
+    return mark == Mark::Missing;
 }
 
 std::string EntryListModel::MissingImageOf(int nRow) const {
-    if (!IsMissing(nRow)) return {};
-    return m_pMissingPaths->PathOf(static_cast<size_t>(m_missingAt[nRow]));
+    if (!IsMissing(nRow) || !m_source.pathOf) return {};
+    return m_source.pathOf(nRow);
 }
 
-void EntryListModel::SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
-                                      const std::vector<bool>& missing) {
-    const int nRows = m_table.GetRowCount();
-    if (!pPaths || static_cast<int>(missing.size()) != nRows ||
-        static_cast<int>(pPaths->size()) != nRows)
-        return;
-    // One dataChanged over the rows whose mark changed.
+void EntryListModel::SetMissingImages(const std::vector<bool>& missing) {
+    if (missing.size() != m_marks.size()) return;
+    // One dataChanged over the rows whose shown mark changed; a row not
+    // asked since it changed has not been shown.
     int nFirst = -1, nLast = -1;
-    std::vector<std::int32_t> missingAt(missing.size(), -1);
-    for (int i = 0; i < nRows; ++i) {
-        if (missing[i]) missingAt[i] = i;
-        const bool bWas = IsMissing(i);
-        if (bWas == missing[i] &&
-            (!bWas || m_pMissingPaths->NameOf(static_cast<size_t>(m_missingAt[i])) ==
-                          pPaths->NameOf(static_cast<size_t>(i))))
-            continue;
-        if (nFirst < 0) nFirst = i;
-        nLast = i;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        const Mark mark = missing[i] ? Mark::Missing : Mark::Present;
+        if (m_marks[i] != mark && m_marks[i] != Mark::Unknown) {
+            if (nFirst < 0) nFirst = static_cast<int>(i);
+            nLast = static_cast<int>(i);
+        }
+        m_marks[i] = mark;
     }
-    m_pMissingPaths = std::move(pPaths);
-    m_missingAt = std::move(missingAt);
     if (nFirst >= 0)
         Q_EMIT dataChanged(index(nFirst, 0), index(nLast, kColumnCount - 1), kMissingRoles);
+}
+
+void EntryListModel::ForgetMarks(int nFirst, int nCount) {
+    const int nRows = static_cast<int>(m_marks.size());
+    nFirst = std::clamp(nFirst, 0, nRows);
+    const int nEnd = std::clamp(nFirst + nCount, nFirst, nRows);
+    std::fill(m_marks.begin() + nFirst, m_marks.begin() + nEnd, Mark::Unknown);
 }
 
 QVariant EntryListModel::ToolTipOf(int nRow, int nColumn) const {
@@ -157,9 +165,9 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
 
 void EntryListModel::RowsAboutToBeInserted(int nFirst, int nCount) {
     beginInsertRows(QModelIndex(), nFirst, nFirst + nCount - 1);
-    // New rows are unmarked until the next check.
-    if (!m_missingAt.empty() && nFirst <= static_cast<int>(m_missingAt.size()))
-        m_missingAt.insert(m_missingAt.begin() + nFirst, static_cast<size_t>(nCount), -1);
+    // New rows are asked for their marks when they are first shown.
+    if (m_source.isMissing && nFirst <= static_cast<int>(m_marks.size()))
+        m_marks.insert(m_marks.begin() + nFirst, static_cast<size_t>(nCount), Mark::Unknown);
 }
 void EntryListModel::RowsInserted(int nFirst, int nCount) {
     endInsertRows();
@@ -167,13 +175,14 @@ void EntryListModel::RowsInserted(int nFirst, int nCount) {
 }
 
 void EntryListModel::RowsMoved(int nFirst, int nCount) {
+    ForgetMarks(nFirst, nCount);
     if (nCount > 0) Q_EMIT RowsPlaced(nFirst, nFirst + nCount - 1);
 }
 
 void EntryListModel::RowsAboutToBeRemoved(int nFirst, int nCount) {
     beginRemoveRows(QModelIndex(), nFirst, nFirst + nCount - 1);
-    if (nFirst + nCount <= static_cast<int>(m_missingAt.size()))
-        m_missingAt.erase(m_missingAt.begin() + nFirst, m_missingAt.begin() + nFirst + nCount);
+    if (nFirst + nCount <= static_cast<int>(m_marks.size()))
+        m_marks.erase(m_marks.begin() + nFirst, m_marks.begin() + nFirst + nCount);
 }
 void EntryListModel::RowsRemoved(int, int) {
     endRemoveRows();
@@ -181,10 +190,11 @@ void EntryListModel::RowsRemoved(int, int) {
 
 void EntryListModel::AboutToReset() {
     beginResetModel();
-    m_missingAt.clear();
-    m_pMissingPaths.reset();
+    m_marks.clear();
 }
 void EntryListModel::ResetDone() {
+    if (m_source.isMissing)
+        m_marks.assign(static_cast<size_t>(m_table.GetRowCount()), Mark::Unknown);
     endResetModel();
 }
 
@@ -194,6 +204,8 @@ void EntryListModel::RowsChanged(RowRange cells, RowRange selection) {
     QList<int> roles;
     int nFirst = INT_MAX, nLast = -1;
     if (!cells.IsEmpty()) {
+        // Rows that now name other images.
+        ForgetMarks(cells.nFirst, cells.nLast - cells.nFirst + 1);
         roles.append(Qt::DisplayRole);
         nFirst = cells.nFirst;
         nLast = cells.nLast;

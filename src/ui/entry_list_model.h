@@ -5,13 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/entry_table.h"
-#include "ui/image_scan.h"
 
 namespace fw::ui {
 
@@ -20,7 +17,9 @@ namespace fw::ui {
 // count the table does not have. Selected rows are shown through their
 // colours; the view keeps no selection of its own. Entries whose image is
 // missing are marked: coloured and in italics, with a tooltip naming the
-// path and the accessible description "missing".
+// path and the accessible description "missing". A row's mark is asked of
+// the marks' source when the row is first shown after a change (so that a
+// new row is painted with its mark), and set for all rows by each check.
 class EntryListModel : public QAbstractTableModel, private EntryTableObserver {
     Q_OBJECT
 public:
@@ -43,10 +42,17 @@ public:
     // background is base: a red that reads on light and dark lists alike.
     static QColor MissingColourOn(const QColor& base);
     void SetMissingColour(const QColor& colour);
-    // The image paths of the rows when they were checked, and which of them
-    // are missing (one flag per row).
-    void SetMissingImages(std::shared_ptr<const ImagePaths> pPaths,
-                          const std::vector<bool>& missing);
+    // Where the marks come from: whether a row's image is missing now, as
+    // far as can be told at once, and the image path of a row.
+    struct MarkSource {
+        std::function<bool(int nRow)> isMissing;
+        std::function<std::string(int nRow)> pathOf;
+    };
+    // Marks rows from now on; each row's mark is asked when first needed.
+    void SetMarkSource(MarkSource source);
+    // The result of a check of every row (one flag per row); the rows whose
+    // shown mark it changes are repainted.
+    void SetMissingImages(const std::vector<bool>& missing);
     // The image path of a row whose image is missing; empty for the others.
     std::string MissingImageOf(int nRow) const;
 
@@ -85,8 +91,11 @@ private:
     QBrush m_highlightedText;
     std::function<bool(const QModelIndex&)> m_textFits;
     QColor m_missingColour;
-    std::shared_ptr<const ImagePaths> m_pMissingPaths;
-    std::vector<std::int32_t> m_missingAt;  // empty, or one per row: its path's index, or -1
+    // A row's mark: not asked since the row changed, or what it is.
+    enum class Mark : std::uint8_t { Unknown, Present, Missing };
+    void ForgetMarks(int nFirst, int nCount);
+    MarkSource m_source;
+    mutable std::vector<Mark> m_marks;  // one per row while there is a source
 };
 
 }  // namespace fw::ui

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include "ui/accessibility.h"
@@ -39,6 +40,8 @@ EntryListView::EntryListView(QWidget* pParent) : QTreeView(pParent) {
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setFocusPolicy(Qt::NoFocus);
+    // A scroll brings other rows on screen.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EntryListView::MirrorSelection);
     // Asked first, so that the program's own watch hears of a change before
     // this view does.
     AssistiveTechnologyActive();
@@ -75,37 +78,46 @@ void EntryListView::FollowPalette() {
 void EntryListView::accessibilityActiveChanged(bool bActive) {
     if (!model() || !selectionModel()) return;
     if (bActive)
-        MirrorSelection(0, model()->rowCount() - 1);
+        MirrorSelection();
     else
         selectionModel()->clearSelection();
 }
 
-void EntryListView::MirrorSelection(int nFirst, int nLast) {
-    if (!AssistiveTechnologyActive() || !model() || !selectionModel() || nFirst > nLast) return;
-    const int nLastColumn = model()->columnCount() - 1;
-    QItemSelection changed(model()->index(nFirst, 0), model()->index(nLast, nLastColumn));
+void EntryListView::MirrorSelection() {
+    if (!AssistiveTechnologyActive() || !m_pEntries || model() != m_pEntries || !selectionModel())
+        return;
     QItemSelection painted;
-    for (int r = nFirst; r <= nLast; ++r) {
-        if (!model()->index(r, 0).data(EntryListModel::SelectedRole).toBool()) continue;
-        int nRunEnd = r;
-        while (nRunEnd < nLast &&
-               model()->index(nRunEnd + 1, 0).data(EntryListModel::SelectedRole).toBool())
-            ++nRunEnd;
-        painted.select(model()->index(r, 0), model()->index(nRunEnd, nLastColumn));
-        r = nRunEnd;
+    const QModelIndex top = isVisible() ? indexAt(QPoint(0, 0)) : QModelIndex();
+    if (top.isValid()) {
+        const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+        const int nLast = bottom.isValid() ? bottom.row() : m_pEntries->rowCount() - 1;
+        const int nLastColumn = m_pEntries->columnCount() - 1;
+        // One range for each run of selected rows on screen.
+        for (int r = m_pEntries->NextSelectedRow(top.row() - 1); r >= 0 && r <= nLast;) {
+            int nRunEnd = r, nNext;
+            while ((nNext = m_pEntries->NextSelectedRow(nRunEnd)) == nRunEnd + 1 && nNext <= nLast)
+                nRunEnd = nNext;
+            painted.select(m_pEntries->index(r, 0), m_pEntries->index(nRunEnd, nLastColumn));
+            r = nNext;
+        }
     }
-    selectionModel()->select(changed, QItemSelectionModel::Deselect);
-    selectionModel()->select(painted, QItemSelectionModel::Select);
+    if (painted == selectionModel()->selection()) return;
+    selectionModel()->select(painted, QItemSelectionModel::ClearAndSelect);
 }
 
 void EntryListView::reset() {
     QTreeView::reset();
-    if (model()) MirrorSelection(0, model()->rowCount() - 1);
+    MirrorSelection();
 }
 
 void EntryListView::rowsInserted(const QModelIndex& parent, int nFirst, int nLast) {
     QTreeView::rowsInserted(parent, nFirst, nLast);
-    MirrorSelection(nFirst, nLast);
+    MirrorSelection();
+}
+
+void EntryListView::showEvent(QShowEvent* pEvent) {
+    QTreeView::showEvent(pEvent);
+    MirrorSelection();
 }
 
 bool EntryListView::viewportEvent(QEvent* pEvent) {
@@ -120,13 +132,15 @@ bool EntryListView::viewportEvent(QEvent* pEvent) {
             return true;
         }
     }
-    return QTreeView::viewportEvent(pEvent);
+    const bool bHandled = QTreeView::viewportEvent(pEvent);
+    // Other rows come on screen.
+    if (type == QEvent::Resize) MirrorSelection();
+    return bHandled;
 }
 
 void EntryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                 const QList<int>& roles) {
-    if (roles.isEmpty() || roles.contains(Qt::BackgroundRole))
-        MirrorSelection(topLeft.row(), bottomRight.row());
+    if (roles.isEmpty() || roles.contains(Qt::BackgroundRole)) MirrorSelection();
     const QModelIndex top = indexAt(QPoint(0, 0));
     if (!top.isValid() || !isVisible()) {
         QTreeView::dataChanged(topLeft, bottomRight, roles);
@@ -146,6 +160,8 @@ void EntryListView::SetEntryModel(EntryListModel* pModel) {
     m_pEntries = pModel;
     if (!pModel) return;
     FollowPalette();
+    // Rows removed above the bottom of the screen bring others on it.
+    connect(pModel, &QAbstractItemModel::rowsRemoved, this, &EntryListView::MirrorSelection);
     connect(pModel, &EntryListModel::RowsPlaced, this, [this](int nFirst, int nLast) {
         m_nPlacedFirst = m_nPlacedFirst < 0 ? nFirst : std::min(m_nPlacedFirst, nFirst);
         m_nPlacedLast = std::max(m_nPlacedLast, nLast);

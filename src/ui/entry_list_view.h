@@ -17,9 +17,13 @@ class EntryListModel;
 // on the rows go to the editor's message filter first, which swallows them;
 // releases, the wheel and the scroll bars work as usual.
 //
-// While an assistive technology is active, the painted selection is
-// mirrored into the view's selection model, so that screen readers tell
-// which rows are selected; otherwise the view keeps no selection at all.
+// While an assistive technology is active, the painted selection of the
+// rows on screen is mirrored into the view's selection model, so that screen
+// readers tell which of the rows they read are selected; otherwise the view
+// keeps no selection at all. Only the rows on screen: a selection of every
+// Nth row is one range a row in Qt's selection model, whose every change
+// compares its ranges pairwise, which for a whole 32766-row list takes
+// seconds.
 class EntryListView : public QTreeView, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ public:
 
 protected:
     void changeEvent(QEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
     void rowsInserted(const QModelIndex& parent, int nFirst, int nLast) override;
 
@@ -53,9 +58,9 @@ private:
     // Gives the model the palette's colours for selected rows and missing
     // marks.
     void FollowPalette();
-    // Makes the selection model hold the painted rows nFirst .. nLast as
-    // they are, when an assistive technology is active.
-    void MirrorSelection(int nFirst, int nLast);
+    // Makes the selection model hold the painted selection of the rows on
+    // screen, and nothing else, when an assistive technology is active.
+    void MirrorSelection();
     void PostFollow();
     void Follow();
     // Scrolls once, if needed, so that rows nFirst .. nLast are on screen,

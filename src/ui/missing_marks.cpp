@@ -1,15 +1,102 @@
 #include "ui/missing_marks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QWidget>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
 #include "core/ifl_editor_dlg.h"
 #include "ifl/entry_image.h"
+#include "ifl/folder_lister.h"
+#include "images/image_file.h"
 #include "ui/entry_list_model.h"
 
 namespace fw::ui {
+
+namespace {
+
+// A folder this large is not kept: its images are looked at one by one.
+constexpr size_t kMaxListedNames = 500000;
+
+// The folder of an image path and the name in it.
+std::pair<std::string_view, std::string_view> SplitPath(std::string_view strPath) {
+    const size_t nSlash = strPath.rfind('/');
+    if (nSlash == std::string_view::npos) return {".", strPath};
+    return {nSlash == 0 ? std::string_view("/") : strPath.substr(0, nSlash),
+            strPath.substr(nSlash + 1)};
+}
+
+}  // namespace
+
+FolderListings::FolderListings() {
+    m_pool.setMaxThreadCount(1);
+}
+
+FolderListings::~FolderListings() {
+    ++*m_pGeneration;
+    m_pool.waitForDone();
+}
+
+void FolderListings::Refresh(std::shared_ptr<const ImagePaths> pPaths,
+                             std::set<std::string> folders) {
+    const int nGeneration = ++*m_pGeneration;
+    auto pGeneration = m_pGeneration;
+    m_pool.start([this, pGeneration, nGeneration, pPaths = std::move(pPaths),
+                  folders = std::move(folders)]() mutable {
+        auto pListings = std::make_shared<Listings>();
+        try {
+            // Most images of a list lie in one folder, or a few, in runs.
+            std::string strLastFolder;
+            for (size_t i = 0; pPaths && i < pPaths->size(); ++i) {
+                if ((i & 1023) == 0 && pGeneration->load() != nGeneration) return;
+                if (pPaths->NameOf(i).empty()) continue;
+                const std::string strPath = pPaths->PathOf(i);
+                const std::string_view strFolder = SplitPath(strPath).first;
+                if (strFolder == strLastFolder) continue;
+                strLastFolder = strFolder;
+                folders.insert(strLastFolder);
+            }
+            SystemFolderLister lister;
+            for (const std::string& strFolder : folders) {
+                if (pGeneration->load() != nGeneration) return;
+                std::optional<std::vector<std::string>> names = lister.ListFolder(strFolder);
+                // A folder that cannot be read is not known: its images are
+                // looked at one by one.
+                if (!names || names->size() > kMaxListedNames) continue;
+                std::sort(names->begin(), names->end());
+                pListings->emplace(strFolder, std::move(*names));
+            }
+        } catch (const std::exception&) {
+            return;  // out of memory: the listings stay as they were
+        }
+        QMetaObject::invokeMethod(
+            this, [this, nGeneration, pListings]() { Take(nGeneration, pListings); },
+            Qt::QueuedConnection);
+    });
+}
+
+void FolderListings::Take(int nGeneration, std::shared_ptr<Listings> pListings) {
+    if (nGeneration <= m_nTaken) return;
+    m_nTaken = nGeneration;
+    m_pListings = std::move(pListings);
+}
+
+std::optional<bool> FolderListings::IsMissing(const std::string& strPath) const {
+    const auto [strFolder, strName] = SplitPath(strPath);
+    const auto it = m_pListings->find(strFolder);
+    if (it == m_pListings->end()) return std::nullopt;
+    return !std::binary_search(it->second.begin(), it->second.end(), strName);
+}
+
+void FolderListings::WaitForDone() {
+    m_pool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 
 std::string ImageFolderOf(const CIflEditorDlg& dlg) {
     std::string strFolder = ListFolderOf(dlg.GetDocumentPath());
@@ -22,12 +109,34 @@ std::string ImageFolderOf(const CIflEditorDlg& dlg) {
 MissingMarks::MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow)
     : QObject(pEditorWindow), m_dlg(dlg), m_model(model) {
     connect(&m_scan, &ImageScan::Done, this, &MissingMarks::OnScanned);
+    m_model.SetMarkSource({[this](int nRow) { return IsMissingNow(nRow); },
+                           [this](int nRow) { return ImagePathOfRow(nRow); }});
     m_dlg.Table().AddObserver(this);
     if (pEditorWindow) pEditorWindow->installEventFilter(this);
 }
 
 MissingMarks::~MissingMarks() {
+    m_model.SetMarkSource({});
     m_dlg.Table().RemoveObserver(this);
+}
+
+std::string MissingMarks::ImagePathOfRow(int nRow) const {
+    const std::vector<Entry>& rows = m_dlg.Table().Rows();
+    // The End row and comment rows name no image.
+    if (nRow < 0 || static_cast<size_t>(nRow) + 1 >= rows.size() || rows[nRow].IsComment())
+        return {};
+    const std::string strName = ImageNameOf(rows[nRow]);
+    return strName.empty() ? std::string() : ImagePathOf(strName, ImageFolderOf(m_dlg));
+}
+
+bool MissingMarks::IsMissingNow(int nRow) {
+    const std::string strPath = ImagePathOfRow(nRow);
+    if (strPath.empty()) return false;
+    if (const std::optional<bool> bMissing = m_listings.IsMissing(strPath)) return *bMissing;
+    // A folder not listed yet (the first rows of a new folder): the rows
+    // shown are few, and the next check lists it.
+    m_unlisted.emplace(SplitPath(strPath).first);
+    return images::CheckExists(strPath).state == images::ImageState::Missing;
 }
 
 bool MissingMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -67,12 +176,15 @@ void MissingMarks::Check() {
         pPaths->Add(r + 1 < rows.size() && !entry.IsComment() ? ImageNameOf(entry) : std::string());
     }
     m_pPaths = pPaths;
+    m_listings.Refresh(pPaths, std::move(m_unlisted));
+    m_unlisted.clear();
     m_scan.Start(std::move(pPaths));
 }
 
 void MissingMarks::Settle() {
     if (m_bCheckPosted) Check();
     m_scan.WaitForDone();
+    m_listings.WaitForDone();
 }
 
 void MissingMarks::OnScanned(const ImageScanResult& result) {
@@ -82,7 +194,8 @@ void MissingMarks::OnScanned(const ImageScanResult& result) {
     std::vector<bool> missing(result.states.size());
     for (size_t i = 0; i < result.states.size(); ++i)
         missing[i] = result.states[i] == images::ImageState::Missing;
-    m_model.SetMissingImages(std::move(m_pPaths), missing);
+    m_pPaths.reset();
+    m_model.SetMissingImages(missing);
 }
 
 }  // namespace fw::ui

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -385,7 +386,9 @@ private Q_SLOTS:
             QStringLiteral(";<b>not bold</b> a comment far longer than the File Title column");
         Dlg().Table().InsertRows(1, {Entry::Make("", comment.toStdString())});
         QAbstractItemModel* pModel = List()->model();
-        QVERIFY(!pModel->index(0, 1).data(Qt::ToolTipRole).isValid());
+        // A short title has no tooltip of its own; its image is missing.
+        QCOMPARE(pModel->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 "Image missing: " + QDir::current().filePath("walk001.tga"));
         QVERIFY(!pModel->index(1, 0).data(Qt::ToolTipRole).isValid());
         QVERIFY(pModel->index(1, 1).data(Qt::ToolTipRole).isValid());
         // Hovering shows the whole text, as it stands, not as markup.

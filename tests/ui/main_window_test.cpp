@@ -321,6 +321,81 @@ private Q_SLOTS:
         QVERIFY(!List()->selectionModel()->hasSelection());
     }
 
+    // While a screen reader listens, the rows it reads on screen are told
+    // selected exactly as they are painted, after a Start step, a Delete,
+    // a Move and a scroll of a list longer than the screen.
+    void ScreenReadersReadThePaintedSelectionAfterCommands() {
+        QAccessible::setActive(true);
+        const auto unheard = qScopeGuard([] { QAccessible::setActive(false); });
+        GiveEntries(300);
+        for (auto [nId, pszText] : {std::pair{IDC_START, "2"}, std::pair{IDC_EVERY_NTH, "3"},
+                                    std::pair{IDC_NUMBER, "90"}}) {
+            TypeInto(Edit(nId), pszText);
+            QTest::keyClick(Edit(nId), Qt::Key_Return);
+        }
+        QAccessibleTableInterface* pTable =
+            QAccessible::queryAccessibleInterface(List())->tableInterface();
+        QVERIFY(pTable);
+        // The painted and the told selection of the rows on screen, as row
+        // numbers, and the rows the table tells as selected.
+        const auto check = [&](const char* pszAfter, bool bSomePainted = true) {
+            const int nTop = List()->indexAt(QPoint(0, 0)).row();
+            const QModelIndex bottom = List()->indexAt(QPoint(0, List()->viewport()->height() - 1));
+            const int nBottom = bottom.isValid() ? bottom.row() : List()->model()->rowCount() - 1;
+            QList<int> painted, told, rows;
+            for (int r = nTop; r <= nBottom; ++r) {
+                if (RowHighlighted(r)) painted << r;
+                if (pTable->cellAt(r, 1)->state().selected) told << r;
+            }
+            for (int r : pTable->selectedRows())
+                if (r >= nTop && r <= nBottom) rows << r;
+            QVERIFY2(painted.isEmpty() != bSomePainted, pszAfter);
+            QVERIFY2(told == painted, pszAfter);
+            QVERIFY2(rows == painted, pszAfter);
+        };
+        check("the selection");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Up);
+        QCOMPARE(Edit(IDC_START)->text(), QStringLiteral("3"));
+        check("a Start step");
+        {
+            ModalAnswer yes([](QWidget* pModal) { PressMessageButton(pModal, QMessageBox::Yes); });
+            Button(IDC_EDIT_DELETE)->click();
+            QVERIFY(yes.Answered());
+        }
+        QCOMPARE(List()->model()->rowCount(), 301 - 90);
+        check("a Delete");
+        const auto range = [&](const char* pszStart, const char* pszEnd) {
+            Dlg().GetPlatform().Controls().Text(IDC_START)->SetText(pszStart);
+            Dlg().GetPlatform().Controls().Text(IDC_END)->SetText(pszEnd);
+            ActionScope action(Dlg());
+            Dlg().ApplySelection();
+        };
+        range("40", "97");
+        QCoreApplication::processEvents();  // the list shows Start
+        check("a new range");
+        {
+            ModalAnswer move([](QWidget* pModal) {
+                pModal->findChild<QLineEdit*>(QString::number(IDC_DLG_EDIT))->setText("2");
+                pModal->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+            });
+            Button(IDC_EDIT_MOVE)->click();
+            QVERIFY(move.Answered());
+        }
+        QCOMPARE(Cell(1, 1), QStringLiteral("walk") + Cell(1, 1).mid(4));
+        QCoreApplication::processEvents();  // the list shows the moved rows
+        // The moved rows are shown, the range stays at 40 .. 97.
+        check("a Move", false);
+        List()->scrollTo(List()->model()->index(39, 0), QAbstractItemView::PositionAtTop);
+        check("a scroll to Start");
+        List()->scrollToBottom();
+        range("70", "200");
+        QCoreApplication::processEvents();
+        List()->scrollToBottom();
+        check("a scroll");
+        QAccessible::setActive(false);
+        QVERIFY(!List()->selectionModel()->hasSelection());
+    }
+
     // A screen reader opens the Ext list, walks its items and chooses one,
     // which Add then uses; a typed text outlives a look at the list.
     void ScreenReadersChooseAnExtFromItsList() {
@@ -1332,25 +1407,116 @@ private Q_SLOTS:
                 nFarthest = std::max(nFarthest, qAbs(QColor(it.key()).lightness() - nBackground));
             return nFarthest;
         };
-        for (const auto& [pszName, palette] : {std::pair{"light", light}, {"dark", dark}}) {
-            QApplication::setPalette(palette);
-            QCoreApplication::processEvents();
-            const QImage shot = List()->viewport()->grab().toImage();
-            QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
-            QVERIFY(shot.save(QStringLiteral(FW_BUILD_DIR "/screenshots/list_%1.png")
-                                  .arg(QLatin1String(pszName))));
-            // The rows' own background is the palette's.
-            const QRect plain = List()->visualRect(List()->model()->index(0, 1));
-            QCOMPARE(shot.pixelColor(plain.right() - 1, plain.center().y()),
-                     palette.color(QPalette::Base));
-            for (int r = 0; r < 4; ++r)
-                QVERIFY2(contrast(shot, r) >= 100,
-                         qPrintable(QStringLiteral("%1 palette, row %2: %3")
-                                        .arg(QLatin1String(pszName))
-                                        .arg(r)
-                                        .arg(contrast(shot, r))));
-        }
+        // Also with a screen reader listening, when the view's own selection
+        // holds the selected rows on screen and paints them too.
+        const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
+        QHash<QString, QImage> unheard;
+        for (const bool bHeard : {false, true})
+            for (const auto& [pszName, palette] : {std::pair{"light", light}, {"dark", dark}}) {
+                QAccessible::setActive(bHeard);
+                QCOMPARE(List()->selectionModel()->isRowSelected(2), bHeard);
+                const QString strCase =
+                    QLatin1String(pszName) + (bHeard ? QStringLiteral("_heard") : QString());
+                QApplication::setPalette(palette);
+                QCoreApplication::processEvents();
+                const QImage shot = List()->viewport()->grab().toImage();
+                // A selection a screen reader hears of looks as it does unheard.
+                if (bHeard)
+                    QCOMPARE(shot, unheard.value(QLatin1String(pszName)));
+                else
+                    unheard.insert(QLatin1String(pszName), shot);
+                QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+                QVERIFY(shot.save(
+                    QStringLiteral(FW_BUILD_DIR "/screenshots/list_%1.png").arg(strCase)));
+                // The rows' own background is the palette's.
+                const QRect plain = List()->visualRect(List()->model()->index(0, 1));
+                QCOMPARE(shot.pixelColor(plain.right() - 1, plain.center().y()),
+                         palette.color(QPalette::Base));
+                for (int r = 0; r < 4; ++r)
+                    QVERIFY2(contrast(shot, r) >= 100,
+                             qPrintable(QStringLiteral("%1 palette, row %2: %3")
+                                            .arg(strCase)
+                                            .arg(r)
+                                            .arg(contrast(shot, r))));
+            }
         QApplication::setPalette(before);
+    }
+
+    // The rows an Add or a Move puts in are painted with their marks at
+    // once: the list is grabbed right after the command, before the check
+    // that follows it has run.
+    void NewRowsArePaintedWithTheirMarks() {
+        QTemporaryDir dir;
+        for (const char* pszName : {"a.tga", "c0001.tga"}) WriteFile(dir.filePath(pszName), "x");
+        const QString strList = dir.filePath("first.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\na.tga\r\na.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        Window().Marks().Settle();
+        // Whether a row's File Title is painted in the missing red.
+        const auto paintedRed = [this](const QImage& image, int nRow) {
+            const QRect cell = List()->visualRect(List()->model()->index(nRow, 1));
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 120 && c.green() < 60 && c.blue() < 60) return true;
+                }
+            return false;
+        };
+        const auto firstPaint = [&]() {
+            const QImage shot = List()->viewport()->grab().toImage();
+            std::vector<bool> red;
+            for (int r = 0; r < List()->model()->rowCount() - 1; ++r)
+                red.push_back(paintedRed(shot, r));
+            return red;
+        };
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, false}));
+        // Two entries at 4, c0000 (missing) and c0001.
+        TypeInto(Edit(IDC_PREFIX), "c");
+        TypeInto(Combo()->lineEdit(), "tga");
+        TypeInto(Edit(IDC_NUMBER), "2");
+        TypeInto(Edit(IDC_START), "4");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        Button(IDC_EDIT_ADD)->click();
+        QCOMPARE(Cell(3, 1), QStringLiteral("c0000"));
+        // Add selects the new rows; moved to row 1, still before the event
+        // loop runs, the highlight hides no mark.
+        QCOMPARE(Highlights(), (std::vector<bool>{false, false, false, true, true, false, false}));
+        Dlg().GetPlatform().Controls().Text(IDC_START)->SetText("1");
+        Dlg().GetPlatform().Controls().Text(IDC_END)->SetText("1");
+        {
+            ActionScope action(Dlg());
+            Dlg().ApplySelection();
+        }
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, true, false, false}));
+        QCOMPARE(List()->model()->index(3, 1).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("missing"));
+        // The check that follows finds the same.
+        Window().Marks().Settle();
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, true, false, false}));
+
+        // b.tga moved below c0001: the marks go with their rows at once.
+        const auto select = [&](const char* pszStart, const char* pszEnd) {
+            Dlg().GetPlatform().Controls().Text(IDC_START)->SetText(pszStart);
+            Dlg().GetPlatform().Controls().Text(IDC_END)->SetText(pszEnd);
+            ActionScope action(Dlg());
+            Dlg().ApplySelection();
+        };
+        select("2", "2");
+        {
+            ModalAnswer move([](QWidget* pModal) {
+                pModal->findChild<QLineEdit*>(QString::number(IDC_DLG_EDIT))->setText("6");
+                pModal->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+            });
+            Button(IDC_EDIT_MOVE)->click();
+            QVERIFY(move.Answered());
+        }
+        QCOMPARE(Cell(4, 1), QStringLiteral("b"));
+        select("1", "1");
+        QCOMPARE(firstPaint(), (std::vector<bool>{false, false, true, false, true, false}));
     }
 
     void MarksEntriesWhoseImageIsMissing() {
