@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/whole_number.h"
 #include "ifl/entry_image.h"
 #include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
@@ -174,6 +175,16 @@ std::vector<std::string> FoldersBeneath(const std::string& strFolder,
     std::vector<std::string> folders;
     Walk(strFolder, seen, folders, unreadable);
     return folders;
+}
+
+std::optional<std::string> ReadMinSize(const ParsedArgs& args, std::uint64_t& nMinSize) {
+    const std::string* pSize = args.Value("--min-size");
+    if (!pSize) return std::nullopt;
+    const std::optional<int> n = ParseClampedInt(*pSize, 0, 1 << 30);
+    if (!n || pSize->starts_with('-'))
+        return std::string("--min-size takes a whole number of bytes");
+    nMinSize = static_cast<std::uint64_t>(*n);
+    return std::nullopt;
 }
 
 }  // namespace fw::cli

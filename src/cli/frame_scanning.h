@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_args.h"
 #include "ifl/frame_pattern.h"
 #include "ifl/frame_range.h"
 #include "ifl/sequence_scan.h"
@@ -37,6 +38,11 @@ std::optional<std::string> ScanPath(const std::string& strPath, bool bFolderAllo
 // its empty runs.
 void SetAsideSmallFrames(const std::string& strFolder, FrameSequence& sequence,
                          std::uint64_t nMinSize);
+
+// The --min-size option of scan and from-disk into nMinSize (left as it is
+// when the option is not given); the usage error when it is no whole number
+// of bytes.
+std::optional<std::string> ReadMinSize(const ParsedArgs& args, std::uint64_t& nMinSize);
 
 // Keeps only the frames of the sequence that ranges holds; returns the
 // frames of ranges that are not on disk (spans on each item's step).

@@ -68,12 +68,7 @@ std::optional<std::string> ReadOptions(const ParsedArgs& args, FromDiskOptions& 
         if (!parsed.ranges) return "--frames: " + parsed.strError;
         options.frames = std::move(parsed.ranges);
     }
-    if (const std::string* pSize = args.Value("--min-size")) {
-        const std::optional<int> n = ParseClampedInt(*pSize, 0, 1 << 30);
-        if (!n || pSize->starts_with('-'))
-            return std::string("--min-size takes a whole number of bytes");
-        options.nMinSize = static_cast<std::uint64_t>(*n);
-    }
+    if (auto strError = ReadMinSize(args, options.nMinSize)) return strError;
     return std::nullopt;
 }
 

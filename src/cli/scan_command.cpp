@@ -156,12 +156,7 @@ std::optional<std::string> ReadOptions(const ParsedArgs& args, ScanOptions& opti
             return "--format takes hash, range, printf, houdini, nuke, rv or glob";
         if (options.bJson) return "--format and --json do not go together";
     }
-    if (const std::string* pSize = args.Value("--min-size")) {
-        const std::optional<int> n = ParseClampedInt(*pSize, 0, 1 << 30);
-        if (!n || pSize->starts_with('-'))
-            return std::string("--min-size takes a whole number of bytes");
-        options.nMinSize = static_cast<std::uint64_t>(*n);
-    }
+    if (auto strError = ReadMinSize(args, options.nMinSize)) return strError;
     return std::nullopt;
 }
 
