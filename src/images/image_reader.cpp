@@ -294,15 +294,17 @@ ImageReaderPool::ImageReaderPool(ReaderLimits limits) : m_limits(limits) {}
 
 ImageReaderPool::~ImageReaderPool() {
     Shutdown();
+    if (m_idleEnder.joinable()) m_idleEnder.join();
 }
 
 void ImageReaderPool::Shutdown() {
-    std::vector<std::unique_ptr<Process>> idle;
+    std::vector<Idle> idle;
     {
         std::lock_guard lock(m_mutex);
         m_bShutdown = true;
         for (Process* p : m_busy) p->Kill();
         idle.swap(m_idle);
+        m_idleChanged.notify_all();
     }
     // The readers in use are reaped by the threads that use them.
 }
@@ -312,11 +314,38 @@ int ImageReaderPool::GetStartCount() const {
     return m_nStarts;
 }
 
+int ImageReaderPool::GetReaderCount() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_idle.size() + m_busy.size());
+}
+
+void ImageReaderPool::EndIdleReaders() {
+    std::unique_lock lock(m_mutex);
+    while (!m_bShutdown) {
+        if (m_idle.empty()) {
+            m_idleChanged.wait(lock);
+            continue;
+        }
+        // The reader idle longest is the first: readers are handed out
+        // from the back.
+        const Clock::time_point due = m_idle.front().since + m_limits.idleTime;
+        if (Clock::now() < due) {
+            m_idleChanged.wait_until(lock, due);
+            continue;
+        }
+        std::unique_ptr<Process> p = std::move(m_idle.front().pProcess);
+        m_idle.erase(m_idle.begin());
+        lock.unlock();
+        p.reset();  // closing its end ends it; reaped outside the lock
+        lock.lock();
+    }
+}
+
 std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
     std::unique_lock lock(m_mutex);
     if (m_bShutdown) return nullptr;
     while (!m_idle.empty()) {
-        std::unique_ptr<Process> p = std::move(m_idle.back());
+        std::unique_ptr<Process> p = std::move(m_idle.back().pProcess);
         m_idle.pop_back();
         // A reader that died after its last answer (in the library's clean-
         // up) is not handed the next file.
@@ -357,7 +386,11 @@ void ImageReaderPool::Release(std::unique_ptr<Process> pProcess) {
     std::unique_lock lock(m_mutex);
     m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pProcess.get()));
     if (pProcess->IsUsable() && !m_bShutdown) {
-        m_idle.push_back(std::move(pProcess));
+        m_idle.push_back({std::move(pProcess), Clock::now()});
+        if (m_limits.idleTime.count() > 0) {
+            if (!m_idleEnder.joinable()) m_idleEnder = std::thread([this] { EndIdleReaders(); });
+            m_idleChanged.notify_all();
+        }
         return;
     }
     lock.unlock();
@@ -428,13 +461,29 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     message.fExposureStops = request.fExposureStops;
     message.nThreads = request.nThreads;
     message.nMaxBytes = request.nMaxBytes;
+    message.nBoxWidth = request.nBoxWidth;
+    message.nBoxHeight = request.nBoxHeight;
     std::string strText;
     if (!reader.AskForHeader(message, strPath, strText, outcome.check)) return outcome;
     outcome.check = CheckOf(message, strText);
     outcome.bHasAlpha = message.nHasAlpha != 0;
     if (outcome.check.state != ImageState::Present) return outcome;
-    const std::int64_t nBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
-    const bool bGo = !admit || admit(nBytes);
+    // Pixels of a size the box does not allow are none of ours.
+    const bool bFits =
+        message.nOutWidth > 0 && message.nOutHeight > 0 &&
+        message.nOutWidth <= outcome.check.nWidth && message.nOutHeight <= outcome.check.nHeight &&
+        (request.nBoxWidth <= 0 || request.nBoxHeight <= 0 ||
+         (message.nOutWidth <= request.nBoxWidth && message.nOutHeight <= request.nBoxHeight));
+    if (!bFits) {
+        reader->Kill();
+        outcome.check = Unreadable(kReaderFailed);
+        return outcome;
+    }
+    outcome.nWidth = message.nOutWidth;
+    outcome.nHeight = message.nOutHeight;
+    const std::int64_t nBytes = std::int64_t(outcome.nWidth) * outcome.nHeight * 4;
+    const std::int64_t nFullBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
+    const bool bGo = !admit || admit(nBytes, std::max<std::int64_t>(message.nWorkBytes, 0));
     protocol::Message next;
     next.kind = bGo ? protocol::Kind::Go : protocol::Kind::Skip;
     if (!bGo) {
@@ -442,7 +491,8 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
         outcome.bSkipped = true;
         return outcome;
     }
-    const auto time = m_limits.decodeTime + m_limits.decodeTimePer64MiB * (nBytes >> 26);
+    // The time goes with the pixels read, whatever size they come at.
+    const auto time = m_limits.decodeTime + m_limits.decodeTimePer64MiB * (nFullBytes >> 26);
     int nFd = -1;
     Process::Got got = Process::Got::Died;
     if (reader->Send(next)) got = reader->Receive(Clock::now() + time, message, strText, &nFd);

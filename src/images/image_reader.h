@@ -8,11 +8,13 @@
 // OpenImageIO here.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "images/image_file.h"
@@ -47,8 +49,12 @@ private:
 };
 
 struct DecodeOutcome {
-    ImageCheck check;  // Present when pixels holds the image
+    ImageCheck check;  // Present when pixels holds the image (its own size)
     FileStamp stamp;   // the file as it was when the read began
+    // The size of the pixels: the picture's own, or smaller to fit the box
+    // asked for.
+    int nWidth = 0;
+    int nHeight = 0;
     bool bHasAlpha = false;
     // The decode was not admitted (see Admission): nothing was read.
     bool bSkipped = false;
@@ -58,15 +64,21 @@ struct DecodeOutcome {
 struct DecodeRequest {
     float fExposureStops = 0.0f;
     int nThreads = 1;
-    // Images whose decoded pixels would pass this many bytes are refused
-    // from their header, before any pixel is read.
+    // Images whose pixels at their own size would pass this many bytes are
+    // refused from their header, before any pixel is read.
     std::int64_t nMaxBytes = std::int64_t(256) << 20;
+    // The box, in pixels, that the picture is scaled down to fit as it is
+    // read (never up); 0: the picture's own size.
+    int nBoxWidth = 0;
+    int nBoxHeight = 0;
 };
 
 // Asked once the header is read and the image is within the limit: true to
-// decode it now, false to leave it. Called on the reading thread; it may
-// wait (for memory to come free).
-using Admission = std::function<bool(std::int64_t nBytes)>;
+// decode it now, false to leave it. nBytes is the size of the pixels that
+// will come, nWorkBytes about what the reader holds besides them while it
+// decodes. Called on the reading thread; it may wait (for memory to come
+// free).
+using Admission = std::function<bool(std::int64_t nBytes, std::int64_t nWorkBytes)>;
 
 struct ReaderLimits {
     // Address space of a reader process (0: none); a reader that passes it
@@ -80,6 +92,9 @@ struct ReaderLimits {
     std::chrono::milliseconds decodeTime{5000};
     std::chrono::milliseconds decodeTimePer64MiB{1000};
     std::chrono::milliseconds startTime{30000};
+    // A reader left idle this long ends (0: never); the next read starts
+    // another. Each holds some 40 MiB of the image library's own.
+    std::chrono::milliseconds idleTime{5000};
 };
 
 // The reader program: beside the running program (the build) or in the
@@ -112,6 +127,8 @@ public:
     void Prestart();
     // Readers started so far, those that died or were ended included (tests).
     int GetStartCount() const;
+    // Readers running now, idle or busy.
+    int GetReaderCount() const;
 
 private:
     class Process;
@@ -121,13 +138,23 @@ private:
     // Why no reader could be had.
     std::string StartError() const;
 
+    // Ends the readers idle for longer than the limit; runs on a thread of
+    // its own from the first reader left idle.
+    void EndIdleReaders();
+
+    struct Idle {
+        std::unique_ptr<Process> pProcess;
+        std::chrono::steady_clock::time_point since;
+    };
     ReaderLimits m_limits;
     mutable std::mutex m_mutex;
+    std::condition_variable m_idleChanged;
     bool m_bShutdown = false;
     int m_nStarts = 0;
     std::string m_strStartError;
-    std::vector<std::unique_ptr<Process>> m_idle;
+    std::vector<Idle> m_idle;  // the one left idle last at the back
     std::vector<Process*> m_busy;
+    std::thread m_idleEnder;
 };
 
 }  // namespace fw::images

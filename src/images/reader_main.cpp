@@ -67,13 +67,19 @@ bool Send(const protocol::Message& message, std::string_view strText = {}, int n
     }
 }
 
-bool SendHeader(const ImageCheck& check, bool bHasAlpha) {
+bool SendHeader(const ImageCheck& check, bool bHasAlpha,
+                const fw::images::OpenedImage* pImage = nullptr) {
     protocol::Message answer;
     answer.kind = protocol::Kind::Header;
     answer.nState = static_cast<std::int32_t>(check.state);
     answer.nWidth = check.nWidth;
     answer.nHeight = check.nHeight;
     answer.nHasAlpha = bHasAlpha ? 1 : 0;
+    if (pImage) {
+        answer.nOutWidth = pImage->OutWidth();
+        answer.nOutHeight = pImage->OutHeight();
+        answer.nWorkBytes = pImage->WorkBytes();
+    }
     return Send(answer, check.strReason);
 }
 
@@ -84,7 +90,7 @@ bool SendPixels(bool bRead, std::string_view strReason, int nFd) {
     return Send(answer, strReason, nFd);
 }
 
-// Decodes into a memory file of the image's size and hands its descriptor
+// Decodes into a memory file of the output's size and hands its descriptor
 // over; the program maps it and owns the pixels from then on.
 bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage,
                  const protocol::Message& request) {
@@ -121,16 +127,16 @@ bool Answer(const protocol::Message& request, const std::string& strPath) {
     if (request.kind != protocol::Kind::Decode) return false;
     auto pImage = fw::images::OpenedImage::Open(strPath, check);
     if (!pImage) return SendHeader(check, false);
-    if (pImage->DecodedBytes() > request.nMaxBytes) {
+    if (pImage->FullBytes() > request.nMaxBytes) {
         check.state = ImageState::Unreadable;
         check.strReason = fw::images::TooLargeReason(pImage->Width(), pImage->Height());
         return SendHeader(check, false);
     }
-    // The size the picture is shown at: upright, whatever the file's
-    // orientation.
+    // The size of the picture: upright, whatever the file's orientation.
     check.nWidth = pImage->Width();
     check.nHeight = pImage->Height();
-    if (!SendHeader(check, pImage->HasAlpha())) return false;
+    pImage->ScaleTo(request.nBoxWidth, request.nBoxHeight);
+    if (!SendHeader(check, pImage->HasAlpha(), pImage.get())) return false;
     std::string strText;
     const auto go = Receive(strText);
     if (!go) return false;

@@ -38,6 +38,14 @@ struct Message {
     std::int32_t nThreads = 1;  // Decode: threads inside the one read
     float fExposureStops = 0.0f;
     std::int64_t nMaxBytes = 0;  // Decode: larger images are refused
+    // Decode: the box the picture is scaled down to fit (0: its own size).
+    std::int32_t nBoxWidth = 0;
+    std::int32_t nBoxHeight = 0;
+    // Header of a Decode: the size the pixels come at, and about how much
+    // memory the reader holds besides them while it decodes.
+    std::int32_t nOutWidth = 0;
+    std::int32_t nOutHeight = 0;
+    std::int64_t nWorkBytes = 0;
 };
 
 // A path or a reason is at most this long; a longer path cannot name a file.

@@ -5,15 +5,19 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include "images/image_decode.h"
 #include "images/image_file.h"
+#include "images/image_reader.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
@@ -248,6 +252,117 @@ TEST(ImageReader, DataWindowLandsInTheDisplayWindow) {
         const bool bData = x < 12 && y >= 4 && y < 12;
         return bData ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{n, n, n, 255};
     });
+}
+
+TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
+    TempFolder folder;
+    // 64 x 32: red, then blue, then columns of white and black in turn
+    // (their mean, 127.5, shows as 128), in 8 and 16 bits.
+    const auto columns = [](int x, int, int c) {
+        if (x < 32) return c == 0 ? 1.0f : 0.0f;
+        if (x < 48) return c == 2 ? 1.0f : 0.0f;
+        return static_cast<float>(x % 2);
+    };
+    TestImage narrow{64, 32, 3, "uint8"}, wide{64, 32, 3, "uint16"};
+    narrow.pixel = wide.pixel = columns;
+    ASSERT_EQ(WriteTestImage(folder.Path("columns.tga"), narrow), "");
+    ASSERT_EQ(WriteTestImage(folder.Path("columns.png"), wide), "");
+    // The box, and the size the picture comes at: its own shape, never
+    // larger than itself.
+    const std::vector<std::array<int, 4>> boxes = {
+        {0, 0, 64, 32}, {100, 100, 64, 32}, {16, 16, 16, 8},
+        {64, 8, 16, 8}, {10, 100, 10, 5},   {1, 1, 1, 1},
+    };
+    for (const char* pszName : {"columns.tga", "columns.png"})
+        for (const auto& [nBoxW, nBoxH, nW, nH] : boxes) {
+            SCOPED_TRACE(std::string(pszName) + " in " + std::to_string(nBoxW) + " x " +
+                         std::to_string(nBoxH));
+            const images::DecodeResult r =
+                DecodeImage(folder.Path(pszName), {}, 1, images::kMaxDecodedBytes, nBoxW, nBoxH);
+            ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
+            EXPECT_EQ(r.check.nWidth, 64);
+            ASSERT_EQ(r.image.nWidth, nW);
+            ASSERT_EQ(r.image.nHeight, nH);
+            ASSERT_EQ(r.image.GetBytes(), std::int64_t(nW) * nH * 4);
+            if (nW != 16) continue;
+            ExpectEveryPixel(r.image, [](int x, int) {
+                return x < 8    ? std::array<int, 4>{255, 0, 0, 255}
+                       : x < 12 ? std::array<int, 4>{0, 0, 255, 255}
+                                : std::array<int, 4>{128, 128, 128, 255};
+            });
+        }
+
+    // Stored sideways, 64 x 32 with red above green: upright 32 x 64, green
+    // on the left; the box holds the upright picture.
+    TestImage turned{64, 32, 3, "uint8", {}, {}, {{"Orientation", 6}}};
+    turned.pixel = [](int, int y, int c) { return (y < 16 ? c == 0 : c == 1) ? 1.0f : 0.0f; };
+    ASSERT_EQ(WriteTestImage(folder.Path("turned.tif"), turned), "");
+    const images::DecodeResult r =
+        DecodeImage(folder.Path("turned.tif"), {}, 1, images::kMaxDecodedBytes, 8, 8);
+    ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
+    ASSERT_EQ(r.image.nWidth, 4);
+    ASSERT_EQ(r.image.nHeight, 8);
+    ExpectEveryPixel(r.image, [](int x, int) {
+        return x < 2 ? std::array<int, 4>{0, 255, 0, 255} : std::array<int, 4>{255, 0, 0, 255};
+    });
+
+    // The display window's checkerboard and the data in it, at half size.
+    TestImage boxed{16, 8, 3, "half", {}, {}, {}, {}, 0, 6, 24, 10, 20, 32, 24};
+    boxed.pixel = [](int x, int, int c) { return x < 10 ? (c == 1 ? 1.0f : 0.0f) : (c == 0); };
+    ASSERT_EQ(WriteTestImage(folder.Path("boxed.exr"), boxed), "");
+    const images::DecodeResult half =
+        DecodeImage(folder.Path("boxed.exr"), {}, 1, images::kMaxDecodedBytes, 16, 16);
+    ASSERT_EQ(half.image.nWidth, 16);
+    ASSERT_EQ(half.image.nHeight, 12);
+    EXPECT_TRUE(half.image.bHasAlpha);
+    ExpectEveryPixel(half.image, [](int x, int y) {
+        const int n = (x / 4 + y / 4) % 2 ? images::kCheckDark : images::kCheckLight;
+        const bool bData = x < 6 && y >= 2 && y < 6;
+        return bData ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{n, n, n, 255};
+    });
+
+    // The reader process puts out the same pixels as the loader here.
+    images::ImageReaderPool readers;
+    for (const char* pszName : {"columns.tga", "columns.png", "turned.tif", "boxed.exr"}) {
+        SCOPED_TRACE(pszName);
+        images::DecodeRequest request;
+        request.nBoxWidth = 16;
+        request.nBoxHeight = 16;
+        const images::DecodeOutcome outcome = readers.Decode(folder.Path(pszName), request);
+        const images::DecodeResult here =
+            DecodeImage(folder.Path(pszName), {}, 1, images::kMaxDecodedBytes, 16, 16);
+        ASSERT_EQ(outcome.check.state, ImageState::Present) << outcome.check.strReason;
+        EXPECT_EQ(outcome.check.nWidth, here.check.nWidth);
+        ASSERT_EQ(outcome.nWidth, here.image.nWidth);
+        ASSERT_EQ(outcome.nHeight, here.image.nHeight);
+        ASSERT_EQ(outcome.pixels.Size(), here.image.pixels.size());
+        EXPECT_EQ(
+            std::memcmp(outcome.pixels.Data(), here.image.pixels.data(), here.image.pixels.size()),
+            0);
+    }
+}
+
+TEST(ImageReader, IdleReadersEndAndTheNextReadStartsOne) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0, 1, 0}, {}, {}}), "");
+    images::ReaderLimits limits;
+    limits.idleTime = std::chrono::milliseconds(100);
+    images::ImageReaderPool readers(limits);
+    ASSERT_EQ(readers.Decode(folder.Path("good.png"), {}).check.state, ImageState::Present);
+    EXPECT_EQ(readers.GetStartCount(), 1);
+    for (int i = 0; i < 500 && readers.GetReaderCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readers.GetReaderCount(), 0);
+    const images::DecodeOutcome again = readers.Decode(folder.Path("good.png"), {});
+    ASSERT_EQ(again.check.state, ImageState::Present) << again.check.strReason;
+    EXPECT_EQ(readers.GetStartCount(), 2);
+    EXPECT_EQ(again.pixels.Data()[1], 255);
+    // Without an idle time a reader stays.
+    limits.idleTime = std::chrono::milliseconds(0);
+    images::ImageReaderPool staying(limits);
+    ASSERT_EQ(staying.Probe(folder.Path("good.png")).state, ImageState::Present);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(staying.GetReaderCount(), 1);
 }
 
 TEST(ImageReader, OnlyTheChannelNamedAlphaIsAlpha) {
