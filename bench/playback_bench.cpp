@@ -52,12 +52,12 @@ int WriteFrames(const std::string& strFolder) {
                 for (int c = 0; c < 3; ++c) {
                     nNoise = nNoise * 1664525u + 1013904223u;
                     pixels[(static_cast<size_t>(y) * kWidth + x) * 3 + c] =
-                        static_cast<float>((x + f * 37 + c * 100 + y / 4) % kWidth) / kWidth * 0.9f +
+                        static_cast<float>((x + f * 37 + c * 100 + y / 4) % kWidth) / kWidth *
+                            0.9f +
                         static_cast<float>(nNoise >> 24) / 2560.0f;
                 }
         for (const Format& format : formats) {
-            const std::string strPath =
-                strFolder + "/f" + std::to_string(f) + "." + format.pszExt;
+            const std::string strPath = strFolder + "/f" + std::to_string(f) + "." + format.pszExt;
             auto pOut = OIIO::ImageOutput::create(strPath);
             OIIO::ImageSpec header(kWidth, kHeight, 3, format.type);
             if (!pOut || !pOut->open(strPath, header) ||
