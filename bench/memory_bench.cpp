@@ -138,10 +138,13 @@ std::vector<std::string> ReaderPids() {
 class MemorySampler {
 public:
     struct Sample {
-        long nTotalKb = 0, nEditorKb = 0, nFramesKb = 0, nReadersKb = 0;
+        long nTotalKb = 0, nEditorKb = 0, nFramesKb = 0, nReadersKb = 0, nSparesKb = 0;
         int nReaders = 0;
     };
     MemorySampler() : m_thread([this] { Run(); }) {}
+    // The memory files the preview's readers keep for later frames: in
+    // memory, yet mapped by no process.
+    void CountSpares(const images::ImageReaderPool* pPool) { m_pPool = pPool; }
     ~MemorySampler() { Stop(); }
     void Stop() {
         m_bStop = true;
@@ -149,28 +152,31 @@ public:
     }
     Sample Peak() const { return m_peak; }
     int MostReaders() const { return m_nMostReaders; }
-    static Sample Take() {
+    static Sample Take(const images::ImageReaderPool* pPool = nullptr) {
         Sample sample;
+        if (pPool) sample.nSparesKb = static_cast<long>(pPool->GetSpareBytes() >> 10);
         sample.nEditorKb = PssKb("self");
         sample.nFramesKb = UntouchedFramesKb();
         for (const std::string& strPid : ReaderPids()) {
             sample.nReadersKb += PssKb(strPid);
             ++sample.nReaders;
         }
-        sample.nTotalKb = sample.nEditorKb + sample.nFramesKb + sample.nReadersKb;
+        sample.nTotalKb =
+            sample.nEditorKb + sample.nFramesKb + sample.nReadersKb + sample.nSparesKb;
         return sample;
     }
 
 private:
     void Run() {
         while (!m_bStop) {
-            const Sample sample = Take();
+            const Sample sample = Take(m_pPool.load());
             if (sample.nTotalKb > m_peak.nTotalKb) m_peak = sample;
             m_nMostReaders = std::max(m_nMostReaders, sample.nReaders);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     std::atomic<bool> m_bStop{false};
+    std::atomic<const images::ImageReaderPool*> m_pPool{nullptr};
     Sample m_peak;
     int m_nMostReaders = 0;
     std::thread m_thread;
@@ -188,6 +194,7 @@ int PrintPreviewMemory(const char* pszList) {
     MemorySampler sampler;
     ui::ShowPreview(w.Dlg(), &w.Window());
     auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
+    sampler.CountSpares(&pPreview->Cache().Readers());
     const std::string strFolder = std::filesystem::path(pszList).parent_path().string();
     int nShown = 0, nMostImages = 0;
     qint64 nMostBytes = 0;
@@ -218,9 +225,10 @@ int PrintPreviewMemory(const char* pszList) {
                 before.nEditorKb, before.nReaders, before.nReadersKb);
     std::printf(
         "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB); at most %d readers alive, %d started by the cache\n",
+        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
+        "the cache\n",
         peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
-        sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
+        peak.nSparesKb, sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
     return nShown == kBigFrames ? 0 : 1;
 }
 
@@ -248,6 +256,7 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate) {
     const std::int64_t nFrames = pPreview->Sequence().GetFrameCount();
     const MemorySampler::Sample before = MemorySampler::Take();
     MemorySampler sampler;
+    sampler.CountSpares(&pPreview->Cache().Readers());
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -273,9 +282,10 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate) {
                 before.nEditorKb, before.nReaders, before.nReadersKb);
     std::printf(
         "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB); at most %d readers alive, %d started by the cache\n",
+        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
+        "the cache\n",
         peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
-        sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
+        peak.nSparesKb, sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
     return pPreview->GetFrame() == nFrames - 1 ? 0 : 1;
 }
 

@@ -27,23 +27,74 @@ using Clock = std::chrono::steady_clock;
 
 // ---- the pixels -----------------------------------------------------------
 
+SpareFrameFiles::~SpareFrameFiles() {
+    for (const auto& [nFd, nBytes] : m_files) close(nFd);
+}
+
+void SpareFrameFiles::Put(int nFd, std::int64_t nBytes) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_files.size() < m_nMaxFiles && m_nBytes + nBytes <= m_nMaxBytes) {
+            m_files.emplace_back(nFd, nBytes);
+            m_nBytes += nBytes;
+            return;
+        }
+    }
+    close(nFd);
+}
+
+int SpareFrameFiles::Take() {
+    std::lock_guard lock(m_mutex);
+    if (m_files.empty()) return -1;
+    const auto [nFd, nBytes] = m_files.back();
+    m_files.pop_back();
+    m_nBytes -= nBytes;
+    return nFd;
+}
+
+std::int64_t SpareFrameFiles::GetBytes() const {
+    std::lock_guard lock(m_mutex);
+    return m_nBytes;
+}
+
 SharedPixels::~SharedPixels() {
+    Reset();
+}
+
+void SharedPixels::Reset() {
     Unmap(m_pData, m_nBytes);
+    if (m_nFd >= 0) {
+        if (m_pSpares)
+            m_pSpares->Put(m_nFd, static_cast<std::int64_t>(m_nBytes));
+        else
+            close(m_nFd);
+    }
+    m_pData = nullptr;
+    m_nBytes = 0;
+    m_nFd = -1;
+    m_pSpares.reset();
 }
 
 SharedPixels::SharedPixels(SharedPixels&& other) noexcept
-    : m_pData(std::exchange(other.m_pData, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0)) {}
+    : m_pData(std::exchange(other.m_pData, nullptr)),
+      m_nBytes(std::exchange(other.m_nBytes, 0)),
+      m_nFd(std::exchange(other.m_nFd, -1)),
+      m_pSpares(std::move(other.m_pSpares)) {}
 
 SharedPixels& SharedPixels::operator=(SharedPixels&& other) noexcept {
     if (this != &other) {
-        Unmap(m_pData, m_nBytes);
+        Reset();
         m_pData = std::exchange(other.m_pData, nullptr);
         m_nBytes = std::exchange(other.m_nBytes, 0);
+        m_nFd = std::exchange(other.m_nFd, -1);
+        m_pSpares = std::move(other.m_pSpares);
     }
     return *this;
 }
 
 const std::uint8_t* SharedPixels::Release() {
+    if (m_nFd >= 0) close(std::exchange(m_nFd, -1));
+    m_pSpares.reset();
     m_nBytes = 0;
     return std::exchange(m_pData, nullptr);
 }
@@ -179,10 +230,26 @@ public:
         return poll(&wait, 1, 0) != 0;  // an idle reader says nothing
     }
 
-    bool Send(const protocol::Message& message, std::string_view strText = {}) {
+    // With nPassFd, a descriptor rides on the message (a memory file to
+    // write the frame into).
+    bool Send(const protocol::Message& message, std::string_view strText = {}, int nPassFd = -1) {
         const std::string strPacket = protocol::Pack(message, strText);
+        iovec part{const_cast<char*>(strPacket.data()), strPacket.size()};
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        if (nPassFd >= 0) {
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            cmsghdr* pControl = CMSG_FIRSTHDR(&header);
+            pControl->cmsg_level = SOL_SOCKET;
+            pControl->cmsg_type = SCM_RIGHTS;
+            pControl->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(pControl), &nPassFd, sizeof(int));
+        }
         for (;;) {
-            const ssize_t n = send(m_nFd, strPacket.data(), strPacket.size(), MSG_NOSIGNAL);
+            const ssize_t n = sendmsg(m_nFd, &header, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
             if (n == static_cast<ssize_t>(strPacket.size())) return true;
             m_bBroken = true;
@@ -290,7 +357,9 @@ ImageCheck CheckOf(const protocol::Message& header, std::string strReason) {
 
 }  // namespace
 
-ImageReaderPool::ImageReaderPool(ReaderLimits limits) : m_limits(limits) {}
+ImageReaderPool::ImageReaderPool(ReaderLimits limits)
+    : m_limits(limits),
+      m_pSpares(std::make_shared<SpareFrameFiles>(limits.nSpareFiles, limits.nSpareBytes)) {}
 
 ImageReaderPool::~ImageReaderPool() {
     Shutdown();
@@ -415,12 +484,13 @@ public:
     explicit operator bool() const { return m_pProcess != nullptr; }
     Process* operator->() const { return m_pProcess.get(); }
 
-    // Sends a Probe or Decode for strPath and waits for its Header, the
-    // answer being true; false leaves check saying why there is none.
+    // Sends a Probe or Decode for strPath (with a memory file to reuse, or
+    // -1) and waits for its Header, the answer being true; false leaves
+    // check saying why there is none.
     bool AskForHeader(protocol::Message& message, const std::string& strPath, std::string& strText,
-                      ImageCheck& check) {
+                      ImageCheck& check, int nPassFd = -1) {
         Process::Got got = Process::Got::Died;
-        if (m_pProcess->Send(message, strPath))
+        if (m_pProcess->Send(message, strPath, nPassFd))
             got = m_pProcess->Receive(Clock::now() + m_pool.m_limits.probeTime, message, strText);
         if (got == Process::Got::Message && message.kind == protocol::Kind::Header) return true;
         check = Failed(got == Process::Got::TimedOut);
@@ -464,7 +534,12 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     message.nBoxWidth = request.nBoxWidth;
     message.nBoxHeight = request.nBoxHeight;
     std::string strText;
-    if (!reader.AskForHeader(message, strPath, strText, outcome.check)) return outcome;
+    // A frame let go lends its memory file to this one; the reader has its
+    // own descriptor of it once the request is sent.
+    const int nSpare = m_pSpares->Take();
+    const bool bAsked = reader.AskForHeader(message, strPath, strText, outcome.check, nSpare);
+    if (nSpare >= 0) close(nSpare);
+    if (!bAsked) return outcome;
     outcome.check = CheckOf(message, strText);
     outcome.bHasAlpha = message.nHasAlpha != 0;
     if (outcome.check.state != ImageState::Present) return outcome;
@@ -505,11 +580,13 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
         void* pMap = MAP_FAILED;
         if (fstat(nFd, &info) == 0 && info.st_size == nBytes)
             pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ, MAP_SHARED, nFd, 0);
-        if (pMap == MAP_FAILED)
+        if (pMap == MAP_FAILED) {
             outcome.check = Unreadable(kReaderFailed);
-        else
+        } else {
             outcome.pixels = SharedPixels(static_cast<const std::uint8_t*>(pMap),
-                                          static_cast<std::size_t>(nBytes));
+                                          static_cast<std::size_t>(nBytes), nFd, m_pSpares);
+            nFd = -1;  // the pixels' own now
+        }
     }
     if (nFd >= 0) close(nFd);
     return outcome;

@@ -25,13 +25,41 @@ namespace fw::images {
 inline constexpr const char* kReaderFailed = "the image reader failed on this file";
 inline constexpr const char* kTookTooLong = "took too long to read";
 
+// Memory files of frames that were let go, kept to be handed to a reader
+// for a later frame: writing into pages that are already there costs far
+// less than a fresh file's pages, allocated, zeroed and freed per frame.
+class SpareFrameFiles {
+public:
+    // At most nMaxFiles files, of at most nMaxBytes together.
+    SpareFrameFiles(std::size_t nMaxFiles, std::int64_t nMaxBytes)
+        : m_nMaxFiles(nMaxFiles), m_nMaxBytes(nMaxBytes) {}
+    ~SpareFrameFiles();
+    SpareFrameFiles(const SpareFrameFiles&) = delete;
+    SpareFrameFiles& operator=(const SpareFrameFiles&) = delete;
+    // Keeps the file (its descriptor, nBytes long) or closes it.
+    void Put(int nFd, std::int64_t nBytes);
+    // A kept file, or -1.
+    int Take();
+    // What the kept files hold.
+    std::int64_t GetBytes() const;
+
+private:
+    std::size_t m_nMaxFiles;
+    std::int64_t m_nMaxBytes;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<int, std::int64_t>> m_files;
+    std::int64_t m_nBytes = 0;
+};
+
 // Decoded pixels in memory shared with the reader that wrote them:
 // nWidth x nHeight pixels of R, G, B, A, rows top to bottom. Read-only.
+// Let go, its memory file goes to the pool's spares, when it has one.
 class SharedPixels {
 public:
     SharedPixels() = default;
-    SharedPixels(const std::uint8_t* pData, std::size_t nBytes)
-        : m_pData(pData), m_nBytes(nBytes) {}
+    SharedPixels(const std::uint8_t* pData, std::size_t nBytes, int nFd = -1,
+                 std::shared_ptr<SpareFrameFiles> pSpares = {})
+        : m_pData(pData), m_nBytes(nBytes), m_nFd(nFd), m_pSpares(std::move(pSpares)) {}
     ~SharedPixels();
     SharedPixels(SharedPixels&& other) noexcept;
     SharedPixels& operator=(SharedPixels&& other) noexcept;
@@ -39,13 +67,18 @@ public:
     SharedPixels& operator=(const SharedPixels&) = delete;
     const std::uint8_t* Data() const { return m_pData; }
     std::size_t Size() const { return m_nBytes; }
-    // Gives the mapping up to the caller, who unmaps it with Unmap.
+    // Gives the mapping up to the caller, who unmaps it with Unmap; the
+    // memory file is closed.
     const std::uint8_t* Release();
     static void Unmap(const std::uint8_t* pData, std::size_t nBytes);
 
 private:
+    void Reset();
+
     const std::uint8_t* m_pData = nullptr;
     std::size_t m_nBytes = 0;
+    int m_nFd = -1;
+    std::shared_ptr<SpareFrameFiles> m_pSpares;
 };
 
 struct DecodeOutcome {
@@ -95,6 +128,10 @@ struct ReaderLimits {
     // A reader left idle this long ends (0: never); the next read starts
     // another. Each holds some 40 MiB of the image library's own.
     std::chrono::milliseconds idleTime{5000};
+    // Memory files of frames let go, kept for later frames: how many, and
+    // how many bytes together.
+    std::size_t nSpareFiles = 16;
+    std::int64_t nSpareBytes = std::int64_t(64) << 20;
 };
 
 // The reader program: beside the running program (the build) or in the
@@ -129,6 +166,8 @@ public:
     int GetStartCount() const;
     // Readers running now, idle or busy.
     int GetReaderCount() const;
+    // What the memory files kept for later frames hold (see SpareFrameFiles).
+    std::int64_t GetSpareBytes() const { return m_pSpares->GetBytes(); }
 
 private:
     class Process;
@@ -155,6 +194,7 @@ private:
     std::vector<Idle> m_idle;  // the one left idle last at the back
     std::vector<Process*> m_busy;
     std::thread m_idleEnder;
+    std::shared_ptr<SpareFrameFiles> m_pSpares;
 };
 
 }  // namespace fw::images

@@ -19,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "images/image_decode.h"
 #include "images/image_file.h"
@@ -32,17 +33,43 @@ using fw::images::ImageState;
 
 constexpr int kChannel = 0;
 
-// The next message from the program, or nothing once it has gone.
-std::optional<protocol::Message> Receive(std::string& strText) {
+// The next message from the program, or nothing once it has gone; with pFd,
+// the descriptor it carries (-1: none), which the caller then owns.
+std::optional<protocol::Message> Receive(std::string& strText, int* pFd = nullptr) {
+    if (pFd) *pFd = -1;
     std::string strPacket(protocol::kMaxPacket, '\0');
     for (;;) {
-        const ssize_t n = recv(kChannel, strPacket.data(), strPacket.size(), 0);
+        iovec part{strPacket.data(), strPacket.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(kChannel, &header, MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
+        for (cmsghdr* p = CMSG_FIRSTHDR(&header); p; p = CMSG_NXTHDR(&header, p)) {
+            if (p->cmsg_level != SOL_SOCKET || p->cmsg_type != SCM_RIGHTS) continue;
+            int nFd = -1;
+            std::memcpy(&nFd, CMSG_DATA(p), sizeof(int));
+            if (pFd && *pFd < 0)
+                *pFd = nFd;
+            else
+                close(nFd);
+        }
         strPacket.resize(static_cast<std::size_t>(n));
         return protocol::Unpack(strPacket, strText);
     }
 }
+
+// A descriptor closed whichever way a request ends.
+struct OwnedFd {
+    int nFd = -1;
+    ~OwnedFd() {
+        if (nFd >= 0) close(nFd);
+    }
+};
 
 bool Send(const protocol::Message& message, std::string_view strText = {}, int nFd = -1) {
     const std::string strPacket = protocol::Pack(message, strText);
@@ -92,11 +119,16 @@ bool SendPixels(bool bRead, std::string_view strReason, int nFd) {
 
 // Decodes into a memory file of the output's size and hands its descriptor
 // over; the program maps it and owns the pixels from then on.
-bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage,
-                 const protocol::Message& request) {
+// A memory file the program lent (a frame it let go) is written again, its
+// pages already there, cut or grown to the frame's size.
+bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protocol::Message& request,
+                 OwnedFd& lent) {
     fw::images::OpenedImage& image = *pImage;
     const std::size_t nBytes = static_cast<std::size_t>(image.DecodedBytes());
-    const int nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
+    int nFd = -1;
+    if (lent.nFd >= 0 && ftruncate(lent.nFd, static_cast<off_t>(nBytes)) == 0)
+        nFd = std::exchange(lent.nFd, -1);
+    if (nFd < 0) nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
     if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0) {
         if (nFd >= 0) close(nFd);
         return SendPixels(false, "out of memory for the decoded image", -1);
@@ -118,7 +150,7 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage,
     return bSent;
 }
 
-bool Answer(const protocol::Message& request, const std::string& strPath) {
+bool Answer(const protocol::Message& request, const std::string& strPath, OwnedFd& lent) {
     ImageCheck check;
     if (request.kind == protocol::Kind::Probe) {
         check = fw::images::ProbeImage(strPath);
@@ -141,7 +173,7 @@ bool Answer(const protocol::Message& request, const std::string& strPath) {
     const auto go = Receive(strText);
     if (!go) return false;
     if (go->kind != protocol::Kind::Go) return true;  // skipped
-    return SendDecoded(pImage, request);
+    return SendDecoded(pImage, request, lent);
 }
 
 void LimitMemory(const char* pszLimit) {
@@ -178,11 +210,12 @@ int main(int argc, char** argv) {
     if (!Send(ready)) return 1;
     for (;;) {
         std::string strPath;
-        const auto request = Receive(strPath);
+        OwnedFd lent;
+        const auto request = Receive(strPath, &lent.nFd);
         if (!request) return 0;  // the program closed its end
         bool bAnswered = false;
         try {
-            bAnswered = Answer(*request, strPath);
+            bAnswered = Answer(*request, strPath, lent);
         } catch (const std::exception& error) {
             ImageCheck check;
             check.state = ImageState::Unreadable;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -340,6 +341,72 @@ TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
             std::memcmp(outcome.pixels.Data(), here.image.pixels.data(), here.image.pixels.size()),
             0);
     }
+}
+
+// The inode of the file mapped at p in this process (0: none).
+unsigned long InodeOf(const void* p) {
+    std::ifstream maps("/proc/self/maps");
+    const auto nAddress = reinterpret_cast<std::uintptr_t>(p);
+    for (std::string strLine; std::getline(maps, strLine);) {
+        std::istringstream fields(strLine);
+        std::string strRange, strPerms, strOffset, strDevice;
+        unsigned long nInode = 0;
+        fields >> strRange >> strPerms >> strOffset >> strDevice >> nInode;
+        const std::size_t nDash = strRange.find('-');
+        const std::uintptr_t nFrom = std::stoull(strRange.substr(0, nDash), nullptr, 16);
+        const std::uintptr_t nTo = std::stoull(strRange.substr(nDash + 1), nullptr, 16);
+        if (nAddress >= nFrom && nAddress < nTo) return nInode;
+    }
+    return 0;
+}
+
+TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("red.png"), {16, 8, 3, "uint8", {1, 0, 0}, {}, {}}), "");
+    ASSERT_EQ(WriteTestImage(folder.Path("blue.png"), {16, 8, 3, "uint8", {0, 0, 1}, {}, {}}), "");
+    ASSERT_EQ(WriteTestImage(folder.Path("green.png"), {40, 30, 3, "uint8", {0, 1, 0}, {}, {}}),
+              "");
+    images::ImageReaderPool readers;
+    const auto expectColour = [](const images::DecodeOutcome& outcome, int nWidth, int nHeight,
+                                 std::array<int, 4> colour) {
+        ASSERT_EQ(outcome.check.state, ImageState::Present) << outcome.check.strReason;
+        ASSERT_EQ(outcome.pixels.Size(), std::size_t(nWidth) * nHeight * 4);
+        for (std::size_t i = 0; i < outcome.pixels.Size(); ++i)
+            ASSERT_EQ(outcome.pixels.Data()[i], colour[i % 4]) << "byte " << i;
+    };
+    unsigned long nFile = 0;
+    {
+        const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
+        expectColour(red, 16, 8, {255, 0, 0, 255});
+        EXPECT_EQ(readers.GetSpareBytes(), 0);
+        nFile = InodeOf(red.pixels.Data());
+        ASSERT_NE(nFile, 0u);
+    }
+    // Let go, the frame's file is kept, and the next frame is written into
+    // it: the pixels are the new frame's, whatever its size.
+    EXPECT_EQ(readers.GetSpareBytes(), 16 * 8 * 4);
+    {
+        const images::DecodeOutcome blue = readers.Decode(folder.Path("blue.png"), {});
+        EXPECT_EQ(readers.GetSpareBytes(), 0);
+        expectColour(blue, 16, 8, {0, 0, 255, 255});
+        EXPECT_EQ(InodeOf(blue.pixels.Data()), nFile);
+    }
+    {
+        const images::DecodeOutcome green = readers.Decode(folder.Path("green.png"), {});
+        expectColour(green, 40, 30, {0, 255, 0, 255});
+        const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
+        expectColour(red, 16, 8, {255, 0, 0, 255});
+    }
+    EXPECT_EQ(readers.GetSpareBytes(), 40 * 30 * 4 + 16 * 8 * 4);
+    // Kept files have a limit of bytes; past it a file is closed.
+    images::ReaderLimits limits;
+    limits.nSpareBytes = 16 * 8 * 4;
+    images::ImageReaderPool small(limits);
+    {
+        const images::DecodeOutcome green = small.Decode(folder.Path("green.png"), {});
+        expectColour(green, 40, 30, {0, 255, 0, 255});
+    }
+    EXPECT_EQ(small.GetSpareBytes(), 0);
 }
 
 TEST(ImageReader, IdleReadersEndAndTheNextReadStartsOne) {

@@ -39,27 +39,20 @@ private:
 
 namespace {
 
-struct Mapping {
-    const std::uint8_t* pData;
-    std::size_t nBytes;
-};
-
-void Unmap(void* pInfo) {
-    auto* pMapping = static_cast<Mapping*>(pInfo);
-    images::SharedPixels::Unmap(pMapping->pData, pMapping->nBytes);
-    delete pMapping;
+void LetGo(void* pInfo) {
+    // The frame's memory file goes to the readers' spares.
+    delete static_cast<images::SharedPixels*>(pInfo);
 }
 
 // The decoded pixels, in the memory the reader wrote them to, become the
 // image's own without a copy.
 QImage ImageOf(images::DecodeOutcome& outcome) {
     const int nWidth = outcome.nWidth, nHeight = outcome.nHeight;
-    const std::size_t nBytes = outcome.pixels.Size();
-    auto* pMapping = new Mapping{outcome.pixels.Release(), nBytes};
+    auto* pPixels = new images::SharedPixels(std::move(outcome.pixels));
     // Transparent parts come composited over the checkerboard: the pixels
     // are opaque.
-    return QImage(pMapping->pData, nWidth, nHeight, nWidth * 4, QImage::Format_RGBX8888, Unmap,
-                  pMapping);
+    return QImage(pPixels->Data(), nWidth, nHeight, nWidth * 4, QImage::Format_RGBX8888, LetGo,
+                  pPixels);
 }
 
 std::string StdPath(const QByteArray& path) {
