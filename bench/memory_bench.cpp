@@ -118,14 +118,21 @@ long UntouchedFramesKb() {
     return nKb;
 }
 
-// The image readers this process started (on any of its threads).
+// The children of a process (on any of its threads).
+void AddChildren(const std::string& strPid, std::vector<std::string>& pids) {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + strPid + "/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (std::string strChild; children >> strChild;) pids.push_back(strChild);
+    }
+}
+
+// The image readers this process started, and those they forked (the
+// readers a spawner starts are its children).
 std::vector<std::string> ReaderPids() {
     std::vector<std::string> pids;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream children(task.path() / "children");
-        for (std::string strPid; children >> strPid;) pids.push_back(strPid);
-    }
+    AddChildren("self", pids);
+    for (std::size_t i = 0; i < pids.size(); ++i) AddChildren(pids[i], pids);
     return pids;
 }
 

@@ -701,9 +701,11 @@ std::int64_t OpenedImage::WorkBytes() const {
     // A turned picture at its own size is decoded as stored first.
     if (file.nOrientation != 1) nBytes += DecodedBytes();
     // Readers other than these hold the whole file's pixels while they hand
-    // them out.
+    // them out (these read the rows asked for; an interlaced PNG, which is
+    // read whole, is the exception not counted).
     const std::string_view strFormat = file.pInput->format_name();
-    if (strFormat != "openexr" && strFormat != "tiff" && strFormat != "jpeg") {
+    if (strFormat != "openexr" && strFormat != "tiff" && strFormat != "jpeg" &&
+        strFormat != "png") {
         const OIIO::ImageSpec& header = HeaderOf(*file.pInput);
         nBytes += std::int64_t(header.width) * header.height * header.nchannels *
                   static_cast<std::int64_t>(header.format.size());

@@ -115,7 +115,7 @@ public:
     std::int64_t DecodedBytes() const { return std::int64_t(m_nOutWidth) * m_nOutHeight * 4; }
     // About what Read holds besides the output while it runs: its band of
     // rows, and the whole file's pixels for the library's readers that keep
-    // them (PNG, TGA, ...).
+    // them (all but EXR, TIFF, JPEG and PNG: TGA, DPX, ...).
     std::int64_t WorkBytes() const;
 
     // Decodes every pixel of the first subimage into pOut (DecodedBytes()

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,19 @@ extern char** environ;
 namespace fw::images {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A descriptor of process pid, and a signal sent through one (the C
+// library's own declarations of these are not usable from C++ here).
+int OpenProcess(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+void SignalProcess(int nPidFd, int nSignal) {
+    syscall(SYS_pidfd_send_signal, nPidFd, nSignal, nullptr, 0);
+}
+
+}  // namespace
 
 // ---- the pixels -----------------------------------------------------------
 
@@ -167,8 +181,10 @@ class ImageReaderPool::Process {
 public:
     enum class Got { Message, Died, TimedOut };
 
-    // A started reader, or nullptr with strError.
-    static std::unique_ptr<Process> Start(const ReaderLimits& limits, std::string& strError) {
+    // A started reader (or, bSpawner, the reader that forks readers), or
+    // nullptr with strError.
+    static std::unique_ptr<Process> Start(const ReaderLimits& limits, std::string& strError,
+                                          bool bSpawner = false) {
         if (!IsReaderInstalled(strError)) return nullptr;
         const std::string strProgram = FindReaderProgram();
         int ends[2];
@@ -183,7 +199,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::string strLimit = std::to_string(limits.nMemoryBytes);
         std::string strName = strProgram;
-        char* argv[] = {strName.data(), strLimit.data(), nullptr};
+        std::string strSpawner = "--spawner";
+        char* argv[] = {strName.data(), strLimit.data(), bSpawner ? strSpawner.data() : nullptr,
+                        nullptr};
         pid_t pid = 0;
         const int nSpawn = posix_spawn(&pid, strProgram.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -196,14 +214,43 @@ public:
         return std::unique_ptr<Process>(new Process(pid, ends[0]));
     }
 
+    // A reader forked by the spawner, which has loaded the image library
+    // already: its pages stay shared with the spawner's and the other
+    // readers' until one writes them. nullptr when the spawner cannot be
+    // asked (it died).
+    static std::unique_ptr<Process> Fork(Process& spawner) {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+        protocol::Message spawn;
+        spawn.kind = protocol::Kind::Spawn;
+        const bool bSent = spawner.Send(spawn, {}, ends[1]);
+        close(ends[1]);
+        if (!bSent) {
+            close(ends[0]);
+            return nullptr;
+        }
+        // Its process id comes with its Ready.
+        return std::unique_ptr<Process>(new Process(-1, ends[0]));
+    }
+
     // Waits for a started reader to say it is ready (it loads the image
     // library first).
     bool WaitUntilReady(const ReaderLimits& limits, std::string& strError) {
         protocol::Message ready;
         std::string strText;
         if (Receive(Clock::now() + limits.startTime, ready, strText) == Got::Message &&
-            ready.kind == protocol::Kind::Ready)
-            return true;
+            ready.kind == protocol::Kind::Ready) {
+            if (m_pid > 0) return true;
+            // A forked reader is the spawner's child, not ours: it is ended
+            // through a descriptor of the process, which no other process
+            // can take over once this one is gone.
+            const int nPidFd = ready.nState > 0 ? OpenProcess(ready.nState) : -1;
+            if (nPidFd >= 0) {
+                m_nPidFd.store(nPidFd);
+                if (m_bKilled.load()) SignalProcess(nPidFd, SIGKILL);
+                return true;
+            }
+        }
         strError = "the image reader did not start";
         m_bBroken = true;
         return false;
@@ -212,8 +259,9 @@ public:
     ~Process() {
         Kill();
         close(m_nFd);
+        if (const int nPidFd = m_nPidFd.load(); nPidFd >= 0) close(nPidFd);
         int nStatus = 0;
-        while (waitpid(m_pid, &nStatus, 0) < 0 && errno == EINTR) {
+        while (m_pid > 0 && waitpid(m_pid, &nStatus, 0) < 0 && errno == EINTR) {
         }
     }
     Process(const Process&) = delete;
@@ -221,7 +269,14 @@ public:
 
     // Ends the reader at once; a Receive that waits returns Died. Any thread.
     void Kill() {
-        if (!m_bKilled.exchange(true)) kill(m_pid, SIGKILL);
+        if (m_bKilled.exchange(true)) return;
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+        } else {
+            if (const int nPidFd = m_nPidFd.load(); nPidFd >= 0) SignalProcess(nPidFd, SIGKILL);
+            // (One still starting sees its end closed and stops.)
+            shutdown(m_nFd, SHUT_RDWR);
+        }
     }
     bool IsUsable() const { return !m_bKilled.load() && !m_bBroken; }
     // Whether the reader has closed its end (it died) while idle.
@@ -314,8 +369,9 @@ private:
         return Got::Died;
     }
 
-    pid_t m_pid;
+    pid_t m_pid;  // a child of ours; -1 for one the spawner forked
     int m_nFd;
+    std::atomic<int> m_nPidFd{-1};
     std::atomic<bool> m_bKilled{false};
     bool m_bBroken = false;
 };
@@ -368,12 +424,15 @@ ImageReaderPool::~ImageReaderPool() {
 
 void ImageReaderPool::Shutdown() {
     std::vector<Idle> idle;
+    std::unique_ptr<Process> spawner;
     {
         std::lock_guard lock(m_mutex);
         m_bShutdown = true;
         for (Process* p : m_busy) p->Kill();
         idle.swap(m_idle);
+        spawner.swap(m_pSpawner);
         m_idleChanged.notify_all();
+        m_spawnerChanged.notify_all();
     }
     // The readers in use are reaped by the threads that use them.
 }
@@ -404,8 +463,13 @@ void ImageReaderPool::EndIdleReaders() {
         }
         std::unique_ptr<Process> p = std::move(m_idle.front().pProcess);
         m_idle.erase(m_idle.begin());
+        // With its last reader the spawner goes too: alone it holds the
+        // whole library's memory.
+        std::unique_ptr<Process> pSpawner;
+        if (m_idle.empty() && m_busy.empty()) pSpawner = std::move(m_pSpawner);
         lock.unlock();
         p.reset();  // closing its end ends it; reaped outside the lock
+        pSpawner.reset();
         lock.lock();
     }
 }
@@ -430,7 +494,11 @@ std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
     }
     ++m_nStarts;
     std::string strError;
-    std::unique_ptr<Process> p = Process::Start(m_limits, strError);
+    std::unique_ptr<Process> p = StartReader(lock, strError);
+    if (m_bShutdown) {
+        lock.unlock();
+        return nullptr;
+    }
     if (!p) {
         m_strStartError = strError;
         return nullptr;
@@ -445,6 +513,54 @@ std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
         return nullptr;
     }
     return p;
+}
+
+std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::StartReader(
+    std::unique_lock<std::mutex>& lock, std::string& strError) {
+    if (m_limits.bFork) {
+        // The spawner is started once (it loads the library, as a reader
+        // does), and again if it died.
+        for (int nTry = 0; nTry < 2; ++nTry) {
+            // One thread starts it; the others wait for it.
+            m_spawnerChanged.wait(lock, [this] { return !m_bSpawnerStarting || m_bShutdown; });
+            if (m_bShutdown) return nullptr;
+            if (!m_pSpawner) {
+                ++m_nSpawnerStarts;
+                m_bSpawnerStarting = true;
+                struct Started {
+                    ImageReaderPool& pool;
+                    ~Started() {
+                        pool.m_bSpawnerStarting = false;
+                        pool.m_spawnerChanged.notify_all();
+                    }
+                } started{*this};
+                std::unique_ptr<Process> pSpawner = Process::Start(m_limits, strError, true);
+                if (!pSpawner) break;
+                Process* pStarting = pSpawner.get();
+                m_busy.push_back(pStarting);  // ended by Shutdown while it starts
+                lock.unlock();
+                const bool bReady = pSpawner->WaitUntilReady(m_limits, strError);
+                lock.lock();
+                m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pStarting));
+                if (!bReady || m_bShutdown) {
+                    lock.unlock();
+                    pSpawner.reset();
+                    lock.lock();
+                    break;
+                }
+                m_pSpawner = std::move(pSpawner);
+            }
+            if (!m_pSpawner) break;
+            if (std::unique_ptr<Process> p = Process::Fork(*m_pSpawner)) return p;
+            std::unique_ptr<Process> pDead = std::move(m_pSpawner);
+            lock.unlock();
+            pDead.reset();
+            lock.lock();
+            if (m_bShutdown) return nullptr;
+        }
+    }
+    // A reader of its own, which loads the library itself.
+    return Process::Start(m_limits, strError);
 }
 
 void ImageReaderPool::Prestart() {

@@ -132,6 +132,10 @@ struct ReaderLimits {
     // how many bytes together.
     std::size_t nSpareFiles = 16;
     std::int64_t nSpareBytes = std::int64_t(64) << 20;
+    // Readers are forked by one reader process that loaded the library
+    // once (a spawner), so that they share its memory; false: each reader
+    // is a program of its own (also when no spawner can be had).
+    bool bFork = true;
 };
 
 // The reader program: beside the running program (the build) or in the
@@ -173,6 +177,9 @@ private:
     class Process;
     class Lease;
     std::unique_ptr<Process> Acquire();
+    // A new reader, forked by the spawner (started when there is none) or
+    // of its own; lock is held on entry and exit, released while waiting.
+    std::unique_ptr<Process> StartReader(std::unique_lock<std::mutex>& lock, std::string& strError);
     void Release(std::unique_ptr<Process> pProcess);
     // Why no reader could be had.
     std::string StartError() const;
@@ -193,6 +200,10 @@ private:
     std::string m_strStartError;
     std::vector<Idle> m_idle;  // the one left idle last at the back
     std::vector<Process*> m_busy;
+    std::unique_ptr<Process> m_pSpawner;
+    bool m_bSpawnerStarting = false;
+    std::condition_variable m_spawnerChanged;
+    int m_nSpawnerStarts = 0;
     std::thread m_idleEnder;
     std::shared_ptr<SpareFrameFiles> m_pSpares;
 };

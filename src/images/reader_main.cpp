@@ -199,14 +199,13 @@ void LimitMemory(const char* pszLimit) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    std::signal(SIGPIPE, SIG_IGN);
-    LimitMemory(argv[1]);
+// Answers the program's requests until it closes its end.
+int Serve(const char* pszLimit, bool bForked) {
+    LimitMemory(pszLimit);
     protocol::Message ready;
     ready.kind = protocol::Kind::Ready;
+    // A forked reader is not the program's child: it says who it is.
+    if (bForked) ready.nState = static_cast<std::int32_t>(getpid());
     if (!Send(ready)) return 1;
     for (;;) {
         std::string strPath;
@@ -229,4 +228,45 @@ int main(int argc, char** argv) {
         }
         if (!bAnswered) return 1;
     }
+}
+
+// The spawner: the image library loaded once, then a reader forked for each
+// Spawn, talking over the descriptor it carries. The readers share the
+// library's pages with this process until they write them. It reads no
+// image itself and starts no thread, so that each fork has the one thread
+// it needs.
+int Spawn(const char* pszLimit) {
+    // The readers are reaped as they end; the program ends them through
+    // descriptors of their processes.
+    std::signal(SIGCHLD, SIG_IGN);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    protocol::Message ready;
+    ready.kind = protocol::Kind::Ready;
+    if (!Send(ready)) return 1;
+    for (;;) {
+        std::string strText;
+        OwnedFd channel;
+        const auto request = Receive(strText, &channel.nFd);
+        if (!request) return 0;  // the program closed its end
+        if (request->kind != protocol::Kind::Spawn || channel.nFd < 0) continue;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGCHLD, SIG_DFL);
+            if (dup2(channel.nFd, kChannel) < 0) _exit(1);
+            close(channel.nFd);
+            channel.nFd = -1;
+            _exit(Serve(pszLimit, true));
+        }
+        // (A failed fork closes the channel: the program sees no reader.)
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    if (argc == 3 && std::strcmp(argv[2], "--spawner") == 0) return Spawn(argv[1]);
+    if (argc != 2) return 2;
+    return Serve(argv[1], false);
 }

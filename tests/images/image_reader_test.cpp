@@ -5,16 +5,19 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <optional>
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "images/image_decode.h"
 #include "images/image_file.h"
@@ -407,6 +410,52 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
         expectColour(green, 40, 30, {0, 255, 0, 255});
     }
     EXPECT_EQ(small.GetSpareBytes(), 0);
+}
+
+// The processes this one started (on any of its threads).
+int ChildCount() {
+    int nChildren = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (std::string strPid; children >> strPid;) ++nChildren;
+    }
+    return nChildren;
+}
+
+TEST(ImageReader, ReadersAreForkedFromOneThatLoadedTheLibrary) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0, 1, 0}, {}, {}}), "");
+    // Four decodes at once, each holding its reader at the header until all
+    // four are there: forked readers are the spawner's children, so this
+    // process has one child; readers of their own are four.
+    for (const bool bFork : {true, false}) {
+        SCOPED_TRACE(bFork ? "forked" : "of their own");
+        images::ReaderLimits limits;
+        limits.bFork = bFork;
+        images::ImageReaderPool readers(limits);
+        std::latch allThere(4);
+        std::atomic<int> nChildren{-1}, nReaders{-1};
+        const images::Admission admit = [&](std::int64_t, std::int64_t) {
+            allThere.arrive_and_wait();
+            nChildren = ChildCount();
+            nReaders = readers.GetReaderCount();
+            return true;
+        };
+        std::vector<std::thread> threads;
+        std::atomic<int> nRead{0};
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&] {
+                const images::DecodeOutcome outcome =
+                    readers.Decode(folder.Path("good.png"), {}, admit);
+                if (outcome.check.state == ImageState::Present && outcome.pixels.Data()[1] == 255)
+                    ++nRead;
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(nRead, 4);
+        EXPECT_EQ(nReaders, 4);
+        EXPECT_EQ(nChildren, bFork ? 1 : 4);
+        EXPECT_EQ(readers.GetStartCount(), 4);
+    }
 }
 
 TEST(ImageReader, IdleReadersEndAndTheNextReadStartsOne) {
