@@ -694,8 +694,10 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     } else {
         struct stat info {};
         void* pMap = MAP_FAILED;
+        // Every page mapped at once, as the canvas reads them all.
         if (fstat(nFd, &info) == 0 && info.st_size == nBytes)
-            pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ, MAP_SHARED, nFd, 0);
+            pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ,
+                        MAP_SHARED | MAP_POPULATE, nFd, 0);
         if (pMap == MAP_FAILED) {
             outcome.check = Unreadable(kReaderFailed);
         } else {

@@ -133,7 +133,9 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protoco
         if (nFd >= 0) close(nFd);
         return SendPixels(false, "out of memory for the decoded image", -1);
     }
-    void* pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED, nFd, 0);
+    // Mapped with every page at once: a page at a time, each faulted in as
+    // the rows are written, costs some milliseconds more a frame.
+    void* pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, nFd, 0);
     if (pMap == MAP_FAILED) {
         close(nFd);
         return SendPixels(false, "out of memory for the decoded image", -1);
