@@ -9,12 +9,18 @@
 //                          prints the peak memory of the editor and its image
 //                          readers together
 // --write-big-frames DIR   writes nine 8192 x 8192 frames and their list
+// --preview-play LIST FPS  plays the preview once through LIST at FPS and
+//                          prints the rate it kept and the peak memory
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QImage>
 #include <QString>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -112,14 +118,21 @@ long UntouchedFramesKb() {
     return nKb;
 }
 
-// The image readers this process started (on any of its threads).
+// The children of a process (on any of its threads).
+void AddChildren(const std::string& strPid, std::vector<std::string>& pids) {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + strPid + "/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (std::string strChild; children >> strChild;) pids.push_back(strChild);
+    }
+}
+
+// The image readers this process started, and those they forked (the
+// readers a spawner starts are its children).
 std::vector<std::string> ReaderPids() {
     std::vector<std::string> pids;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream children(task.path() / "children");
-        for (std::string strPid; children >> strPid;) pids.push_back(strPid);
-    }
+    AddChildren("self", pids);
+    for (std::size_t i = 0; i < pids.size(); ++i) AddChildren(pids[i], pids);
     return pids;
 }
 
@@ -132,10 +145,13 @@ std::vector<std::string> ReaderPids() {
 class MemorySampler {
 public:
     struct Sample {
-        long nTotalKb = 0, nEditorKb = 0, nFramesKb = 0, nReadersKb = 0;
+        long nTotalKb = 0, nEditorKb = 0, nFramesKb = 0, nReadersKb = 0, nSparesKb = 0;
         int nReaders = 0;
     };
     MemorySampler() : m_thread([this] { Run(); }) {}
+    // The memory files the preview's readers keep for later frames: in
+    // memory, yet mapped by no process.
+    void CountSpares(const images::ImageReaderPool* pPool) { m_pPool = pPool; }
     ~MemorySampler() { Stop(); }
     void Stop() {
         m_bStop = true;
@@ -143,28 +159,31 @@ public:
     }
     Sample Peak() const { return m_peak; }
     int MostReaders() const { return m_nMostReaders; }
-    static Sample Take() {
+    static Sample Take(const images::ImageReaderPool* pPool = nullptr) {
         Sample sample;
+        if (pPool) sample.nSparesKb = static_cast<long>(pPool->GetSpareBytes() >> 10);
         sample.nEditorKb = PssKb("self");
         sample.nFramesKb = UntouchedFramesKb();
         for (const std::string& strPid : ReaderPids()) {
             sample.nReadersKb += PssKb(strPid);
             ++sample.nReaders;
         }
-        sample.nTotalKb = sample.nEditorKb + sample.nFramesKb + sample.nReadersKb;
+        sample.nTotalKb =
+            sample.nEditorKb + sample.nFramesKb + sample.nReadersKb + sample.nSparesKb;
         return sample;
     }
 
 private:
     void Run() {
         while (!m_bStop) {
-            const Sample sample = Take();
+            const Sample sample = Take(m_pPool.load());
             if (sample.nTotalKb > m_peak.nTotalKb) m_peak = sample;
             m_nMostReaders = std::max(m_nMostReaders, sample.nReaders);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     std::atomic<bool> m_bStop{false};
+    std::atomic<const images::ImageReaderPool*> m_pPool{nullptr};
     Sample m_peak;
     int m_nMostReaders = 0;
     std::thread m_thread;
@@ -182,6 +201,7 @@ int PrintPreviewMemory(const char* pszList) {
     MemorySampler sampler;
     ui::ShowPreview(w.Dlg(), &w.Window());
     auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
+    sampler.CountSpares(&pPreview->Cache().Readers());
     const std::string strFolder = std::filesystem::path(pszList).parent_path().string();
     int nShown = 0, nMostImages = 0;
     qint64 nMostBytes = 0;
@@ -212,10 +232,68 @@ int PrintPreviewMemory(const char* pszList) {
                 before.nEditorKb, before.nReaders, before.nReadersKb);
     std::printf(
         "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB); at most %d readers alive, %d started by the cache\n",
+        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
+        "the cache\n",
         peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
-        sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
+        peak.nSparesKb, sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
     return nShown == kBigFrames ? 0 : 1;
+}
+
+// --preview-play LIST FPS: the editor with LIST open, its preview shown at
+// its first frame, then played once (no loop) in real time at FPS; prints
+// the frames a second it showed, the frames shown late, the box the frames
+// were read to fit, and the peak memory of the editor and its readers
+// during the play.
+int PrintPreviewPlay(const char* pszList, const char* pszRate) {
+    EditorWindow w(pszList);
+    w.SettleMarks();
+    Settle();
+    ui::ShowPreview(w.Dlg(), &w.Window());
+    auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
+    pPreview->findChild<QCheckBox*>("loop")->setChecked(false);
+    auto* pRate = pPreview->findChild<QComboBox*>("rate");
+    pRate->setCurrentIndex(pRate->findText(QString::fromLatin1(pszRate)));
+    if (pRate->currentText() != QString::fromLatin1(pszRate)) {
+        std::fprintf(stderr, "%s is not an offered rate\n", pszRate);
+        return 2;
+    }
+    pPreview->GoToFirst();
+    pPreview->Settle();
+    Settle();
+    const std::int64_t nFrames = pPreview->Sequence().GetFrameCount();
+    const MemorySampler::Sample before = MemorySampler::Take();
+    MemorySampler sampler;
+    sampler.CountSpares(&pPreview->Cache().Readers());
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pPreview->IsPlaying()) loop.quit();
+    });
+    poll.start(2);
+    const auto t0 = std::chrono::steady_clock::now();
+    pPreview->Play();
+    loop.exec();
+    const double fSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sampler.Stop();
+    const MemorySampler::Sample peak = sampler.Peak();
+    const ui::ImageCache& cache = pPreview->Cache();
+    std::printf(
+        "play at %s fps: %lld frames in %.3f s (%.3f s is the rate): %.1f frames a second, %d "
+        "shown late, last frame %lld; box %d x %d, at most %d decodes at once on %d threads\n",
+        pszRate, static_cast<long long>(nFrames), fSeconds, nFrames / pPreview->GetRate(),
+        nFrames / fSeconds, pPreview->GetLateFrames(), static_cast<long long>(pPreview->GetFrame()),
+        cache.GetBox().width(), cache.GetBox().height(), cache.GetMostRunning(),
+        cache.GetThreadCount());
+    std::printf("before: %ld kB (editor %ld kB, %d readers %ld kB)\n", before.nTotalKb,
+                before.nEditorKb, before.nReaders, before.nReadersKb);
+    std::printf(
+        "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
+        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
+        "the cache\n",
+        peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
+        peak.nSparesKb, sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
+    return pPreview->GetFrame() == nFrames - 1 ? 0 : 1;
 }
 
 }  // namespace
@@ -238,8 +316,11 @@ int main(int argc, char** argv) {
         return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--preview-memory") == 0)
         return PrintPreviewMemory(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--preview-play") == 0)
+        return PrintPreviewPlay(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: framewright_memory_bench --peak-memory [FILE] | --write-list FILE |\n"
-                 "       --preview-memory LIST | --write-big-frames FOLDER\n");
+                 "       --preview-memory LIST | --write-big-frames FOLDER |\n"
+                 "       --preview-play LIST FPS\n");
     return 2;
 }

@@ -59,6 +59,9 @@ using namespace fw::images;
 // Pixels an input may decode to: enough for any header of a 4 KB file to
 // claim a frame well past it.
 constexpr std::int64_t kMaxBytes = std::int64_t(64) << 20;
+// The box that every other input is scaled down to fit.
+constexpr int kBoxWidth = 48;
+constexpr int kBoxHeight = 32;
 // The known image is decoded again after this many inputs at the latest.
 constexpr int kKnownEvery = 256;
 // Descriptors and mappings are counted after this many inputs.
@@ -366,6 +369,12 @@ private:
 
         DecodeRequest request;
         request.nMaxBytes = kMaxBytes;
+        // Every other input is scaled down to a box as it is read, as the
+        // preview reads it.
+        if (bytes.size() % 2 == 1) {
+            request.nBoxWidth = kBoxWidth;
+            request.nBoxHeight = kBoxHeight;
+        }
         const DecodeOutcome decoded = m_pPool->Decode(strPath, request);
         CheckAnswer(decoded.check, "decode");
         NoteAnswer('d', decoded.check,
@@ -373,7 +382,7 @@ private:
                        SizeClass(decoded.check.nHeight));
         Check(!decoded.bSkipped, "a decode without an admission is never skipped");
         if (decoded.check.state == ImageState::Present) {
-            CheckPixels(decoded);
+            CheckPixels(decoded, request);
             if (probe.state == ImageState::Present)
                 Check(
                     probe.nWidth == decoded.check.nWidth && probe.nHeight == decoded.check.nHeight,
@@ -383,9 +392,17 @@ private:
         return probe.strReason == kReaderFailed || decoded.check.strReason == kReaderFailed;
     }
 
-    void CheckPixels(const DecodeOutcome& decoded) {
-        const std::int64_t nWidth = decoded.check.nWidth, nHeight = decoded.check.nHeight;
+    void CheckPixels(const DecodeOutcome& decoded, const DecodeRequest& request) {
+        const std::int64_t nWidth = decoded.nWidth, nHeight = decoded.nHeight;
         const std::int64_t nBytes = nWidth * nHeight * 4;
+        const bool bBoxed = request.nBoxWidth > 0 && request.nBoxHeight > 0;
+        Check(nWidth >= 1 && nHeight >= 1 && nWidth <= decoded.check.nWidth &&
+                  nHeight <= decoded.check.nHeight &&
+                  (!bBoxed || (nWidth <= request.nBoxWidth && nHeight <= request.nBoxHeight)),
+              "the pixels come at the picture's size, or smaller to fit the box",
+              std::to_string(nWidth) + " x " + std::to_string(nHeight) + " of " +
+                  std::to_string(decoded.check.nWidth) + " x " +
+                  std::to_string(decoded.check.nHeight));
         Check(nBytes <= kMaxBytes, "a decode stays within the size asked for",
               std::to_string(nWidth) + " x " + std::to_string(nHeight));
         Check(decoded.pixels.Data() != nullptr &&

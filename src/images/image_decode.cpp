@@ -27,6 +27,8 @@ namespace {
 // of megabytes costs a page fault per page, and page faults of many decoding
 // threads at once wait for each other.
 constexpr std::size_t kBandBytes = std::size_t(16) << 20;
+// The band of a frame scaled down as it is read: a few hundred rows.
+constexpr std::size_t kScaledBandBytes = std::size_t(4) << 20;
 // A band of several bands' rows starts on a multiple of this, so that no
 // compressed chunk of a file (16, 32 or 256 rows in EXR) is decoded twice.
 // A tiled file's bands are whole rows of tiles instead.
@@ -187,14 +189,14 @@ public:
     const std::uint8_t* DarkFrom(int x) const { return m_column.data() + x; }
     bool RowFlips(int y) const { return m_row.at(static_cast<std::size_t>(y)) != 0; }
 
-    void Fill(std::uint8_t* pOut) const {
-        for (std::size_t y = 0; y < m_row.size(); ++y)
-            for (std::size_t x = 0; x < m_column.size(); ++x, pOut += 4) {
-                const std::uint8_t n =
-                    (m_column[x] != 0) != (m_row[y] != 0) ? kCheckDark : kCheckLight;
-                pOut[0] = pOut[1] = pOut[2] = n;
-                pOut[3] = 255;
-            }
+    // Row y of the board alone.
+    void FillRow(int y, std::uint8_t* pOut) const {
+        const bool bFlip = RowFlips(y);
+        for (std::size_t x = 0; x < m_column.size(); ++x, pOut += 4) {
+            const std::uint8_t n = (m_column[x] != 0) != bFlip ? kCheckDark : kCheckLight;
+            pOut[0] = pOut[1] = pOut[2] = n;
+            pOut[3] = 255;
+        }
     }
 
 private:
@@ -278,16 +280,40 @@ void PutHalves(const half* pIn, const Layout& layout, const Background& backgrou
     }
 }
 
+// The byte of every 16-bit value, rounded as OpenImageIO rounds: 16-bit
+// images are read as they are stored and converted here, which is much
+// cheaper than the library's own conversion.
+const std::uint8_t* WideTable() {
+    static const std::array<std::uint8_t, 65536> table = [] {
+        std::array<std::uint8_t, 65536> bytes{};
+        for (std::uint32_t n = 0; n < 65536; ++n)
+            bytes[n] = static_cast<std::uint8_t>((n * 255u + 32767u) / 65535u);
+        return bytes;
+    }();
+    return table.data();
+}
+
 // Turns one row of a band, the shown part of it, into pixels of the picture.
 struct RowConverter {
     const Layout& layout;
     const ViewTransform& view;
     const HalfTable* pTable;  // for half rows; none for bytes
+    bool bWide;               // 16-bit rows
     std::size_t nPixels;
 
     void operator()(const std::uint8_t* pRow, const Background& background,
                     std::uint8_t* pOut) const {
         const bool bPlain = layout.IsPlain();
+        if (bWide) {
+            // To bytes by lookup, then as an 8-bit row.
+            thread_local PixelBuffer narrow;
+            const std::size_t nValues = nPixels * static_cast<std::size_t>(layout.nRead);
+            if (narrow.size() < nValues) narrow.resize(nValues);
+            const auto* pIn = reinterpret_cast<const std::uint16_t*>(pRow);
+            const std::uint8_t* pBytes = WideTable();
+            for (std::size_t i = 0; i < nValues; ++i) narrow[i] = pBytes[pIn[i]];
+            pRow = narrow.data();
+        }
         if (pTable) {
             const auto* pIn = reinterpret_cast<const half*>(pRow);
             const auto* pBits = reinterpret_cast<const std::uint16_t*>(pRow);
@@ -306,6 +332,71 @@ struct RowConverter {
                 PutBytes(pRow, layout, background, nPixels, pOut);
         }
     }
+};
+
+// Where the rows of the stored picture go, top to bottom, each once: straight
+// into the output when it has the picture's own size, or through a box
+// filter into a smaller one, so that a large picture is never held whole.
+class RowSink {
+public:
+    RowSink(int nWidth, int nHeight, int nOutWidth, int nOutHeight, std::uint8_t* pOut)
+        : m_nWidth(nWidth),
+          m_nHeight(nHeight),
+          m_nOutWidth(nOutWidth),
+          m_nOutHeight(nOutHeight),
+          m_pOut(pOut) {
+        if (!IsScaled()) return;
+        m_row.resize(static_cast<std::size_t>(nWidth) * 4);
+        m_sums.assign(static_cast<std::size_t>(nOutWidth) * 3, 0);
+        m_columnEnds.resize(static_cast<std::size_t>(nOutWidth));
+        for (int x = 0; x < nOutWidth; ++x)
+            m_columnEnds[x] = static_cast<int>(std::int64_t(x + 1) * nWidth / nOutWidth);
+    }
+    bool IsScaled() const { return m_nOutWidth != m_nWidth || m_nOutHeight != m_nHeight; }
+    // Where row y of the picture (R G B A, m_nWidth pixels) is written.
+    std::uint8_t* Row(int y) {
+        return IsScaled() ? m_row.data() : m_pOut + static_cast<std::size_t>(y) * m_nWidth * 4;
+    }
+    // Row y has been written.
+    void Done(int y) {
+        if (!IsScaled()) return;
+        const std::uint8_t* pIn = m_row.data();
+        std::uint64_t* pSum = m_sums.data();
+        int x = 0;
+        for (int nOut = 0; nOut < m_nOutWidth; ++nOut, pSum += 3)
+            for (const int nEnd = m_columnEnds[nOut]; x < nEnd; ++x, pIn += 4) {
+                pSum[0] += pIn[0];
+                pSum[1] += pIn[1];
+                pSum[2] += pIn[2];
+            }
+        ++m_nRows;
+        const int nOutY = m_nNextOutRow;
+        if (y + 1 < static_cast<int>(std::int64_t(nOutY + 1) * m_nHeight / m_nOutHeight)) return;
+        std::uint8_t* pOut = m_pOut + static_cast<std::size_t>(nOutY) * m_nOutWidth * 4;
+        int nStart = 0;
+        pSum = m_sums.data();
+        for (int nOut = 0; nOut < m_nOutWidth; ++nOut, pSum += 3, pOut += 4) {
+            const std::uint64_t nCount =
+                static_cast<std::uint64_t>(m_columnEnds[nOut] - nStart) * m_nRows;
+            nStart = m_columnEnds[nOut];
+            for (int c = 0; c < 3; ++c) {
+                pOut[c] = static_cast<std::uint8_t>((pSum[c] + nCount / 2) / nCount);
+                pSum[c] = 0;
+            }
+            pOut[3] = 255;
+        }
+        m_nRows = 0;
+        ++m_nNextOutRow;
+    }
+
+private:
+    int m_nWidth, m_nHeight, m_nOutWidth, m_nOutHeight;
+    std::uint8_t* m_pOut;
+    PixelBuffer m_row;
+    std::vector<std::uint64_t> m_sums;
+    std::vector<int> m_columnEnds;  // each output column's end in the picture
+    std::uint32_t m_nRows = 0;      // rows summed into the output row
+    int m_nNextOutRow = 0;
 };
 
 bool IsFloatFormat(const OIIO::TypeDesc& format) {
@@ -403,15 +494,29 @@ struct OpenedImage::File {
     Window display;  // the picture they belong to
     int nOrientation = 1;
     bool bFloat = false;
+    bool bWide = false;  // 16-bit integers, read as such
     bool bTiled = false;
 
     bool CoversDisplay() const {
         const Window shown = Intersect(data, display);
         return shown.nWidth == display.nWidth && shown.nHeight == display.nHeight;
     }
-    bool ReadStored(const ViewTransform& view, std::uint8_t* pStored, std::string& strReason);
+    OIIO::TypeDesc ReadType() const {
+        return bFloat  ? OIIO::TypeDesc::HALF
+               : bWide ? OIIO::TypeDesc::UINT16
+                       : OIIO::TypeDesc::UINT8;
+    }
+    std::size_t RowBytes() const {
+        return static_cast<std::size_t>(data.nWidth) * layout.nRead * ReadType().size();
+    }
+    int BandStep() const {
+        return bTiled ? std::max(HeaderOf(*pInput).tile_height, 1) : kBandRowStep;
+    }
+    // The stored picture, display window, into sink.
+    bool ReadStored(const ViewTransform& view, RowSink& sink, std::size_t nBandBytes,
+                    std::string& strReason);
     bool ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand, std::string& strReason);
-    int BandRowsOf(std::size_t nRowBytes, int nStep) const;
+    int BandRowsOf(std::size_t nRowBytes, int nStep, std::size_t nBandBytes) const;
 };
 
 // One band of whole rows of the data window, from row y. A tiled file is
@@ -437,25 +542,32 @@ bool OpenedImage::File::ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pB
     return false;
 }
 
-bool OpenedImage::File::ReadStored(const ViewTransform& view, std::uint8_t* pStored,
+bool OpenedImage::File::ReadStored(const ViewTransform& view, RowSink& sink, std::size_t nBandBytes,
                                    std::string& strReason) {
-    const OIIO::TypeDesc type = bFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8;
-    const std::size_t nRowBytes =
-        static_cast<std::size_t>(data.nWidth) * layout.nRead * type.size();
+    const OIIO::TypeDesc type = ReadType();
+    const std::size_t nRowBytes = RowBytes();
     const Window shown = Intersect(data, display);
     std::unique_ptr<Checkerboard> pBoard;
-    if (layout.nAlpha >= 0 || !CoversDisplay()) {
+    if (layout.nAlpha >= 0 || !CoversDisplay())
         pBoard = std::make_unique<Checkerboard>(display.nWidth, display.nHeight, nOrientation);
-        if (!CoversDisplay()) pBoard->Fill(pStored);
+    // Rows of the picture that no data covers: the board alone.
+    const auto boardRows = [&](int nFrom, int nTo) {
+        for (int y = nFrom; y < nTo; ++y) {
+            pBoard->FillRow(y, sink.Row(y));
+            sink.Done(y);
+        }
+    };
+    if (shown.nWidth == 0 || shown.nHeight == 0) {
+        boardRows(0, display.nHeight);
+        return true;
     }
-    if (shown.nWidth == 0 || shown.nHeight == 0) return true;
     if (!PixelsFitInFile(strPath, *pInput)) {
         strReason = kPixelsLost;
         return false;
     }
 
-    const int nStep = bTiled ? std::max(HeaderOf(*pInput).tile_height, 1) : kBandRowStep;
-    const int nBandRows = BandRowsOf(nRowBytes, nStep);
+    const int nStep = BandStep();
+    const int nBandRows = BandRowsOf(nRowBytes, nStep, nBandBytes);
     // A band of a frame of ordinary size (up to kBandBytes, a 1080p half RGB
     // frame in one band) is kept for the thread's next decode; a bigger one
     // (a very wide image, a very tall tile) is given back.
@@ -468,9 +580,11 @@ bool OpenedImage::File::ReadStored(const ViewTransform& view, std::uint8_t* pSto
         }
     } giveBack{band};
 
-    const RowConverter convert{layout, view, bFloat ? &TableFor(view) : nullptr,
+    const RowConverter convert{layout, view, bFloat ? &TableFor(view) : nullptr, bWide,
                                static_cast<std::size_t>(shown.nWidth)};
     const std::size_t nSkip = static_cast<std::size_t>(shown.nX - data.nX) * layout.nRead;
+    const bool bPartRows = !CoversDisplay();
+    boardRows(0, shown.nY - display.nY);
     // The first band starts on a whole step of rows, however high the
     // display window cuts the data.
     for (int y = data.nY + (shown.nY - data.nY) / nStep * nStep; y < shown.Bottom();
@@ -481,22 +595,25 @@ bool OpenedImage::File::ReadStored(const ViewTransform& view, std::uint8_t* pSto
         for (int nY = std::max(y, shown.nY); nY < std::min(y + nRows, shown.Bottom()); ++nY) {
             const std::size_t nIn = static_cast<std::size_t>(nY - y) * data.nWidth * layout.nRead;
             const int nX = shown.nX - display.nX;
-            std::uint8_t* pOut =
-                pStored + (static_cast<std::size_t>(nY - display.nY) * display.nWidth + nX) * 4;
+            const int nRow = nY - display.nY;
+            std::uint8_t* pRow = sink.Row(nRow);
+            if (bPartRows) pBoard->FillRow(nRow, pRow);
             convert(band.data() + (nIn + nSkip) * type.size(),
-                    pBoard ? Background{pBoard->DarkFrom(nX), pBoard->RowFlips(nY - display.nY)}
+                    pBoard ? Background{pBoard->DarkFrom(nX), pBoard->RowFlips(nRow)}
                            : Background{nullptr, false},
-                    pOut);
+                    pRow + static_cast<std::size_t>(nX) * 4);
+            sink.Done(nRow);
         }
     }
+    boardRows(shown.Bottom() - display.nY, display.nHeight);
     return true;
 }
 
 // Rows in a band of a file of nRowBytes a row (as read), a whole number of
 // nStep rows when the file takes more than one band.
-int OpenedImage::File::BandRowsOf(std::size_t nRowBytes, int nStep) const {
+int OpenedImage::File::BandRowsOf(std::size_t nRowBytes, int nStep, std::size_t nBandBytes) const {
     int nBandRows = static_cast<int>(std::min<std::size_t>(
-        std::max<std::size_t>(kBandBytes / nRowBytes, 16), static_cast<std::size_t>(data.nHeight)));
+        std::max<std::size_t>(nBandBytes / nRowBytes, 16), static_cast<std::size_t>(data.nHeight)));
     if (nBandRows < data.nHeight && (bTiled || nBandRows > nStep))
         nBandRows = std::max(nBandRows - nBandRows % nStep, nStep);
     return nBandRows;
@@ -507,6 +624,8 @@ OpenedImage::OpenedImage(std::unique_ptr<File> pFile) : m_pFile(std::move(pFile)
     m_nWidth = bSwap ? m_pFile->display.nHeight : m_pFile->display.nWidth;
     m_nHeight = bSwap ? m_pFile->display.nWidth : m_pFile->display.nHeight;
     m_bHasAlpha = m_pFile->layout.nAlpha >= 0 || !m_pFile->CoversDisplay();
+    m_nOutWidth = m_nWidth;
+    m_nOutHeight = m_nHeight;
 }
 
 OpenedImage::~OpenedImage() = default;
@@ -548,6 +667,7 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
             return fail("the image's size is out of range");
         pFile->layout = LayoutOf(header);
         pFile->bFloat = IsFloatFormat(header.format);
+        pFile->bWide = header.format.basetype == OIIO::TypeDesc::UINT16;
         pFile->bTiled = header.tile_width > 0 && header.tile_height > 0;
         pFile->nOrientation = header.get_int_attribute("Orientation", 1);
         if (pFile->nOrientation < 1 || pFile->nOrientation > 8) pFile->nOrientation = 1;
@@ -560,17 +680,67 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
     }
 }
 
+void OpenedImage::ScaleTo(int nBoxWidth, int nBoxHeight) {
+    m_nOutWidth = m_nWidth;
+    m_nOutHeight = m_nHeight;
+    if (nBoxWidth <= 0 || nBoxHeight <= 0) return;
+    if (nBoxWidth >= m_nWidth && nBoxHeight >= m_nHeight) return;
+    // The largest size of the picture's shape within the box, at least one
+    // pixel each way.
+    const double fScale = std::min(double(nBoxWidth) / m_nWidth, double(nBoxHeight) / m_nHeight);
+    m_nOutWidth = std::clamp(static_cast<int>(std::lround(m_nWidth * fScale)), 1, m_nWidth);
+    m_nOutHeight = std::clamp(static_cast<int>(std::lround(m_nHeight * fScale)), 1, m_nHeight);
+}
+
+std::int64_t OpenedImage::WorkBytes() const {
+    const File& file = *m_pFile;
+    const std::size_t nBand =
+        static_cast<std::size_t>(file.BandRowsOf(file.RowBytes(), file.BandStep(), BandBytesOf())) *
+        file.RowBytes();
+    std::int64_t nBytes = static_cast<std::int64_t>(nBand);
+    // A turned picture at its own size is decoded as stored first.
+    if (file.nOrientation != 1) nBytes += DecodedBytes();
+    // Readers other than these hold the whole file's pixels while they hand
+    // them out (these read the rows asked for; an interlaced PNG, which is
+    // read whole, is the exception not counted).
+    const std::string_view strFormat = file.pInput->format_name();
+    if (strFormat != "openexr" && strFormat != "tiff" && strFormat != "jpeg" &&
+        strFormat != "png") {
+        const OIIO::ImageSpec& header = HeaderOf(*file.pInput);
+        nBytes += std::int64_t(header.width) * header.height * header.nchannels *
+                  static_cast<std::int64_t>(header.format.size());
+    }
+    return nBytes;
+}
+
+std::size_t OpenedImage::BandBytesOf() const {
+    // A frame scaled as it is read needs only a few rows at a time.
+    const bool bScaled = m_nOutWidth != m_nWidth || m_nOutHeight != m_nHeight;
+    return bScaled ? kScaledBandBytes : kBandBytes;
+}
+
 bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut,
                        std::string& strReason) {
     try {
         File& file = *m_pFile;
         file.pInput->threads(nThreads);
         file.pInput->geterror();
-        if (file.nOrientation == 1) return file.ReadStored(view, pOut, strReason);
-        // A turned picture is decoded as stored, then turned.
+        const bool bSwap = file.nOrientation >= 5;
+        // The stored picture's size as it is put out.
+        const int nStoredOutWidth = bSwap ? m_nOutHeight : m_nOutWidth;
+        const int nStoredOutHeight = bSwap ? m_nOutWidth : m_nOutHeight;
+        if (file.nOrientation == 1) {
+            RowSink sink(file.display.nWidth, file.display.nHeight, nStoredOutWidth,
+                         nStoredOutHeight, pOut);
+            return file.ReadStored(view, sink, BandBytesOf(), strReason);
+        }
+        // A turned picture is decoded as stored (at its output size), then
+        // turned.
         PixelBuffer stored(static_cast<std::size_t>(DecodedBytes()));
-        if (!file.ReadStored(view, stored.data(), strReason)) return false;
-        Reorient(stored.data(), file.display.nWidth, file.display.nHeight, file.nOrientation, pOut);
+        RowSink sink(file.display.nWidth, file.display.nHeight, nStoredOutWidth, nStoredOutHeight,
+                     stored.data());
+        if (!file.ReadStored(view, sink, BandBytesOf(), strReason)) return false;
+        Reorient(stored.data(), nStoredOutWidth, nStoredOutHeight, file.nOrientation, pOut);
         return true;
     } catch (...) {
         strReason = ReasonOfThrown();
@@ -579,7 +749,7 @@ bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pO
 }
 
 DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, int nThreads,
-                         std::int64_t nMaxBytes) {
+                         std::int64_t nMaxBytes, int nBoxWidth, int nBoxHeight) {
     DecodeResult result;
     result.stamp = StampOf(strPath);
     const std::unique_ptr<OpenedImage> pImage = OpenedImage::Open(strPath, result.check);
@@ -590,16 +760,17 @@ DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, 
         result.image = {};
         return result;
     };
-    if (pImage->DecodedBytes() > nMaxBytes)
+    if (pImage->FullBytes() > nMaxBytes)
         return fail(TooLargeReason(pImage->Width(), pImage->Height()));
+    pImage->ScaleTo(nBoxWidth, nBoxHeight);
     DecodedImage& image = result.image;
     try {
         image.pixels.resize(static_cast<std::size_t>(pImage->DecodedBytes()));
     } catch (...) {
         return fail(ReasonOfThrown());
     }
-    image.nWidth = pImage->Width();
-    image.nHeight = pImage->Height();
+    image.nWidth = pImage->OutWidth();
+    image.nHeight = pImage->OutHeight();
     image.bHasAlpha = pImage->HasAlpha();
     std::string strReason;
     if (!pImage->Read(view, nThreads, image.pixels.data(), strReason))

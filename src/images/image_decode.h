@@ -63,7 +63,7 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// A decoded image: nWidth x nHeight pixels of four bytes R, G, B, A, rows top
+// A decoded image: nWidth x nHeight pixels (the output size) of four bytes R, G, B, A, rows top
 // to bottom, opaque (A is 255 throughout: transparent parts are composited
 // over the checkerboard). bHasAlpha says that the picture has transparent
 // parts (an alpha channel, or a display window the data does not cover).
@@ -101,23 +101,41 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     bool HasAlpha() const { return m_bHasAlpha; }
-    std::int64_t DecodedBytes() const { return std::int64_t(Width()) * Height() * 4; }
+    // The picture at its own size, four bytes a pixel.
+    std::int64_t FullBytes() const { return std::int64_t(Width()) * Height() * 4; }
+
+    // The size Read puts the picture out at: its own (the default), or the
+    // largest of its shape that fits in a box of nBoxWidth x nBoxHeight,
+    // never larger than its own (0 for either: its own). Read then scales it
+    // down as it reads, a band of rows at a time (each output pixel the mean
+    // of the pixels it covers), and never holds the picture at its own size.
+    void ScaleTo(int nBoxWidth, int nBoxHeight);
+    int OutWidth() const { return m_nOutWidth; }
+    int OutHeight() const { return m_nOutHeight; }
+    std::int64_t DecodedBytes() const { return std::int64_t(m_nOutWidth) * m_nOutHeight * 4; }
+    // About what Read holds besides the output while it runs: its band of
+    // rows, and the whole file's pixels for the library's readers that keep
+    // them (all but EXR, TIFF, JPEG and PNG: TGA, DPX, ...).
+    std::int64_t WorkBytes() const;
 
     // Decodes every pixel of the first subimage into pOut (DecodedBytes()
     // bytes, rows top to bottom, R G B A, opaque), upright, through the view
-    // transform. nThreads is how many threads OpenImageIO may use inside this
-    // read (1 when the caller decodes many files at once). False with
-    // strReason (one line) when the pixels cannot be read, as in a file cut
-    // short; pOut then holds no picture.
+    // transform, at the size ScaleTo set. nThreads is how many threads OpenImageIO may use inside
+    // this read (1 when the caller decodes many files at once). False with strReason (one line)
+    // when the pixels cannot be read, as in a file cut short; pOut then holds no picture.
     bool Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut, std::string& strReason);
 
 private:
     struct File;
     explicit OpenedImage(std::unique_ptr<File> pFile);
 
+    std::size_t BandBytesOf() const;
+
     std::unique_ptr<File> m_pFile;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    int m_nOutWidth = 0;
+    int m_nOutHeight = 0;
     bool m_bHasAlpha = false;
 };
 
@@ -129,9 +147,10 @@ constexpr std::int64_t kMaxDecodedBytes = std::int64_t(16384) * 16384 * 4;
 // 16384, 1 GiB", its decoded size at four bytes a pixel.
 std::string TooLargeReason(int nWidth, int nHeight);
 
-// Open, the size checked against nMaxBytes, then Read into a buffer of the
-// result's own. Runs on any thread.
+// Open, the picture's own size checked against nMaxBytes, ScaleTo the box,
+// then Read into a buffer of the result's own. Runs on any thread.
 DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view = {},
-                         int nThreads = 1, std::int64_t nMaxBytes = kMaxDecodedBytes);
+                         int nThreads = 1, std::int64_t nMaxBytes = kMaxDecodedBytes,
+                         int nBoxWidth = 0, int nBoxHeight = 0);
 
 }  // namespace fw::images

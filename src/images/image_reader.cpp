@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,25 +26,89 @@ namespace fw::images {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// A descriptor of process pid, and a signal sent through one (the C
+// library's own declarations of these are not usable from C++ here).
+int OpenProcess(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+void SignalProcess(int nPidFd, int nSignal) {
+    syscall(SYS_pidfd_send_signal, nPidFd, nSignal, nullptr, 0);
+}
+
+}  // namespace
+
 // ---- the pixels -----------------------------------------------------------
 
+SpareFrameFiles::~SpareFrameFiles() {
+    for (const auto& [nFd, nBytes] : m_files) close(nFd);
+}
+
+void SpareFrameFiles::Put(int nFd, std::int64_t nBytes) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_files.size() < m_nMaxFiles && m_nBytes + nBytes <= m_nMaxBytes) {
+            m_files.emplace_back(nFd, nBytes);
+            m_nBytes += nBytes;
+            return;
+        }
+    }
+    close(nFd);
+}
+
+int SpareFrameFiles::Take() {
+    std::lock_guard lock(m_mutex);
+    if (m_files.empty()) return -1;
+    const auto [nFd, nBytes] = m_files.back();
+    m_files.pop_back();
+    m_nBytes -= nBytes;
+    return nFd;
+}
+
+std::int64_t SpareFrameFiles::GetBytes() const {
+    std::lock_guard lock(m_mutex);
+    return m_nBytes;
+}
+
 SharedPixels::~SharedPixels() {
+    Reset();
+}
+
+void SharedPixels::Reset() {
     Unmap(m_pData, m_nBytes);
+    if (m_nFd >= 0) {
+        if (m_pSpares)
+            m_pSpares->Put(m_nFd, static_cast<std::int64_t>(m_nBytes));
+        else
+            close(m_nFd);
+    }
+    m_pData = nullptr;
+    m_nBytes = 0;
+    m_nFd = -1;
+    m_pSpares.reset();
 }
 
 SharedPixels::SharedPixels(SharedPixels&& other) noexcept
-    : m_pData(std::exchange(other.m_pData, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0)) {}
+    : m_pData(std::exchange(other.m_pData, nullptr)),
+      m_nBytes(std::exchange(other.m_nBytes, 0)),
+      m_nFd(std::exchange(other.m_nFd, -1)),
+      m_pSpares(std::move(other.m_pSpares)) {}
 
 SharedPixels& SharedPixels::operator=(SharedPixels&& other) noexcept {
     if (this != &other) {
-        Unmap(m_pData, m_nBytes);
+        Reset();
         m_pData = std::exchange(other.m_pData, nullptr);
         m_nBytes = std::exchange(other.m_nBytes, 0);
+        m_nFd = std::exchange(other.m_nFd, -1);
+        m_pSpares = std::move(other.m_pSpares);
     }
     return *this;
 }
 
 const std::uint8_t* SharedPixels::Release() {
+    if (m_nFd >= 0) close(std::exchange(m_nFd, -1));
+    m_pSpares.reset();
     m_nBytes = 0;
     return std::exchange(m_pData, nullptr);
 }
@@ -116,8 +181,10 @@ class ImageReaderPool::Process {
 public:
     enum class Got { Message, Died, TimedOut };
 
-    // A started reader, or nullptr with strError.
-    static std::unique_ptr<Process> Start(const ReaderLimits& limits, std::string& strError) {
+    // A started reader (or, bSpawner, the reader that forks readers), or
+    // nullptr with strError.
+    static std::unique_ptr<Process> Start(const ReaderLimits& limits, std::string& strError,
+                                          bool bSpawner = false) {
         if (!IsReaderInstalled(strError)) return nullptr;
         const std::string strProgram = FindReaderProgram();
         int ends[2];
@@ -132,7 +199,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::string strLimit = std::to_string(limits.nMemoryBytes);
         std::string strName = strProgram;
-        char* argv[] = {strName.data(), strLimit.data(), nullptr};
+        std::string strSpawner = "--spawner";
+        char* argv[] = {strName.data(), strLimit.data(), bSpawner ? strSpawner.data() : nullptr,
+                        nullptr};
         pid_t pid = 0;
         const int nSpawn = posix_spawn(&pid, strProgram.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -145,14 +214,43 @@ public:
         return std::unique_ptr<Process>(new Process(pid, ends[0]));
     }
 
+    // A reader forked by the spawner, which has loaded the image library
+    // already: its pages stay shared with the spawner's and the other
+    // readers' until one writes them. nullptr when the spawner cannot be
+    // asked (it died).
+    static std::unique_ptr<Process> Fork(Process& spawner) {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+        protocol::Message spawn;
+        spawn.kind = protocol::Kind::Spawn;
+        const bool bSent = spawner.Send(spawn, {}, ends[1]);
+        close(ends[1]);
+        if (!bSent) {
+            close(ends[0]);
+            return nullptr;
+        }
+        // Its process id comes with its Ready.
+        return std::unique_ptr<Process>(new Process(-1, ends[0]));
+    }
+
     // Waits for a started reader to say it is ready (it loads the image
     // library first).
     bool WaitUntilReady(const ReaderLimits& limits, std::string& strError) {
         protocol::Message ready;
         std::string strText;
         if (Receive(Clock::now() + limits.startTime, ready, strText) == Got::Message &&
-            ready.kind == protocol::Kind::Ready)
-            return true;
+            ready.kind == protocol::Kind::Ready) {
+            if (m_pid > 0) return true;
+            // A forked reader is the spawner's child, not ours: it is ended
+            // through a descriptor of the process, which no other process
+            // can take over once this one is gone.
+            const int nPidFd = ready.nState > 0 ? OpenProcess(ready.nState) : -1;
+            if (nPidFd >= 0) {
+                m_nPidFd.store(nPidFd);
+                if (m_bKilled.load()) SignalProcess(nPidFd, SIGKILL);
+                return true;
+            }
+        }
         strError = "the image reader did not start";
         m_bBroken = true;
         return false;
@@ -161,8 +259,9 @@ public:
     ~Process() {
         Kill();
         close(m_nFd);
+        if (const int nPidFd = m_nPidFd.load(); nPidFd >= 0) close(nPidFd);
         int nStatus = 0;
-        while (waitpid(m_pid, &nStatus, 0) < 0 && errno == EINTR) {
+        while (m_pid > 0 && waitpid(m_pid, &nStatus, 0) < 0 && errno == EINTR) {
         }
     }
     Process(const Process&) = delete;
@@ -170,7 +269,14 @@ public:
 
     // Ends the reader at once; a Receive that waits returns Died. Any thread.
     void Kill() {
-        if (!m_bKilled.exchange(true)) kill(m_pid, SIGKILL);
+        if (m_bKilled.exchange(true)) return;
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+        } else {
+            if (const int nPidFd = m_nPidFd.load(); nPidFd >= 0) SignalProcess(nPidFd, SIGKILL);
+            // (One still starting sees its end closed and stops.)
+            shutdown(m_nFd, SHUT_RDWR);
+        }
     }
     bool IsUsable() const { return !m_bKilled.load() && !m_bBroken; }
     // Whether the reader has closed its end (it died) while idle.
@@ -179,10 +285,26 @@ public:
         return poll(&wait, 1, 0) != 0;  // an idle reader says nothing
     }
 
-    bool Send(const protocol::Message& message, std::string_view strText = {}) {
+    // With nPassFd, a descriptor rides on the message (a memory file to
+    // write the frame into).
+    bool Send(const protocol::Message& message, std::string_view strText = {}, int nPassFd = -1) {
         const std::string strPacket = protocol::Pack(message, strText);
+        iovec part{const_cast<char*>(strPacket.data()), strPacket.size()};
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        if (nPassFd >= 0) {
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            cmsghdr* pControl = CMSG_FIRSTHDR(&header);
+            pControl->cmsg_level = SOL_SOCKET;
+            pControl->cmsg_type = SCM_RIGHTS;
+            pControl->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(pControl), &nPassFd, sizeof(int));
+        }
         for (;;) {
-            const ssize_t n = send(m_nFd, strPacket.data(), strPacket.size(), MSG_NOSIGNAL);
+            const ssize_t n = sendmsg(m_nFd, &header, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
             if (n == static_cast<ssize_t>(strPacket.size())) return true;
             m_bBroken = true;
@@ -247,8 +369,9 @@ private:
         return Got::Died;
     }
 
-    pid_t m_pid;
+    pid_t m_pid;  // a child of ours; -1 for one the spawner forked
     int m_nFd;
+    std::atomic<int> m_nPidFd{-1};
     std::atomic<bool> m_bKilled{false};
     bool m_bBroken = false;
 };
@@ -290,19 +413,26 @@ ImageCheck CheckOf(const protocol::Message& header, std::string strReason) {
 
 }  // namespace
 
-ImageReaderPool::ImageReaderPool(ReaderLimits limits) : m_limits(limits) {}
+ImageReaderPool::ImageReaderPool(ReaderLimits limits)
+    : m_limits(limits),
+      m_pSpares(std::make_shared<SpareFrameFiles>(limits.nSpareFiles, limits.nSpareBytes)) {}
 
 ImageReaderPool::~ImageReaderPool() {
     Shutdown();
+    if (m_idleEnder.joinable()) m_idleEnder.join();
 }
 
 void ImageReaderPool::Shutdown() {
-    std::vector<std::unique_ptr<Process>> idle;
+    std::vector<Idle> idle;
+    std::unique_ptr<Process> spawner;
     {
         std::lock_guard lock(m_mutex);
         m_bShutdown = true;
         for (Process* p : m_busy) p->Kill();
         idle.swap(m_idle);
+        spawner.swap(m_pSpawner);
+        m_idleChanged.notify_all();
+        m_spawnerChanged.notify_all();
     }
     // The readers in use are reaped by the threads that use them.
 }
@@ -312,11 +442,43 @@ int ImageReaderPool::GetStartCount() const {
     return m_nStarts;
 }
 
+int ImageReaderPool::GetReaderCount() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_idle.size() + m_busy.size());
+}
+
+void ImageReaderPool::EndIdleReaders() {
+    std::unique_lock lock(m_mutex);
+    while (!m_bShutdown) {
+        if (m_idle.empty()) {
+            m_idleChanged.wait(lock);
+            continue;
+        }
+        // The reader idle longest is the first: readers are handed out
+        // from the back.
+        const Clock::time_point due = m_idle.front().since + m_limits.idleTime;
+        if (Clock::now() < due) {
+            m_idleChanged.wait_until(lock, due);
+            continue;
+        }
+        std::unique_ptr<Process> p = std::move(m_idle.front().pProcess);
+        m_idle.erase(m_idle.begin());
+        // With its last reader the spawner goes too: alone it holds the
+        // whole library's memory.
+        std::unique_ptr<Process> pSpawner;
+        if (m_idle.empty() && m_busy.empty()) pSpawner = std::move(m_pSpawner);
+        lock.unlock();
+        p.reset();  // closing its end ends it; reaped outside the lock
+        pSpawner.reset();
+        lock.lock();
+    }
+}
+
 std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
     std::unique_lock lock(m_mutex);
     if (m_bShutdown) return nullptr;
     while (!m_idle.empty()) {
-        std::unique_ptr<Process> p = std::move(m_idle.back());
+        std::unique_ptr<Process> p = std::move(m_idle.back().pProcess);
         m_idle.pop_back();
         // A reader that died after its last answer (in the library's clean-
         // up) is not handed the next file.
@@ -332,7 +494,11 @@ std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
     }
     ++m_nStarts;
     std::string strError;
-    std::unique_ptr<Process> p = Process::Start(m_limits, strError);
+    std::unique_ptr<Process> p = StartReader(lock, strError);
+    if (m_bShutdown) {
+        lock.unlock();
+        return nullptr;
+    }
     if (!p) {
         m_strStartError = strError;
         return nullptr;
@@ -349,6 +515,54 @@ std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::Acquire() {
     return p;
 }
 
+std::unique_ptr<ImageReaderPool::Process> ImageReaderPool::StartReader(
+    std::unique_lock<std::mutex>& lock, std::string& strError) {
+    if (m_limits.bFork) {
+        // The spawner is started once (it loads the library, as a reader
+        // does), and again if it died.
+        for (int nTry = 0; nTry < 2; ++nTry) {
+            // One thread starts it; the others wait for it.
+            m_spawnerChanged.wait(lock, [this] { return !m_bSpawnerStarting || m_bShutdown; });
+            if (m_bShutdown) return nullptr;
+            if (!m_pSpawner) {
+                ++m_nSpawnerStarts;
+                m_bSpawnerStarting = true;
+                struct Started {
+                    ImageReaderPool& pool;
+                    ~Started() {
+                        pool.m_bSpawnerStarting = false;
+                        pool.m_spawnerChanged.notify_all();
+                    }
+                } started{*this};
+                std::unique_ptr<Process> pSpawner = Process::Start(m_limits, strError, true);
+                if (!pSpawner) break;
+                Process* pStarting = pSpawner.get();
+                m_busy.push_back(pStarting);  // ended by Shutdown while it starts
+                lock.unlock();
+                const bool bReady = pSpawner->WaitUntilReady(m_limits, strError);
+                lock.lock();
+                m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pStarting));
+                if (!bReady || m_bShutdown) {
+                    lock.unlock();
+                    pSpawner.reset();
+                    lock.lock();
+                    break;
+                }
+                m_pSpawner = std::move(pSpawner);
+            }
+            if (!m_pSpawner) break;
+            if (std::unique_ptr<Process> p = Process::Fork(*m_pSpawner)) return p;
+            std::unique_ptr<Process> pDead = std::move(m_pSpawner);
+            lock.unlock();
+            pDead.reset();
+            lock.lock();
+            if (m_bShutdown) return nullptr;
+        }
+    }
+    // A reader of its own, which loads the library itself.
+    return Process::Start(m_limits, strError);
+}
+
 void ImageReaderPool::Prestart() {
     if (std::unique_ptr<Process> p = Acquire()) Release(std::move(p));
 }
@@ -357,7 +571,11 @@ void ImageReaderPool::Release(std::unique_ptr<Process> pProcess) {
     std::unique_lock lock(m_mutex);
     m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pProcess.get()));
     if (pProcess->IsUsable() && !m_bShutdown) {
-        m_idle.push_back(std::move(pProcess));
+        m_idle.push_back({std::move(pProcess), Clock::now()});
+        if (m_limits.idleTime.count() > 0) {
+            if (!m_idleEnder.joinable()) m_idleEnder = std::thread([this] { EndIdleReaders(); });
+            m_idleChanged.notify_all();
+        }
         return;
     }
     lock.unlock();
@@ -382,12 +600,13 @@ public:
     explicit operator bool() const { return m_pProcess != nullptr; }
     Process* operator->() const { return m_pProcess.get(); }
 
-    // Sends a Probe or Decode for strPath and waits for its Header, the
-    // answer being true; false leaves check saying why there is none.
+    // Sends a Probe or Decode for strPath (with a memory file to reuse, or
+    // -1) and waits for its Header, the answer being true; false leaves
+    // check saying why there is none.
     bool AskForHeader(protocol::Message& message, const std::string& strPath, std::string& strText,
-                      ImageCheck& check) {
+                      ImageCheck& check, int nPassFd = -1) {
         Process::Got got = Process::Got::Died;
-        if (m_pProcess->Send(message, strPath))
+        if (m_pProcess->Send(message, strPath, nPassFd))
             got = m_pProcess->Receive(Clock::now() + m_pool.m_limits.probeTime, message, strText);
         if (got == Process::Got::Message && message.kind == protocol::Kind::Header) return true;
         check = Failed(got == Process::Got::TimedOut);
@@ -477,13 +696,34 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     message.fExposureStops = request.fExposureStops;
     message.nThreads = request.nThreads;
     message.nMaxBytes = request.nMaxBytes;
+    message.nBoxWidth = request.nBoxWidth;
+    message.nBoxHeight = request.nBoxHeight;
     std::string strText;
-    if (!reader.AskForHeader(message, strPath, strText, outcome.check)) return outcome;
+    // A frame let go lends its memory file to this one; the reader has its
+    // own descriptor of it once the request is sent.
+    const int nSpare = m_pSpares->Take();
+    const bool bAsked = reader.AskForHeader(message, strPath, strText, outcome.check, nSpare);
+    if (nSpare >= 0) close(nSpare);
+    if (!bAsked) return outcome;
     outcome.check = CheckOf(message, strText);
     outcome.bHasAlpha = message.nHasAlpha != 0;
     if (outcome.check.state != ImageState::Present) return outcome;
-    const std::int64_t nBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
-    const bool bGo = !admit || admit(nBytes);
+    // Pixels of a size the box does not allow are none of ours.
+    const bool bFits =
+        message.nOutWidth > 0 && message.nOutHeight > 0 &&
+        message.nOutWidth <= outcome.check.nWidth && message.nOutHeight <= outcome.check.nHeight &&
+        (request.nBoxWidth <= 0 || request.nBoxHeight <= 0 ||
+         (message.nOutWidth <= request.nBoxWidth && message.nOutHeight <= request.nBoxHeight));
+    if (!bFits) {
+        reader->Kill();
+        outcome.check = Unreadable(kReaderFailed);
+        return outcome;
+    }
+    outcome.nWidth = message.nOutWidth;
+    outcome.nHeight = message.nOutHeight;
+    const std::int64_t nBytes = std::int64_t(outcome.nWidth) * outcome.nHeight * 4;
+    const std::int64_t nFullBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
+    const bool bGo = !admit || admit(nBytes, std::max<std::int64_t>(message.nWorkBytes, 0));
     protocol::Message next;
     next.kind = bGo ? protocol::Kind::Go : protocol::Kind::Skip;
     if (!bGo) {
@@ -491,7 +731,8 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
         outcome.bSkipped = true;
         return outcome;
     }
-    const auto time = m_limits.decodeTime + m_limits.decodeTimePer64MiB * (nBytes >> 26);
+    // The time goes with the pixels read, whatever size they come at.
+    const auto time = m_limits.decodeTime + m_limits.decodeTimePer64MiB * (nFullBytes >> 26);
     int nFd = -1;
     Process::Got got = Process::Got::Died;
     if (reader->Send(next)) got = reader->Receive(Clock::now() + time, message, strText, &nFd);
@@ -502,13 +743,17 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     } else {
         struct stat info {};
         void* pMap = MAP_FAILED;
+        // Every page mapped at once, as the canvas reads them all.
         if (fstat(nFd, &info) == 0 && info.st_size == nBytes)
-            pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ, MAP_SHARED, nFd, 0);
-        if (pMap == MAP_FAILED)
+            pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ,
+                        MAP_SHARED | MAP_POPULATE, nFd, 0);
+        if (pMap == MAP_FAILED) {
             outcome.check = Unreadable(kReaderFailed);
-        else
+        } else {
             outcome.pixels = SharedPixels(static_cast<const std::uint8_t*>(pMap),
-                                          static_cast<std::size_t>(nBytes));
+                                          static_cast<std::size_t>(nBytes), nFd, m_pSpares);
+            nFd = -1;  // the pixels' own now
+        }
     }
     if (nFd >= 0) close(nFd);
     return outcome;

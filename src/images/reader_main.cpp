@@ -19,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "images/image_decode.h"
 #include "images/image_file.h"
@@ -32,17 +33,43 @@ using fw::images::ImageState;
 
 constexpr int kChannel = 0;
 
-// The next message from the program, or nothing once it has gone.
-std::optional<protocol::Message> Receive(std::string& strText) {
+// The next message from the program, or nothing once it has gone; with pFd,
+// the descriptor it carries (-1: none), which the caller then owns.
+std::optional<protocol::Message> Receive(std::string& strText, int* pFd = nullptr) {
+    if (pFd) *pFd = -1;
     std::string strPacket(protocol::kMaxPacket, '\0');
     for (;;) {
-        const ssize_t n = recv(kChannel, strPacket.data(), strPacket.size(), 0);
+        iovec part{strPacket.data(), strPacket.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(kChannel, &header, MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
+        for (cmsghdr* p = CMSG_FIRSTHDR(&header); p; p = CMSG_NXTHDR(&header, p)) {
+            if (p->cmsg_level != SOL_SOCKET || p->cmsg_type != SCM_RIGHTS) continue;
+            int nFd = -1;
+            std::memcpy(&nFd, CMSG_DATA(p), sizeof(int));
+            if (pFd && *pFd < 0)
+                *pFd = nFd;
+            else
+                close(nFd);
+        }
         strPacket.resize(static_cast<std::size_t>(n));
         return protocol::Unpack(strPacket, strText);
     }
 }
+
+// A descriptor closed whichever way a request ends.
+struct OwnedFd {
+    int nFd = -1;
+    ~OwnedFd() {
+        if (nFd >= 0) close(nFd);
+    }
+};
 
 bool Send(const protocol::Message& message, std::string_view strText = {}, int nFd = -1) {
     const std::string strPacket = protocol::Pack(message, strText);
@@ -67,13 +94,19 @@ bool Send(const protocol::Message& message, std::string_view strText = {}, int n
     }
 }
 
-bool SendHeader(const ImageCheck& check, bool bHasAlpha) {
+bool SendHeader(const ImageCheck& check, bool bHasAlpha,
+                const fw::images::OpenedImage* pImage = nullptr) {
     protocol::Message answer;
     answer.kind = protocol::Kind::Header;
     answer.nState = static_cast<std::int32_t>(check.state);
     answer.nWidth = check.nWidth;
     answer.nHeight = check.nHeight;
     answer.nHasAlpha = bHasAlpha ? 1 : 0;
+    if (pImage) {
+        answer.nOutWidth = pImage->OutWidth();
+        answer.nOutHeight = pImage->OutHeight();
+        answer.nWorkBytes = pImage->WorkBytes();
+    }
     return Send(answer, check.strReason);
 }
 
@@ -84,18 +117,25 @@ bool SendPixels(bool bRead, std::string_view strReason, int nFd) {
     return Send(answer, strReason, nFd);
 }
 
-// Decodes into a memory file of the image's size and hands its descriptor
+// Decodes into a memory file of the output's size and hands its descriptor
 // over; the program maps it and owns the pixels from then on.
-bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage,
-                 const protocol::Message& request) {
+// A memory file the program lent (a frame it let go) is written again, its
+// pages already there, cut or grown to the frame's size.
+bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protocol::Message& request,
+                 OwnedFd& lent) {
     fw::images::OpenedImage& image = *pImage;
     const std::size_t nBytes = static_cast<std::size_t>(image.DecodedBytes());
-    const int nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
+    int nFd = -1;
+    if (lent.nFd >= 0 && ftruncate(lent.nFd, static_cast<off_t>(nBytes)) == 0)
+        nFd = std::exchange(lent.nFd, -1);
+    if (nFd < 0) nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
     if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0) {
         if (nFd >= 0) close(nFd);
         return SendPixels(false, "out of memory for the decoded image", -1);
     }
-    void* pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED, nFd, 0);
+    // Mapped with every page at once: a page at a time, each faulted in as
+    // the rows are written, costs some milliseconds more a frame.
+    void* pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, nFd, 0);
     if (pMap == MAP_FAILED) {
         close(nFd);
         return SendPixels(false, "out of memory for the decoded image", -1);
@@ -112,7 +152,7 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage,
     return bSent;
 }
 
-bool Answer(const protocol::Message& request, const std::string& strPath) {
+bool Answer(const protocol::Message& request, const std::string& strPath, OwnedFd& lent) {
     ImageCheck check;
     if (request.kind == protocol::Kind::Probe) {
         check = fw::images::ProbeImage(strPath);
@@ -121,21 +161,21 @@ bool Answer(const protocol::Message& request, const std::string& strPath) {
     if (request.kind != protocol::Kind::Decode) return false;
     auto pImage = fw::images::OpenedImage::Open(strPath, check);
     if (!pImage) return SendHeader(check, false);
-    if (pImage->DecodedBytes() > request.nMaxBytes) {
+    if (pImage->FullBytes() > request.nMaxBytes) {
         check.state = ImageState::Unreadable;
         check.strReason = fw::images::TooLargeReason(pImage->Width(), pImage->Height());
         return SendHeader(check, false);
     }
-    // The size the picture is shown at: upright, whatever the file's
-    // orientation.
+    // The size of the picture: upright, whatever the file's orientation.
     check.nWidth = pImage->Width();
     check.nHeight = pImage->Height();
-    if (!SendHeader(check, pImage->HasAlpha())) return false;
+    pImage->ScaleTo(request.nBoxWidth, request.nBoxHeight);
+    if (!SendHeader(check, pImage->HasAlpha(), pImage.get())) return false;
     std::string strText;
     const auto go = Receive(strText);
     if (!go) return false;
     if (go->kind != protocol::Kind::Go) return true;  // skipped
-    return SendDecoded(pImage, request);
+    return SendDecoded(pImage, request, lent);
 }
 
 void LimitMemory(const char* pszLimit) {
@@ -161,22 +201,22 @@ void LimitMemory(const char* pszLimit) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    std::signal(SIGPIPE, SIG_IGN);
-    LimitMemory(argv[1]);
+// Answers the program's requests until it closes its end.
+int Serve(const char* pszLimit, bool bForked) {
+    LimitMemory(pszLimit);
     protocol::Message ready;
     ready.kind = protocol::Kind::Ready;
+    // A forked reader is not the program's child: it says who it is.
+    if (bForked) ready.nState = static_cast<std::int32_t>(getpid());
     if (!Send(ready)) return 1;
     for (;;) {
         std::string strPath;
-        const auto request = Receive(strPath);
+        OwnedFd lent;
+        const auto request = Receive(strPath, &lent.nFd);
         if (!request) return 0;  // the program closed its end
         bool bAnswered = false;
         try {
-            bAnswered = Answer(*request, strPath);
+            bAnswered = Answer(*request, strPath, lent);
         } catch (const std::exception& error) {
             ImageCheck check;
             check.state = ImageState::Unreadable;
@@ -190,4 +230,45 @@ int main(int argc, char** argv) {
         }
         if (!bAnswered) return 1;
     }
+}
+
+// The spawner: the image library loaded once, then a reader forked for each
+// Spawn, talking over the descriptor it carries. The readers share the
+// library's pages with this process until they write them. It reads no
+// image itself and starts no thread, so that each fork has the one thread
+// it needs.
+int Spawn(const char* pszLimit) {
+    // The readers are reaped as they end; the program ends them through
+    // descriptors of their processes.
+    std::signal(SIGCHLD, SIG_IGN);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    protocol::Message ready;
+    ready.kind = protocol::Kind::Ready;
+    if (!Send(ready)) return 1;
+    for (;;) {
+        std::string strText;
+        OwnedFd channel;
+        const auto request = Receive(strText, &channel.nFd);
+        if (!request) return 0;  // the program closed its end
+        if (request->kind != protocol::Kind::Spawn || channel.nFd < 0) continue;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGCHLD, SIG_DFL);
+            if (dup2(channel.nFd, kChannel) < 0) _exit(1);
+            close(channel.nFd);
+            channel.nFd = -1;
+            _exit(Serve(pszLimit, true));
+        }
+        // (A failed fork closes the channel: the program sees no reader.)
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    if (argc == 3 && std::strcmp(argv[2], "--spawner") == 0) return Spawn(argv[1]);
+    if (argc != 2) return 2;
+    return Serve(argv[1], false);
 }

@@ -6,7 +6,8 @@
 // socket pair; decoded pixels come back in a memory file whose descriptor
 // rides on the answer, so that a frame is never copied between the two.
 //
-// A conversation: the reader says Ready once it has started. Then, one at a
+// A conversation: the reader says Ready once it has started (a reader
+// forked by a spawner, with its process id). Then, one at a
 // time, Probe -> Header; or Decode -> Header, and when that header is Present
 // and within the limit, Go -> Pixels (with the descriptor) or Skip.
 
@@ -26,18 +27,30 @@ enum class Kind : std::uint32_t {
     Go = 5,
     Skip = 6,
     Pixels = 7,
+    // To a spawner: fork a reader that talks over the descriptor carried.
+    Spawn = 8,
 };
 
 // The fixed part of every message; the path or the reason follows it.
 struct Message {
     Kind kind = Kind::Ready;
-    std::int32_t nState = 0;  // ImageState of a Header; 1 for Pixels that were read
+    // ImageState of a Header; 1 for Pixels that were read; the process id
+    // in the Ready of a forked reader.
+    std::int32_t nState = 0;
     std::int32_t nWidth = 0;
     std::int32_t nHeight = 0;
     std::int32_t nHasAlpha = 0;
     std::int32_t nThreads = 1;  // Decode: threads inside the one read
     float fExposureStops = 0.0f;
     std::int64_t nMaxBytes = 0;  // Decode: larger images are refused
+    // Decode: the box the picture is scaled down to fit (0: its own size).
+    std::int32_t nBoxWidth = 0;
+    std::int32_t nBoxHeight = 0;
+    // Header of a Decode: the size the pixels come at, and about how much
+    // memory the reader holds besides them while it decodes.
+    std::int32_t nOutWidth = 0;
+    std::int32_t nOutHeight = 0;
+    std::int64_t nWorkBytes = 0;
 };
 
 // A path or a reason is at most this long; a longer path cannot name a file.

@@ -5,15 +5,23 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <optional>
+#include <sstream>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "images/image_decode.h"
 #include "images/image_file.h"
+#include "images/image_reader.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
@@ -248,6 +256,229 @@ TEST(ImageReader, DataWindowLandsInTheDisplayWindow) {
         const bool bData = x < 12 && y >= 4 && y < 12;
         return bData ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{n, n, n, 255};
     });
+}
+
+TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
+    TempFolder folder;
+    // 64 x 32: red, then blue, then columns of white and black in turn
+    // (their mean, 127.5, shows as 128), in 8 and 16 bits.
+    const auto columns = [](int x, int, int c) {
+        if (x < 32) return c == 0 ? 1.0f : 0.0f;
+        if (x < 48) return c == 2 ? 1.0f : 0.0f;
+        return static_cast<float>(x % 2);
+    };
+    TestImage narrow{64, 32, 3, "uint8"}, wide{64, 32, 3, "uint16"};
+    narrow.pixel = wide.pixel = columns;
+    ASSERT_EQ(WriteTestImage(folder.Path("columns.tga"), narrow), "");
+    ASSERT_EQ(WriteTestImage(folder.Path("columns.png"), wide), "");
+    // The box, and the size the picture comes at: its own shape, never
+    // larger than itself.
+    const std::vector<std::array<int, 4>> boxes = {
+        {0, 0, 64, 32}, {100, 100, 64, 32}, {16, 16, 16, 8},
+        {64, 8, 16, 8}, {10, 100, 10, 5},   {1, 1, 1, 1},
+    };
+    for (const char* pszName : {"columns.tga", "columns.png"})
+        for (const auto& [nBoxW, nBoxH, nW, nH] : boxes) {
+            SCOPED_TRACE(std::string(pszName) + " in " + std::to_string(nBoxW) + " x " +
+                         std::to_string(nBoxH));
+            const images::DecodeResult r =
+                DecodeImage(folder.Path(pszName), {}, 1, images::kMaxDecodedBytes, nBoxW, nBoxH);
+            ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
+            EXPECT_EQ(r.check.nWidth, 64);
+            ASSERT_EQ(r.image.nWidth, nW);
+            ASSERT_EQ(r.image.nHeight, nH);
+            ASSERT_EQ(r.image.GetBytes(), std::int64_t(nW) * nH * 4);
+            if (nW != 16) continue;
+            ExpectEveryPixel(r.image, [](int x, int) {
+                return x < 8    ? std::array<int, 4>{255, 0, 0, 255}
+                       : x < 12 ? std::array<int, 4>{0, 0, 255, 255}
+                                : std::array<int, 4>{128, 128, 128, 255};
+            });
+        }
+
+    // Stored sideways, 64 x 32 with red above green: upright 32 x 64, green
+    // on the left; the box holds the upright picture.
+    TestImage turned{64, 32, 3, "uint8", {}, {}, {{"Orientation", 6}}};
+    turned.pixel = [](int, int y, int c) { return (y < 16 ? c == 0 : c == 1) ? 1.0f : 0.0f; };
+    ASSERT_EQ(WriteTestImage(folder.Path("turned.tif"), turned), "");
+    const images::DecodeResult r =
+        DecodeImage(folder.Path("turned.tif"), {}, 1, images::kMaxDecodedBytes, 8, 8);
+    ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
+    ASSERT_EQ(r.image.nWidth, 4);
+    ASSERT_EQ(r.image.nHeight, 8);
+    ExpectEveryPixel(r.image, [](int x, int) {
+        return x < 2 ? std::array<int, 4>{0, 255, 0, 255} : std::array<int, 4>{255, 0, 0, 255};
+    });
+
+    // The display window's checkerboard and the data in it, at half size.
+    TestImage boxed{16, 8, 3, "half", {}, {}, {}, {}, 0, 6, 24, 10, 20, 32, 24};
+    boxed.pixel = [](int x, int, int c) { return x < 10 ? (c == 1 ? 1.0f : 0.0f) : (c == 0); };
+    ASSERT_EQ(WriteTestImage(folder.Path("boxed.exr"), boxed), "");
+    const images::DecodeResult half =
+        DecodeImage(folder.Path("boxed.exr"), {}, 1, images::kMaxDecodedBytes, 16, 16);
+    ASSERT_EQ(half.image.nWidth, 16);
+    ASSERT_EQ(half.image.nHeight, 12);
+    EXPECT_TRUE(half.image.bHasAlpha);
+    ExpectEveryPixel(half.image, [](int x, int y) {
+        const int n = (x / 4 + y / 4) % 2 ? images::kCheckDark : images::kCheckLight;
+        const bool bData = x < 6 && y >= 2 && y < 6;
+        return bData ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{n, n, n, 255};
+    });
+
+    // The reader process puts out the same pixels as the loader here.
+    images::ImageReaderPool readers;
+    for (const char* pszName : {"columns.tga", "columns.png", "turned.tif", "boxed.exr"}) {
+        SCOPED_TRACE(pszName);
+        images::DecodeRequest request;
+        request.nBoxWidth = 16;
+        request.nBoxHeight = 16;
+        const images::DecodeOutcome outcome = readers.Decode(folder.Path(pszName), request);
+        const images::DecodeResult here =
+            DecodeImage(folder.Path(pszName), {}, 1, images::kMaxDecodedBytes, 16, 16);
+        ASSERT_EQ(outcome.check.state, ImageState::Present) << outcome.check.strReason;
+        EXPECT_EQ(outcome.check.nWidth, here.check.nWidth);
+        ASSERT_EQ(outcome.nWidth, here.image.nWidth);
+        ASSERT_EQ(outcome.nHeight, here.image.nHeight);
+        ASSERT_EQ(outcome.pixels.Size(), here.image.pixels.size());
+        EXPECT_EQ(
+            std::memcmp(outcome.pixels.Data(), here.image.pixels.data(), here.image.pixels.size()),
+            0);
+    }
+}
+
+// The inode of the file mapped at p in this process (0: none).
+unsigned long InodeOf(const void* p) {
+    std::ifstream maps("/proc/self/maps");
+    const auto nAddress = reinterpret_cast<std::uintptr_t>(p);
+    for (std::string strLine; std::getline(maps, strLine);) {
+        std::istringstream fields(strLine);
+        std::string strRange, strPerms, strOffset, strDevice;
+        unsigned long nInode = 0;
+        fields >> strRange >> strPerms >> strOffset >> strDevice >> nInode;
+        const std::size_t nDash = strRange.find('-');
+        const std::uintptr_t nFrom = std::stoull(strRange.substr(0, nDash), nullptr, 16);
+        const std::uintptr_t nTo = std::stoull(strRange.substr(nDash + 1), nullptr, 16);
+        if (nAddress >= nFrom && nAddress < nTo) return nInode;
+    }
+    return 0;
+}
+
+TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("red.png"), {16, 8, 3, "uint8", {1, 0, 0}, {}, {}}), "");
+    ASSERT_EQ(WriteTestImage(folder.Path("blue.png"), {16, 8, 3, "uint8", {0, 0, 1}, {}, {}}), "");
+    ASSERT_EQ(WriteTestImage(folder.Path("green.png"), {40, 30, 3, "uint8", {0, 1, 0}, {}, {}}),
+              "");
+    images::ImageReaderPool readers;
+    const auto expectColour = [](const images::DecodeOutcome& outcome, int nWidth, int nHeight,
+                                 std::array<int, 4> colour) {
+        ASSERT_EQ(outcome.check.state, ImageState::Present) << outcome.check.strReason;
+        ASSERT_EQ(outcome.pixels.Size(), std::size_t(nWidth) * nHeight * 4);
+        for (std::size_t i = 0; i < outcome.pixels.Size(); ++i)
+            ASSERT_EQ(outcome.pixels.Data()[i], colour[i % 4]) << "byte " << i;
+    };
+    unsigned long nFile = 0;
+    {
+        const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
+        expectColour(red, 16, 8, {255, 0, 0, 255});
+        EXPECT_EQ(readers.GetSpareBytes(), 0);
+        nFile = InodeOf(red.pixels.Data());
+        ASSERT_NE(nFile, 0u);
+    }
+    // Let go, the frame's file is kept, and the next frame is written into
+    // it: the pixels are the new frame's, whatever its size.
+    EXPECT_EQ(readers.GetSpareBytes(), 16 * 8 * 4);
+    {
+        const images::DecodeOutcome blue = readers.Decode(folder.Path("blue.png"), {});
+        EXPECT_EQ(readers.GetSpareBytes(), 0);
+        expectColour(blue, 16, 8, {0, 0, 255, 255});
+        EXPECT_EQ(InodeOf(blue.pixels.Data()), nFile);
+    }
+    {
+        const images::DecodeOutcome green = readers.Decode(folder.Path("green.png"), {});
+        expectColour(green, 40, 30, {0, 255, 0, 255});
+        const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
+        expectColour(red, 16, 8, {255, 0, 0, 255});
+    }
+    EXPECT_EQ(readers.GetSpareBytes(), 40 * 30 * 4 + 16 * 8 * 4);
+    // Kept files have a limit of bytes; past it a file is closed.
+    images::ReaderLimits limits;
+    limits.nSpareBytes = 16 * 8 * 4;
+    images::ImageReaderPool small(limits);
+    {
+        const images::DecodeOutcome green = small.Decode(folder.Path("green.png"), {});
+        expectColour(green, 40, 30, {0, 255, 0, 255});
+    }
+    EXPECT_EQ(small.GetSpareBytes(), 0);
+}
+
+// The processes this one started (on any of its threads).
+int ChildCount() {
+    int nChildren = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (std::string strPid; children >> strPid;) ++nChildren;
+    }
+    return nChildren;
+}
+
+TEST(ImageReader, ReadersAreForkedFromOneThatLoadedTheLibrary) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0, 1, 0}, {}, {}}), "");
+    // Four decodes at once, each holding its reader at the header until all
+    // four are there: forked readers are the spawner's children, so this
+    // process has one child; readers of their own are four.
+    for (const bool bFork : {true, false}) {
+        SCOPED_TRACE(bFork ? "forked" : "of their own");
+        images::ReaderLimits limits;
+        limits.bFork = bFork;
+        images::ImageReaderPool readers(limits);
+        std::latch allThere(4);
+        std::atomic<int> nChildren{-1}, nReaders{-1};
+        const images::Admission admit = [&](std::int64_t, std::int64_t) {
+            allThere.arrive_and_wait();
+            nChildren = ChildCount();
+            nReaders = readers.GetReaderCount();
+            return true;
+        };
+        std::vector<std::thread> threads;
+        std::atomic<int> nRead{0};
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&] {
+                const images::DecodeOutcome outcome =
+                    readers.Decode(folder.Path("good.png"), {}, admit);
+                if (outcome.check.state == ImageState::Present && outcome.pixels.Data()[1] == 255)
+                    ++nRead;
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(nRead, 4);
+        EXPECT_EQ(nReaders, 4);
+        EXPECT_EQ(nChildren, bFork ? 1 : 4);
+        EXPECT_EQ(readers.GetStartCount(), 4);
+    }
+}
+
+TEST(ImageReader, IdleReadersEndAndTheNextReadStartsOne) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("good.png"), {4, 2, 3, "uint8", {0, 1, 0}, {}, {}}), "");
+    images::ReaderLimits limits;
+    limits.idleTime = std::chrono::milliseconds(100);
+    images::ImageReaderPool readers(limits);
+    ASSERT_EQ(readers.Decode(folder.Path("good.png"), {}).check.state, ImageState::Present);
+    EXPECT_EQ(readers.GetStartCount(), 1);
+    for (int i = 0; i < 500 && readers.GetReaderCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readers.GetReaderCount(), 0);
+    const images::DecodeOutcome again = readers.Decode(folder.Path("good.png"), {});
+    ASSERT_EQ(again.check.state, ImageState::Present) << again.check.strReason;
+    EXPECT_EQ(readers.GetStartCount(), 2);
+    EXPECT_EQ(again.pixels.Data()[1], 255);
+    // Without an idle time a reader stays.
+    limits.idleTime = std::chrono::milliseconds(0);
+    images::ImageReaderPool staying(limits);
+    ASSERT_EQ(staying.Probe(folder.Path("good.png")).state, ImageState::Present);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(staying.GetReaderCount(), 1);
 }
 
 TEST(ImageReader, OnlyTheChannelNamedAlphaIsAlpha) {

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void oneWindowThatClosesWithTheEditor();
     void cacheKeepsToItsBudget();
     void cacheReadsAnImageOf8192By8192Rgba();
+    void framesAreReadAtTheCanvasSize();
     void hostileImagesAreCountedAsTheyAreShown();
     void namesThatAreNotUtf8AreFoundByTheirBytes();
     void screenshot();
@@ -803,6 +804,56 @@ void PreviewTest::cacheReadsAnImageOf8192By8192Rgba() {
     QCOMPARE(shown.size(), QSize(8192, 8192));
 }
 
+// A frame is held at the canvas's size in device pixels, never larger than
+// its own, and read again when the canvas changes size.
+void PreviewTest::framesAreReadAtTheCanvasSize() {
+    using State = fw::ui::ImageCache::State;
+    {
+        // Left half red, right half blue.
+        QImage big(2400, 1200, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        for (int y = 0; y < big.height(); ++y)
+            for (int x = big.width() / 2; x < big.width(); ++x) big.setPixel(x, y, qRgb(0, 0, 255));
+        QVERIFY(big.save(m_pDir->filePath("big.png"), "PNG", 90));
+    }
+    WriteImage(m_pDir->filePath("small.png"), Qt::green);
+    OpenEditor({"big.png", "small.png"});
+    OpenPreview();
+    const QByteArray big = QFile::encodeName(m_pDir->filePath("big.png"));
+    const QByteArray small = QFile::encodeName(m_pDir->filePath("small.png"));
+    auto* pCanvas = m_pPreview->findChild<QWidget*>("canvas");
+    const auto expectFitted = [&](QSize* pSize) {
+        const qreal fRatio = pCanvas->devicePixelRatioF();
+        const QSize box(qCeil(pCanvas->width() * fRatio), qCeil(pCanvas->height() * fRatio));
+        QImage shown;
+        QCOMPARE(m_pPreview->Cache().Show(big, &shown), State::Ready);
+        QVERIFY2(shown.width() <= box.width() && shown.height() <= box.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(shown.width() == box.width() || shown.height() == box.height());
+        QVERIFY(qAbs(shown.width() - 2 * shown.height()) <= 1);
+        QCOMPARE(shown.pixelColor(shown.width() / 4, shown.height() / 2), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(shown.width() * 3 / 4, shown.height() / 2), QColor(Qt::blue));
+        *pSize = shown.size();
+    };
+    QSize before, after;
+    expectFitted(&before);
+    QCOMPARE(CentreColour().red() > 0 || CentreColour().blue() > 0, true);
+    m_pPreview->GoToFrame(1);
+    m_pPreview->Settle();
+    QImage shown;
+    QCOMPARE(m_pPreview->Cache().Show(small, &shown), State::Ready);
+    QCOMPARE(shown.size(), QSize(8, 6));
+    QCOMPARE(CentreColour(), QColor(Qt::green));
+
+    m_pPreview->GoToFrame(0);
+    m_pPreview->resize(m_pPreview->width() + 400, m_pPreview->height() + 300);
+    const QSize oldBox = m_pPreview->Cache().GetBox();
+    QTRY_VERIFY(m_pPreview->Cache().GetBox() != oldBox);
+    m_pPreview->Settle();
+    expectFitted(&after);
+    QVERIFY(after.width() > before.width());
+}
+
 void PreviewTest::cacheKeepsToItsBudget() {
     using State = fw::ui::ImageCache::State;
     WriteImages();
@@ -849,6 +900,17 @@ void PreviewTest::cacheKeepsToItsBudget() {
     // The one wanted and the one shown stay; a never shown one went.
     QCOMPARE(cache.Peek(a), State::Ready);
     QCOMPARE(cache.Peek(d), State::Ready);
+
+    // Decodes run on every thread while what the readers hold fits the
+    // working budget, one at a time once a single decode passes it.
+    fw::ui::ImageCache roomy, tight(qint64(1) << 20, nullptr, {}, 1);
+    for (fw::ui::ImageCache* pCache : {&roomy, &tight}) {
+        pCache->Want({a, b, c, d});
+        pCache->WaitForDecodes();
+        for (const QByteArray& s : {a, b, c, d}) QCOMPARE(pCache->Peek(s), State::Ready);
+    }
+    QCOMPARE(roomy.GetMostRunning(), std::min(roomy.GetThreadCount(), 4));
+    QCOMPARE(tight.GetMostRunning(), 1);
 }
 
 // Whatever the image library does with a file, the editor goes on with its

@@ -39,27 +39,20 @@ private:
 
 namespace {
 
-struct Mapping {
-    const std::uint8_t* pData;
-    std::size_t nBytes;
-};
-
-void Unmap(void* pInfo) {
-    auto* pMapping = static_cast<Mapping*>(pInfo);
-    images::SharedPixels::Unmap(pMapping->pData, pMapping->nBytes);
-    delete pMapping;
+void LetGo(void* pInfo) {
+    // The frame's memory file goes to the readers' spares.
+    delete static_cast<images::SharedPixels*>(pInfo);
 }
 
 // The decoded pixels, in the memory the reader wrote them to, become the
 // image's own without a copy.
 QImage ImageOf(images::DecodeOutcome& outcome) {
-    const int nWidth = outcome.check.nWidth, nHeight = outcome.check.nHeight;
-    const std::size_t nBytes = outcome.pixels.Size();
-    auto* pMapping = new Mapping{outcome.pixels.Release(), nBytes};
+    const int nWidth = outcome.nWidth, nHeight = outcome.nHeight;
+    auto* pPixels = new images::SharedPixels(std::move(outcome.pixels));
     // Transparent parts come composited over the checkerboard: the pixels
     // are opaque.
-    return QImage(pMapping->pData, nWidth, nHeight, nWidth * 4, QImage::Format_RGBX8888, Unmap,
-                  pMapping);
+    return QImage(pPixels->Data(), nWidth, nHeight, nWidth * 4, QImage::Format_RGBX8888, LetGo,
+                  pPixels);
 }
 
 std::string StdPath(const QByteArray& path) {
@@ -69,20 +62,28 @@ std::string StdPath(const QByteArray& path) {
 }  // namespace
 
 // Runs on a worker thread.
-ImageCache::Outcome ImageCache::Decode(const QByteArray& path, int nTicket,
-                                       qint64& nAdmittedBytes) {
+ImageCache::Outcome ImageCache::Decode(const QByteArray& path, QSize box, int nTicket,
+                                       Outcome& admitted) {
     Outcome outcome;
     std::shared_ptr<Gate> pGate = m_pGate;
-    const images::Admission admit = [&](std::int64_t nBytes) {
+    const images::Admission admit = [&](std::int64_t nBytes, std::int64_t nWorkBytes) {
         QMetaObject::invokeMethod(
-            this, [this, path, nBytes, nTicket]() { OnHeader(path, nBytes, nTicket); },
+            this,
+            [this, path, nBytes, nWorkBytes, nTicket]() {
+                OnHeader(path, nBytes, nWorkBytes, nTicket);
+            },
             Qt::QueuedConnection);
         const bool bGo = pGate->Wait(nTicket);
-        if (bGo) nAdmittedBytes = nBytes;
+        if (bGo) {
+            admitted.nAdmittedBytes = nBytes;
+            admitted.nAdmittedWorkBytes = nWorkBytes;
+        }
         return bGo;
     };
     images::DecodeRequest request;
     request.nMaxBytes = m_nBudget;
+    request.nBoxWidth = box.width();
+    request.nBoxHeight = box.height();
     images::DecodeOutcome result = m_pReaders->Decode(StdPath(path), request, admit);
     outcome.stamp = result.stamp;
     outcome.bSkipped = result.bSkipped;
@@ -102,11 +103,13 @@ ImageCache::Outcome ImageCache::Decode(const QByteArray& path, int nTicket,
     return outcome;
 }
 
-ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent, images::ReaderLimits limits)
+ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent, images::ReaderLimits limits,
+                       qint64 nWorkBudgetBytes)
     : QObject(pParent),
       m_pReaders(std::make_unique<images::ImageReaderPool>(limits)),
       m_pGate(std::make_shared<Gate>()),
-      m_nBudget(nBudgetBytes) {
+      m_nBudget(nBudgetBytes),
+      m_nWorkBudget(nWorkBudgetBytes < 0 ? nBudgetBytes : nWorkBudgetBytes) {
     m_pool.setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
     // The first image need not wait for a reader to load the image library.
     m_pool.start([pReaders = m_pReaders.get()]() { pReaders->Prestart(); });
@@ -145,47 +148,82 @@ QString ImageCache::Reason(const QByteArray& path) const {
     return it == m_slots.cend() ? QString() : it->strReason;
 }
 
+void ImageCache::SetBox(QSize box) {
+    if (box.width() <= 0 || box.height() <= 0) box = QSize();
+    if (box == m_box) return;
+    m_box = box;
+    for (auto it = m_slots.begin(); it != m_slots.end();) {
+        if (it->state == State::Ready && it->box != m_box) {
+            m_nBytes -= it->image.sizeInBytes();
+            m_lru.erase(it->itLru);
+            it = m_slots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ImageCache::Want(const QList<QByteArray>& paths) {
     m_waiting.clear();
     m_wanted = QSet<QByteArray>(paths.begin(), paths.end());
     // Images wanted before and not now may go at once, and so may decodes
     // that wait for room.
     Evict();
-    for (const QByteArray& path : paths)
+    for (const QByteArray& path : paths) {
+        const auto it = m_slots.find(path);
+        // One read for another box (landed after the box changed) is read
+        // again.
+        if (it != m_slots.end() && it->state == State::Ready && it->box != m_box) Drop(it);
         if (!m_slots.contains(path)) m_waiting.push_back(path);
+    }
     Admit();
     StartWaiting();
 }
 
+int ImageCache::StartLimit() const {
+    const int nThreads = m_pool.maxThreadCount();
+    // Until a header has told what a decode holds, one at a time: nine
+    // images of 8192 x 8192 started at once would each hold a reader and
+    // the library's copy of the file.
+    if (m_nLastWorkBytes <= 0) return 1;
+    return static_cast<int>(std::clamp<qint64>(m_nWorkBudget / m_nLastWorkBytes, 1, nThreads));
+}
+
 void ImageCache::StartWaiting() {
-    while (m_nRunning < m_pool.maxThreadCount() && !m_waiting.empty()) {
+    while (m_nRunning < StartLimit() && !m_waiting.empty()) {
         const QByteArray path = m_waiting.front();
         m_waiting.pop_front();
         if (m_slots.contains(path)) continue;  // listed twice
-        m_slots.insert(path, Slot{});
+        Slot slot;
+        slot.box = m_box;
+        m_slots.insert(path, slot);
         ++m_nRunning;
+        m_nMostRunning = std::max(m_nMostRunning, m_nRunning);
         const int nTicket = ++m_nNextTicket;
-        m_pool.start([this, path, nTicket]() {
-            Outcome outcome;
-            qint64 nAdmittedBytes = 0;
+        m_pool.start([this, path, box = m_box, nTicket]() {
+            Outcome outcome, admitted;
             try {
-                outcome = Decode(path, nTicket, nAdmittedBytes);
+                outcome = Decode(path, box, nTicket, admitted);
             } catch (const std::exception& error) {
                 // (Out of memory for the answer, most likely.)
                 outcome = Outcome{};
                 outcome.state = State::Unreadable;
                 outcome.strReason = QString::fromLocal8Bit(error.what());
             }
-            outcome.nAdmittedBytes = nAdmittedBytes;
+            outcome.nAdmittedBytes = admitted.nAdmittedBytes;
+            outcome.nAdmittedWorkBytes = admitted.nAdmittedWorkBytes;
             QMetaObject::invokeMethod(
                 this, [this, path, outcome]() { OnDecoded(path, outcome); }, Qt::QueuedConnection);
         });
     }
 }
 
-void ImageCache::OnHeader(const QByteArray& path, qint64 nBytes, int nTicket) {
-    m_pending.push_back({path, nBytes, nTicket});
+void ImageCache::OnHeader(const QByteArray& path, qint64 nBytes, qint64 nWorkBytes, int nTicket) {
+    m_pending.push_back({path, nBytes, nWorkBytes, nTicket});
+    m_nLastWorkBytes = std::max<qint64>(nWorkBytes, 1);
     Admit();
+    // What a decode holds is known now: as many more may start as fit.
+    StartWaiting();
 }
 
 void ImageCache::Admit() {
@@ -198,8 +236,12 @@ void ImageCache::Admit() {
         Evict(it->nBytes);
         // With nothing else in flight a wanted image always goes, so that
         // the images wanted (which stay) can never stop the preview.
-        if (m_nAdmittedBytes == 0 || m_nBytes + m_nAdmittedBytes + it->nBytes <= m_nBudget) {
+        const bool bNothingInFlight = m_nAdmittedBytes == 0 && m_nAdmittedWorkBytes == 0;
+        const bool bFits = m_nBytes + m_nAdmittedBytes + it->nBytes <= m_nBudget &&
+                           m_nAdmittedWorkBytes + it->nWorkBytes <= m_nWorkBudget;
+        if (bNothingInFlight || bFits) {
             m_nAdmittedBytes += it->nBytes;
+            m_nAdmittedWorkBytes += it->nWorkBytes;
             m_pGate->Say(it->nTicket, true);
             it = m_pending.erase(it);
             continue;
@@ -211,6 +253,7 @@ void ImageCache::Admit() {
 void ImageCache::OnDecoded(const QByteArray& path, const Outcome& outcome) {
     --m_nRunning;
     m_nAdmittedBytes -= outcome.nAdmittedBytes;
+    m_nAdmittedWorkBytes -= outcome.nAdmittedWorkBytes;
     if (outcome.bSkipped) {
         // Turned away while not wanted; wanted again since, it goes first.
         m_slots.remove(path);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 
@@ -21,10 +22,17 @@ namespace fw::ui {
 
 // The preview's decoded images, read by image reader processes (one per
 // core but one, left to the window) and named by the bytes of their paths.
-// The images are kept within a budget of bytes, the decodes in flight
-// included: a decode starts only once its header has told its size and that
-// size fits beside what is kept and what is being read (or nothing else is
-// being read), and an image larger than the whole budget is refused. The
+// Images are read at the size of a box (the canvas, in device pixels; by
+// default their own size), scaled down as they are read, so that a frame
+// held costs at most the box's bytes whatever the file's size. The images
+// are kept within a budget of bytes, the decodes in flight included: a
+// decode goes on only once its header has told its size and that size fits
+// beside what is kept and what is being read (or nothing else is being
+// read), and an image whose own size passes the whole budget is refused.
+// What the readers hold while they decode (their band of rows, the whole
+// file's pixels for some formats) is bounded apart, by a working budget:
+// the decodes started follow the cores as long as their working memory
+// fits in it, one at a time when a single decode passes it. The
 // images least recently shown go first when the budget is passed, and the
 // images last wanted are never dropped before they are shown. A file that is
 // missing or cannot be read is remembered as such until ForgetFailures, or
@@ -37,7 +45,7 @@ public:
     static constexpr qint64 kDefaultBudget = qint64(256) << 20;
 
     explicit ImageCache(qint64 nBudgetBytes = kDefaultBudget, QObject* pParent = nullptr,
-                        images::ReaderLimits limits = {});
+                        images::ReaderLimits limits = {}, qint64 nWorkBudgetBytes = -1);
     // Ends every reader at once: nothing waits for a decode.
     ~ImageCache() override;
     ImageCache(const ImageCache&) = delete;
@@ -53,6 +61,17 @@ public:
     // The bytes of the image decoded last (0 before the first).
     qint64 GetLastImageBytes() const { return m_nLastImageBytes; }
     qint64 GetBudget() const { return m_nBudget; }
+    qint64 GetWorkBudget() const { return m_nWorkBudget; }
+    // The box images are read to fit, in pixels (empty: their own size). A
+    // new box drops the images read for another; they are read again when
+    // wanted.
+    void SetBox(QSize box);
+    QSize GetBox() const { return m_box; }
+    // The most a frame read from now on costs: the box's bytes (0 without
+    // one).
+    qint64 GetBoxBytes() const { return qint64(m_box.width()) * m_box.height() * 4; }
+    // The most decodes running at once so far (tests and benchmarks).
+    int GetMostRunning() const { return m_nMostRunning; }
     int GetThreadCount() const { return m_pool.maxThreadCount(); }
     // Decodes these images, in this order, once the decodes already running
     // are done. Whatever else was waiting is dropped, and so are decodes not
@@ -78,6 +97,7 @@ Q_SIGNALS:
 private:
     struct Slot {
         State state = State::Decoding;
+        QSize box;  // what it was read to fit
         QImage image;
         QString strReason;
         images::FileStamp stamp;
@@ -90,20 +110,25 @@ private:
         QString strReason;
         images::FileStamp stamp;
         qint64 nAdmittedBytes = 0;
+        qint64 nAdmittedWorkBytes = 0;
     };
     // Where the reading threads wait for the window's word on a decode.
     class Gate;
     struct Pending {
         QByteArray path;
         qint64 nBytes = 0;
+        qint64 nWorkBytes = 0;
         int nTicket = 0;
     };
 
-    // Runs on a reading thread; nAdmittedBytes is what the window let it
-    // read.
-    Outcome Decode(const QByteArray& path, int nTicket, qint64& nAdmittedBytes);
+    // Runs on a reading thread; the admitted bytes are what the window let
+    // it read and hold.
+    Outcome Decode(const QByteArray& path, QSize box, int nTicket, Outcome& admitted);
+    // How many decodes may run at once now: the threads, fewer while their
+    // working memory would pass the working budget.
+    int StartLimit() const;
     void StartWaiting();
-    void OnHeader(const QByteArray& path, qint64 nBytes, int nTicket);
+    void OnHeader(const QByteArray& path, qint64 nBytes, qint64 nWorkBytes, int nTicket);
     void OnDecoded(const QByteArray& path, const Outcome& outcome);
     // Lets the decodes whose headers are known go, or turns away those no
     // longer wanted.
@@ -122,11 +147,16 @@ private:
     QSet<QByteArray> m_wanted;
     std::vector<Pending> m_pending;  // headers read, awaiting admission
     int m_nRunning = 0;
+    int m_nMostRunning = 0;
     int m_nNextTicket = 0;
+    QSize m_box;
     qint64 m_nBudget;
+    qint64 m_nWorkBudget;
     qint64 m_nBytes = 0;
     qint64 m_nAdmittedBytes = 0;
+    qint64 m_nAdmittedWorkBytes = 0;
     qint64 m_nLastImageBytes = 0;
+    qint64 m_nLastWorkBytes = 0;  // 0 before the first header
 };
 
 }  // namespace fw::ui

@@ -20,10 +20,12 @@
 #include <QSlider>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/ifl_editor_dlg.h"
@@ -126,6 +128,11 @@ void PreviewWindow::BuildControls() {
     m_pCanvas->setFocusPolicy(Qt::StrongFocus);
     m_pCanvas->setFocus();
     pLayout->addWidget(m_pCanvas, 1);
+    m_pBoxTimer = new QTimer(this);
+    m_pBoxTimer->setSingleShot(true);
+    m_pBoxTimer->setInterval(150);
+    connect(m_pBoxTimer, &QTimer::timeout, this, &PreviewWindow::FollowCanvasSize);
+    m_pCanvas->installEventFilter(this);
     m_pSlider = new QSlider(Qt::Horizontal, this);
     m_pSlider->setObjectName(QStringLiteral("slider"));
     m_pSlider->setAccessibleName(QStringLiteral("Position"));
@@ -296,6 +303,7 @@ void PreviewWindow::Rebuild() {
         return;
     }
     m_bStale = false;
+    m_cache.SetBox(CanvasBox());
     m_strFolder = DocumentFolder();
     m_seq = PlaySequence(m_dlg.Table(), m_strFolder);
     // A missing file may have appeared since.
@@ -464,15 +472,37 @@ void PreviewWindow::UpdatePlayButton() {
     m_pPlay->setAccessibleName(strTip);
 }
 
+QSize PreviewWindow::CanvasBox() const {
+    // The canvas in device pixels: a frame read larger would be scaled down
+    // on every paint.
+    const qreal fRatio = m_pCanvas->devicePixelRatioF();
+    return QSize(static_cast<int>(std::ceil(m_pCanvas->width() * fRatio)),
+                 static_cast<int>(std::ceil(m_pCanvas->height() * fRatio)));
+}
+
+void PreviewWindow::FollowCanvasSize() {
+    if (!isVisible()) return;
+    const QSize box = CanvasBox();
+    if (box == m_cache.GetBox()) return;
+    m_cache.SetBox(box);
+    // The picture shown stays until its new reading lands.
+    Prefetch();
+}
+
 void PreviewWindow::Prefetch() {
     const int nCount = m_seq.GetItemCount();
     if (m_nShownItem < 0 || nCount == 0) return;
-    // As many images as the budget holds at the size of the last one, the
-    // one on screen included: a wanted image is never dropped before it is
-    // shown, so wanting more would pass the budget.
-    const qint64 nImageBytes = std::max<qint64>(m_cache.GetLastImageBytes(), 1);
+    // As many images as the budget holds, the one on screen included: a
+    // wanted image is never dropped before it is shown, so wanting more
+    // would pass the budget. Every frame is read to fit the canvas, so none
+    // costs more than the canvas's bytes; playing wants at least one ahead
+    // for each decode that may run at once.
+    const qint64 nBoxBytes = m_cache.GetBoxBytes();
+    const qint64 nImageBytes =
+        std::max<qint64>(nBoxBytes > 0 ? nBoxBytes : m_cache.GetLastImageBytes(), 1);
+    const int nAhead = m_bPlaying ? std::max(kAhead, m_cache.GetThreadCount()) : kAhead;
     int nSlots =
-        static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, kAhead + 1));
+        static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, nAhead + 1));
     QList<QByteArray> paths{PathOf(m_nShownItem)};
     // Stepping back is likely while paused.
     if (!m_bPlaying && m_nShownItem > 0 && nSlots > 2) {
@@ -637,6 +667,9 @@ void PreviewWindow::OnMissingClicked(int nRow) {
 // --- window events -------------------------------------------------------------
 
 bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // A canvas of a new size asks for its frames again once it has settled
+    // (a drag of the window's edge resizes it many times).
+    if (pWatched == m_pCanvas && pEvent->type() == QEvent::Resize) m_pBoxTimer->start();
     if (pWatched == parent() && !pEvent->spontaneous()) {
         if (pEvent->type() == QEvent::Hide) {
             close();

@@ -22,6 +22,7 @@ class QListView;
 class QPushButton;
 class QSlider;
 class QStringListModel;
+class QTimer;
 
 namespace fw {
 class CIflEditorDlg;
@@ -108,6 +109,9 @@ private:
     void UpdateProblems();
     void UpdatePlayButton();
     void Prefetch();
+    // The canvas's size in device pixels, the box frames are read to fit.
+    QSize CanvasBox() const;
+    void FollowCanvasSize();
     // The bytes of the path of item nItem's image, as the list holds them.
     QByteArray PathOf(int nItem) const;
 
@@ -153,6 +157,7 @@ private:
     std::int64_t m_nSliderScale = 1;
 
     PreviewCanvas* m_pCanvas = nullptr;
+    QTimer* m_pBoxTimer = nullptr;
     QSlider* m_pSlider = nullptr;
     QPushButton* m_pPlay = nullptr;
     QAbstractButton* m_pLoop = nullptr;
