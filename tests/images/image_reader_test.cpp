@@ -4,6 +4,7 @@
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -413,11 +414,21 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
 }
 
 // The processes this one started (on any of its threads).
+// The processes whose parent is this one, from every process's stat line
+// (the per-thread "children" lists are not reliable while children start).
 int ChildCount() {
+    const std::string strSelf = std::to_string(getpid());
     int nChildren = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream children(task.path() / "children");
-        for (std::string strPid; children >> strPid;) ++nChildren;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string strLine;
+        if (!std::getline(stat, strLine)) continue;
+        // pid (name) state ppid ...: the name may hold blanks and brackets.
+        const auto nClose = strLine.rfind(')');
+        if (nClose == std::string::npos) continue;
+        std::istringstream rest(strLine.substr(nClose + 1));
+        std::string strState, strParent;
+        if (rest >> strState >> strParent && strParent == strSelf) ++nChildren;
     }
     return nChildren;
 }
