@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -100,7 +101,24 @@ void OiioReadLoop(benchmark::State& state, const std::vector<std::string>& paths
     }
 }
 
-void LoaderLoop(benchmark::State& state, const std::vector<std::string>& paths, int nThreads) {
+// Reads every byte of a frame once, as painting it does.
+std::uint64_t ReadOnce(const std::uint8_t* pData, std::size_t nBytes) {
+    std::uint64_t nSum = 0;
+    for (std::size_t i = 0; i + 8 <= nBytes; i += 8) {
+        std::uint64_t n;
+        std::memcpy(&n, pData + i, 8);
+        nSum += n;
+    }
+    return nSum;
+}
+std::uint64_t ReadOnce(const images::SharedPixels& pixels) {
+    return ReadOnce(pixels.Data(), pixels.Size());
+}
+
+// bReadOnce: every frame is then read once, as the canvas paints it (the
+// baseline of the reader's path, which pays that pass too).
+void LoaderLoop(benchmark::State& state, const std::vector<std::string>& paths, int nThreads,
+                bool bReadOnce = false) {
     for (auto _ : state) {
         std::atomic<size_t> next{0};
         auto work = [&]() {
@@ -109,6 +127,9 @@ void LoaderLoop(benchmark::State& state, const std::vector<std::string>& paths, 
                 if (r.check.state != images::ImageState::Present)
                     throw std::runtime_error(r.check.strReason);
                 benchmark::DoNotOptimize(r.image.pixels.data());
+                if (bReadOnce)
+                    benchmark::DoNotOptimize(
+                        ReadOnce(r.image.pixels.data(), r.image.pixels.size()));
             }
         };
         std::vector<std::thread> threads;
@@ -118,19 +139,11 @@ void LoaderLoop(benchmark::State& state, const std::vector<std::string>& paths, 
     }
 }
 
-// Reads every byte of a frame once, as painting it does.
-std::uint64_t ReadOnce(const images::SharedPixels& pixels) {
-    const auto* p = reinterpret_cast<const std::uint64_t*>(pixels.Data());
-    std::uint64_t nSum = 0;
-    for (std::size_t i = 0; i < pixels.Size() / 8; ++i) nSum += p[i];
-    return nSum;
-}
-
 // The preview's path on one of its threads: one reader process, started
 // before the timing (as it stays up between frames), each frame decoded
 // into memory shared with this process and read once here. The read's own
-// share of the time is the "read_ms" counter (per run of 200 frames): the
-// loader's figure has no such pass.
+// share of the time is the "read_ms" counter (per run of 200 frames); its
+// baseline, the loader on one thread, reads each of its frames once too.
 void ReaderLoop(benchmark::State& state, const std::vector<std::string>& paths) {
     images::ImageReaderPool readers;
     if (readers.Probe(paths.front()).state != images::ImageState::Present) {
@@ -174,6 +187,11 @@ int main(int argc, char** argv) {
                                      [&paths](benchmark::State& s) { ReaderLoop(s, paths); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            (strBase + "/loader 1 thread, each frame read once").c_str(),
+            [&paths](benchmark::State& s) { LoaderLoop(s, paths, 1, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         for (int nThreads : {1, 2, 4, nPool})
             benchmark::RegisterBenchmark(
                 (strBase + "/loader " + std::to_string(nThreads) + " threads").c_str(),
@@ -189,7 +207,8 @@ int main(int argc, char** argv) {
         cases.push_back({RatioCase::Target, strBase + ": loader 1 thread / OpenImageIO",
                          strBase + "/loader 1 threads", strBase + "/OpenImageIO read loop", 1.2});
         cases.push_back({RatioCase::Target, strBase + ": reader process / loader, 1 thread",
-                         strBase + "/reader process 1 thread", strBase + "/loader 1 threads", 1.2});
+                         strBase + "/reader process 1 thread",
+                         strBase + "/loader 1 thread, each frame read once", 1.2});
         cases.push_back({RatioCase::SpeedUp,
                          strBase + ": 1 thread / " + std::to_string(nPool) + " threads",
                          strBase + "/loader 1 threads",
