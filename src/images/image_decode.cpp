@@ -405,9 +405,8 @@ bool IsFloatFormat(const OIIO::TypeDesc& format) {
 }
 
 std::string FirstLineOf(std::string strError, const char* pszOtherwise) {
-    strError.resize(std::min(strError.find('\n'), strError.size()));
-    while (!strError.empty() && (strError.back() == ' ' || strError.back() == '\r'))
-        strError.pop_back();
+    strError.resize(std::min(strError.find_first_of("\r\n"), strError.size()));
+    while (!strError.empty() && strError.back() == ' ') strError.pop_back();
     return strError.empty() ? std::string(pszOtherwise) : strError;
 }
 

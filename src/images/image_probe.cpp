@@ -9,7 +9,8 @@ namespace fw::images {
 
 std::string TakeOiioError() {
     std::string strError = OIIO::geterror();
-    const auto nEnd = strError.find('\n');
+    // A line break may come inside a name the file holds (a channel's).
+    const auto nEnd = strError.find_first_of("\r\n");
     if (nEnd != std::string::npos) strError.resize(nEnd);
     while (!strError.empty() && (strError.back() == ' ' || strError.back() == '\r'))
         strError.pop_back();

@@ -392,6 +392,14 @@ ImageCheck Failed(bool bTimedOut) {
     return Unreadable(bTimedOut ? kTookTooLong : kReaderFailed);
 }
 
+// A reason as the programs show it: its first line (the library may quote
+// a name from the file that holds a line break), never empty.
+std::string OneLine(std::string strReason) {
+    strReason.resize(std::min(strReason.find_first_of("\r\n"), strReason.size()));
+    while (!strReason.empty() && strReason.back() == ' ') strReason.pop_back();
+    return strReason.empty() ? std::string(kReaderFailed) : strReason;
+}
+
 ImageCheck CheckOf(const protocol::Message& header, std::string strReason) {
     ImageCheck check;
     switch (header.nState) {
@@ -403,7 +411,7 @@ ImageCheck CheckOf(const protocol::Message& header, std::string strReason) {
             break;
         default:
             check.state = ImageState::Unreadable;
-            check.strReason = strReason.empty() ? std::string(kReaderFailed) : std::move(strReason);
+            check.strReason = OneLine(std::move(strReason));
             break;
     }
     check.nWidth = header.nWidth;
@@ -739,7 +747,7 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     if (got != Process::Got::Message) {
         outcome.check = Failed(got == Process::Got::TimedOut);
     } else if (message.kind != protocol::Kind::Pixels || message.nState != 1 || nFd < 0) {
-        outcome.check = Unreadable(strText.empty() ? std::string(kReaderFailed) : strText);
+        outcome.check = Unreadable(OneLine(strText));
     } else {
         struct stat info {};
         void* pMap = MAP_FAILED;
