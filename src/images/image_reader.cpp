@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "images/reader_protocol.h"
+#include "images/reader_socket.h"
 
 extern char** environ;
 
@@ -288,28 +289,9 @@ public:
     // With nPassFd, a descriptor rides on the message (a memory file to
     // write the frame into).
     bool Send(const protocol::Message& message, std::string_view strText = {}, int nPassFd = -1) {
-        const std::string strPacket = protocol::Pack(message, strText);
-        iovec part{const_cast<char*>(strPacket.data()), strPacket.size()};
-        msghdr header{};
-        header.msg_iov = &part;
-        header.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        if (nPassFd >= 0) {
-            header.msg_control = control;
-            header.msg_controllen = sizeof control;
-            cmsghdr* pControl = CMSG_FIRSTHDR(&header);
-            pControl->cmsg_level = SOL_SOCKET;
-            pControl->cmsg_type = SCM_RIGHTS;
-            pControl->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(pControl), &nPassFd, sizeof(int));
-        }
-        for (;;) {
-            const ssize_t n = sendmsg(m_nFd, &header, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n == static_cast<ssize_t>(strPacket.size())) return true;
-            m_bBroken = true;
-            return false;
-        }
+        if (protocol::SendMessage(m_nFd, message, strText, nPassFd)) return true;
+        m_bBroken = true;
+        return false;
     }
 
     // The next message before the deadline, with the descriptor it carries
@@ -327,33 +309,10 @@ public:
             if (nReady < 0 && errno == EINTR) continue;
             if (nReady < 0) return Died();
             if (nReady == 0) continue;  // the deadline is checked again
-            std::string strPacket(protocol::kMaxPacket, '\0');
-            iovec part{strPacket.data(), strPacket.size()};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-            msghdr header{};
-            header.msg_iov = &part;
-            header.msg_iovlen = 1;
-            header.msg_control = control;
-            header.msg_controllen = sizeof control;
-            const ssize_t n = recvmsg(m_nFd, &header, MSG_CMSG_CLOEXEC);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Died();
-            for (cmsghdr* p = CMSG_FIRSTHDR(&header); p; p = CMSG_NXTHDR(&header, p)) {
-                if (p->cmsg_level != SOL_SOCKET || p->cmsg_type != SCM_RIGHTS) continue;
-                int nFd = -1;
-                std::memcpy(&nFd, CMSG_DATA(p), sizeof(int));
-                if (pFd && *pFd < 0)
-                    *pFd = nFd;
-                else
-                    close(nFd);
-            }
-            strPacket.resize(static_cast<std::size_t>(n));
-            const auto unpacked = protocol::Unpack(strPacket, strText);
-            if (!unpacked || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
-                if (pFd && *pFd >= 0) close(std::exchange(*pFd, -1));
-                return Died();
-            }
-            message = *unpacked;
+            const std::optional<protocol::Message> received =
+                protocol::ReceiveMessage(m_nFd, strText, pFd);
+            if (!received) return Died();
+            message = *received;
             return Got::Message;
         }
     }

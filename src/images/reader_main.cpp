@@ -24,6 +24,7 @@
 #include "images/image_decode.h"
 #include "images/image_file.h"
 #include "images/reader_protocol.h"
+#include "images/reader_socket.h"
 
 namespace {
 
@@ -36,31 +37,7 @@ constexpr int kChannel = 0;
 // The next message from the program, or nothing once it has gone; with pFd,
 // the descriptor it carries (-1: none), which the caller then owns.
 std::optional<protocol::Message> Receive(std::string& strText, int* pFd = nullptr) {
-    if (pFd) *pFd = -1;
-    std::string strPacket(protocol::kMaxPacket, '\0');
-    for (;;) {
-        iovec part{strPacket.data(), strPacket.size()};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr header{};
-        header.msg_iov = &part;
-        header.msg_iovlen = 1;
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        const ssize_t n = recvmsg(kChannel, &header, MSG_CMSG_CLOEXEC);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::nullopt;
-        for (cmsghdr* p = CMSG_FIRSTHDR(&header); p; p = CMSG_NXTHDR(&header, p)) {
-            if (p->cmsg_level != SOL_SOCKET || p->cmsg_type != SCM_RIGHTS) continue;
-            int nFd = -1;
-            std::memcpy(&nFd, CMSG_DATA(p), sizeof(int));
-            if (pFd && *pFd < 0)
-                *pFd = nFd;
-            else
-                close(nFd);
-        }
-        strPacket.resize(static_cast<std::size_t>(n));
-        return protocol::Unpack(strPacket, strText);
-    }
+    return protocol::ReceiveMessage(kChannel, strText, pFd);
 }
 
 // A descriptor closed whichever way a request ends.
@@ -72,26 +49,7 @@ struct OwnedFd {
 };
 
 bool Send(const protocol::Message& message, std::string_view strText = {}, int nFd = -1) {
-    const std::string strPacket = protocol::Pack(message, strText);
-    iovec part{const_cast<char*>(strPacket.data()), strPacket.size()};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (nFd >= 0) {
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        cmsghdr* pControl = CMSG_FIRSTHDR(&header);
-        pControl->cmsg_level = SOL_SOCKET;
-        pControl->cmsg_type = SCM_RIGHTS;
-        pControl->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(pControl), &nFd, sizeof(int));
-    }
-    for (;;) {
-        const ssize_t n = sendmsg(kChannel, &header, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        return n == static_cast<ssize_t>(strPacket.size());
-    }
+    return protocol::SendMessage(kChannel, message, strText, nFd);
 }
 
 bool SendHeader(const ImageCheck& check, bool bHasAlpha,
