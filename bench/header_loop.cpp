@@ -5,7 +5,6 @@
 // core, and prints how many failed. No IFL parsing, no reader processes,
 // no report of which file failed.
 
-#include <OpenImageIO/imageio.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -14,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "images/oiio_header.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             auto input = OIIO::ImageInput::open(paths[i]);
-            if (!input || input->spec().width <= 0) ++nFailed;
+            if (!input || fw::images::HeaderOf(*input).width <= 0) ++nFailed;
         }
     };
     std::vector<std::thread> threads;

@@ -189,6 +189,17 @@ private:
     std::thread m_thread;
 };
 
+// The sampler's peak, and the readers the preview's cache started.
+void PrintPeak(const MemorySampler& sampler, ui::PreviewWindow& preview) {
+    const MemorySampler::Sample peak = sampler.Peak();
+    std::printf(
+        "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
+        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
+        "the cache\n",
+        peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
+        peak.nSparesKb, sampler.MostReaders(), preview.Cache().Readers().GetStartCount());
+}
+
 // --preview-memory LIST: the editor with LIST open, its preview shown and
 // stepped from the first frame to the last, each frame decoded and shown
 // before the next step; prints the peak of the editor's and its readers'
@@ -221,7 +232,6 @@ int PrintPreviewMemory(const char* pszList) {
                          qPrintable(pPreview->Cache().Reason(path)));
     }
     sampler.Stop();
-    const MemorySampler::Sample peak = sampler.Peak();
     std::printf(
         "frames shown: %d of %d (%d x %d); the cache, with a budget of %lld MiB, held at "
         "most %d images, %lld MiB, after a step\n",
@@ -230,12 +240,7 @@ int PrintPreviewMemory(const char* pszList) {
         static_cast<long long>(nMostBytes >> 20));
     std::printf("before the preview: %ld kB (editor %ld kB, %d readers %ld kB)\n", before.nTotalKb,
                 before.nEditorKb, before.nReaders, before.nReadersKb);
-    std::printf(
-        "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
-        "the cache\n",
-        peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
-        peak.nSparesKb, sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
+    PrintPeak(sampler, *pPreview);
     return nShown == kBigFrames ? 0 : 1;
 }
 
@@ -276,7 +281,6 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate) {
     const double fSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sampler.Stop();
-    const MemorySampler::Sample peak = sampler.Peak();
     const ui::ImageCache& cache = pPreview->Cache();
     std::printf(
         "play at %s fps: %lld frames in %.3f s (%.3f s is the rate): %.1f frames a second, %d "
@@ -287,12 +291,7 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate) {
         cache.GetThreadCount());
     std::printf("before: %ld kB (editor %ld kB, %d readers %ld kB)\n", before.nTotalKb,
                 before.nEditorKb, before.nReaders, before.nReadersKb);
-    std::printf(
-        "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
-        "the cache\n",
-        peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
-        peak.nSparesKb, sampler.MostReaders(), pPreview->Cache().Readers().GetStartCount());
+    PrintPeak(sampler, *pPreview);
     return pPreview->GetFrame() == nFrames - 1 ? 0 : 1;
 }
 
