@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -121,6 +123,7 @@ PreviewWindow::~PreviewWindow() {
 
 void PreviewWindow::BuildControls() {
     auto* pLayout = new QVBoxLayout(this);
+    BuildMenus(pLayout);
     m_pCanvas = new PreviewCanvas(this);
     m_pCanvas->setObjectName(QStringLiteral("canvas"));
     // The picture holds the focus, so that Space and the arrow keys reach
@@ -145,6 +148,15 @@ void PreviewWindow::BuildControls() {
     m_pRateNote->hide();
     pLayout->addWidget(m_pRateNote);
     pLayout->addWidget(BuildInfo());
+}
+
+void PreviewWindow::BuildMenus(QVBoxLayout* pLayout) {
+    m_pMenuBar = new QMenuBar(this);
+    m_pMenuBar->setObjectName(QStringLiteral("menuBar"));
+    pLayout->setMenuBar(m_pMenuBar);
+    m_pViewMenu = m_pMenuBar->addMenu(QStringLiteral("&View"));
+    m_pImageMenu = m_pMenuBar->addMenu(QStringLiteral("&Image"));
+    m_pPlaybackMenu = m_pMenuBar->addMenu(QStringLiteral("&Playback"));
 }
 
 QPushButton* PreviewWindow::AddButton(QWidget* pRow, const char* pszName, const QString& strTip,

@@ -19,10 +19,13 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QListView;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QSlider;
 class QStringListModel;
 class QTimer;
+class QVBoxLayout;
 
 namespace fw {
 class CIflEditorDlg;
@@ -90,6 +93,9 @@ private:
     }
 
     void BuildControls();
+    // The window's menus: zoom, the image's colours and channels, and
+    // playback; every command there has its key.
+    void BuildMenus(QVBoxLayout* pLayout);
     // The warning's red, one that reads on the window's background.
     void ColourBehindLabel();
     QWidget* BuildTransport();
@@ -156,6 +162,10 @@ private:
     int m_nLateFrames = 0;
     std::int64_t m_nSliderScale = 1;
 
+    QMenuBar* m_pMenuBar = nullptr;
+    QMenu* m_pViewMenu = nullptr;
+    QMenu* m_pImageMenu = nullptr;
+    QMenu* m_pPlaybackMenu = nullptr;
     PreviewCanvas* m_pCanvas = nullptr;
     QTimer* m_pBoxTimer = nullptr;
     QSlider* m_pSlider = nullptr;
