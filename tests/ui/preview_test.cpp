@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -109,6 +110,12 @@ private Q_SLOTS:
     void framesAreReadAtTheCanvasSize();
     void hostileImagesAreCountedAsTheyAreShown();
     void namesThatAreNotUtf8AreFoundByTheirBytes();
+    void playbackCommandsInTheMenuAndByKey();
+    void gapsShowTheChosenPicture();
+    void gapsHoldTheFramePlayedBefore();
+    void pingPongPlaysThereAndBack();
+    void inAndOutPointsBoundPlayback();
+    void decodesAheadFollowThePlay();
     void screenshot();
 
 private:
@@ -133,6 +140,11 @@ private:
     void CheckFrame(int nFrame, int nFrames, const QString& strEntry, const QString& strShown,
                     const QColor& colour);
     Snapshot TakeSnapshot();
+    void ChooseGaps(const char* pszChoice);
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Plays from the frame shown and gives the frame (1-based) after each
+    // of nTicks periods at 24 fps; -1 once playback has stopped.
+    std::vector<int> PlayTicks(int nTicks);
 
     std::unique_ptr<QTemporaryDir> m_pDir, m_pOtherDir;
     std::unique_ptr<fw::CIflEditorApp> m_pApp;
@@ -967,6 +979,337 @@ void PreviewTest::namesThatAreNotUtf8AreFoundByTheirBytes() {
     QCOMPARE(CentreColour(), QColor(Qt::red));
     // (QTemporaryDir cannot name it to remove it.)
     std::filesystem::remove(path.toStdString());
+}
+
+// --- gaps, ping-pong, in and out points --------------------------------------------
+
+void PreviewTest::ChooseGaps(const char* pszChoice) {
+    auto* pGaps = m_pPreview->findChild<QComboBox*>("gaps");
+    QVERIFY(pGaps);
+    const int nIndex = pGaps->findText(QLatin1String(pszChoice));
+    QVERIFY2(nIndex >= 0, pszChoice);
+    pGaps->setCurrentIndex(nIndex);
+}
+
+void PreviewTest::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(m_pPreview->findChild<QWidget*>("canvas"), key, modifiers);
+}
+
+std::vector<int> PreviewTest::PlayTicks(int nTicks) {
+    std::vector<int> frames;
+    m_pPreview->Play();
+    const qint64 nStart = m_pClock->NowNs();
+    for (int k = 1; k <= nTicks; ++k) {
+        m_pPreview->Settle();
+        m_pClock->SetTime(nStart + DueAt(k, 24) + kMicroNs);
+        frames.push_back(m_pPreview->IsPlaying() ? static_cast<int>(m_pPreview->GetFrame()) + 1
+                                                 : -1);
+    }
+    m_pPreview->Pause();
+    return frames;
+}
+
+// The Playback menu's commands, each with its key, which acts once; a
+// focused button keeps Space.
+void PreviewTest::playbackCommandsInTheMenuAndByKey() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    QMenu* pMenu = nullptr;
+    for (QMenu* pEach : m_pPreview->findChildren<QMenu*>())
+        if (pEach->title() == QStringLiteral("&Playback")) pMenu = pEach;
+    QVERIFY(pMenu);
+    const auto command = [pMenu](const char* pszText) -> QAction* {
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == QLatin1String(pszText)) return pAction;
+        return nullptr;
+    };
+    struct Case {
+        const char* pszText;
+        Qt::Key key;
+        int nFrame;  // 1-based, from frame 5
+    };
+    const std::vector<Case> cases = {{"L&ast Frame", Qt::Key_End, 9},
+                                     {"Step &Back", Qt::Key_Left, 4},
+                                     {"First Fra&me", Qt::Key_Home, 1},
+                                     {"Step &Forward", Qt::Key_Right, 6}};
+    for (const Case& c : cases) {
+        QAction* pAction = command(c.pszText);
+        QVERIFY2(pAction, c.pszText);
+        QCOMPARE(pAction->shortcut(), QKeySequence(c.key));
+        m_pPreview->GoToFrame(4);
+        pAction->trigger();
+        QCOMPARE(m_pPreview->GetFrame() + 1, c.nFrame);
+        m_pPreview->GoToFrame(4);
+        Key(c.key);
+        QCOMPARE(m_pPreview->GetFrame() + 1, c.nFrame);
+    }
+    QAction* pPlay = command("&Play");
+    QVERIFY(pPlay);
+    pPlay->trigger();
+    QVERIFY(m_pPreview->IsPlaying());
+    QCOMPARE(pPlay->text(), QStringLiteral("&Pause"));
+    Key(Qt::Key_Space);
+    QVERIFY(!m_pPreview->IsPlaying());
+    QCOMPARE(pPlay->text(), QStringLiteral("&Play"));
+    for (const char* pszText :
+         {"Set &In Point", "Set &Out Point", "&Clear In and Out Points", "&Read Images Again"})
+        QVERIFY2(command(pszText), pszText);
+    // Space on a focused button presses it.
+    auto* pForward = m_pPreview->findChild<QPushButton*>("forward");
+    pForward->setFocus();
+    QTest::keyClick(pForward, Qt::Key_Space);
+    QCOMPARE(m_pPreview->GetFrame() + 1, 7);
+    QVERIFY(!m_pPreview->IsPlaying());
+}
+
+// A missing and an unreadable frame as each choice shows them: the canvas
+// says which entry has no image and why, and the list and counts stay.
+void PreviewTest::gapsShowTheChosenPicture() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    const QString strYellow = m_pOtherDir->filePath("yellow.png");
+    const QString strCounts = Text("missingLabel");
+    const QStringList problems = MissingList();
+    QCOMPARE(strCounts, QStringLiteral("Missing: 1, unreadable: 1 of 6 images"));
+    QCOMPARE(m_pPreview->findChild<QComboBox*>("gaps")->currentText(), QStringLiteral("Card"));
+    // Nothing is read ahead past the last frame: a frame held there is read
+    // because the gap wants it.
+    m_pPreview->findChild<QCheckBox*>("loop")->setChecked(false);
+    struct Case {
+        const char* pszChoice;
+        QString strMissing, strUnreadable;
+        QColor colour;
+        bool bImage;
+    };
+    const QString strBad = QStringLiteral("bad.png: cannot be read: Not a PNG file");
+    const std::vector<Case> cases = {
+        {"Card", "gone.png: missing", strBad, QColor(128, 128, 128), false},
+        {"Hold previous frame", "gone.png: missing, holding " + strYellow,
+         strBad + ", holding " + strYellow, Qt::yellow, true},
+        {"Black", "gone.png: missing, shown black", strBad + ", shown black", Qt::black, true},
+    };
+    for (const Case& c : cases) {
+        ChooseGaps(c.pszChoice);
+        for (int nFrame : {7, 8}) {
+            // From the first frame, after the cache has dropped everything:
+            // a held frame is read when a jump lands on the gap.
+            m_pPreview->GoToFirst();
+            m_pPreview->Settle();
+            m_pPreview->Cache().Clear();
+            m_pPreview->GoToFrame(nFrame);
+            m_pPreview->Settle();
+            QCOMPARE(Shown(), nFrame == 7 ? c.strMissing : c.strUnreadable);
+            QCOMPARE(m_pPreview->findChild<PreviewCanvas*>()->HasImage(), c.bImage);
+            QCOMPARE(CentreColour(), c.colour);
+            QCOMPARE(Text("missingLabel"), strCounts);
+            QCOMPARE(MissingList(), problems);
+        }
+    }
+    // The choice stays through a table change (and the picture follows
+    // it); a frame whose image is there shows it.
+    Editor().Table().SetCell(0, fw::COL_MULTIPLIER, "2");
+    m_pPreview->Settle();
+    QCOMPARE(m_pPreview->findChild<QComboBox*>("gaps")->currentText(), QStringLiteral("Black"));
+    CheckFrame(9, 10, "Entry 6: gone.png", "gone.png: missing, shown black", Qt::black);
+    m_pPreview->GoToFrame(1);
+    m_pPreview->Settle();
+    CheckFrame(2, 10, "Entry 1: red.png", "red.png", Qt::red);
+    // Nothing earlier to hold: the card.
+    ChooseGaps("Hold previous frame");
+    Editor().Table().SetCell(0, fw::COL_TITLE, "lost");
+    m_pPreview->GoToFirst();
+    m_pPreview->Settle();
+    QCOMPARE(Shown(), QStringLiteral("lost.png: missing"));
+    QVERIFY(!m_pPreview->findChild<PreviewCanvas*>()->HasImage());
+}
+
+// While playing, a gap holds the last picture shown, also coming back in
+// ping-pong; and it is ready at once, so timing stays.
+void PreviewTest::gapsHoldTheFramePlayedBefore() {
+    WriteImages();
+    OpenEditor({"red.png", "gone.png", "green.png"});
+    OpenPreview();
+    ChooseGaps("Hold previous frame");
+    Key(Qt::Key_P);
+    const std::vector<std::pair<QString, QColor>> expected = {
+        {"gone.png: missing, holding red.png", Qt::red},
+        {"green.png", Qt::green},
+        {"gone.png: missing, holding green.png", Qt::green},
+        {"red.png", Qt::red},
+    };
+    m_pPreview->Play();
+    for (int k = 1; k <= 4; ++k) {
+        m_pPreview->Settle();
+        m_pClock->SetTime(DueAt(k, 24) + kMicroNs);
+        QCOMPARE(Shown(), expected[k - 1].first);
+        QCOMPARE(CentreColour(), expected[k - 1].second);
+    }
+    QCOMPARE(m_pPreview->GetLateFrames(), 0);
+    // Stepping back onto the gap looks back through the list instead.
+    m_pPreview->GoToFrame(2);
+    m_pPreview->StepBy(-1);
+    m_pPreview->Settle();
+    QCOMPARE(Shown(), QStringLiteral("gone.png: missing, holding red.png"));
+}
+
+// Forward to the end, back to the start: each frame once at the turn, each
+// entry held for its multiplier both ways; without Loop, one pass there and
+// back.
+void PreviewTest::pingPongPlaysThereAndBack() {
+    WriteImages();
+    OpenEditor({"red.png", "green.png 2", "sub/blue.png"});
+    OpenPreview();
+    auto* pLoop = m_pPreview->findChild<QCheckBox*>("loop");
+    QAction* pPingPong = nullptr;
+    QAction* pLoopEntry = nullptr;
+    for (QAction* pAction : m_pPreview->findChildren<QAction*>()) {
+        if (pAction->text() == QStringLiteral("Pi&ng-pong")) pPingPong = pAction;
+        if (pAction->text() == QStringLiteral("&Loop")) pLoopEntry = pAction;
+    }
+    QVERIFY(pPingPong && pLoopEntry);
+    QVERIFY(pPingPong->isCheckable() && !pPingPong->isChecked());
+    QVERIFY(pLoopEntry->isChecked());
+    // One press of P (a shortcut and the window's keys must not both act).
+    Key(Qt::Key_P);
+    QVERIFY(pPingPong->isChecked());
+    QCOMPARE(PlayTicks(10), std::vector<int>({2, 3, 4, 3, 2, 1, 2, 3, 4, 3}));
+    // Loop off by its key; the checkbox and the menu entry agree.
+    Key(Qt::Key_L);
+    QVERIFY(!pLoop->isChecked());
+    QVERIFY(!pLoopEntry->isChecked());
+    pLoop->setChecked(true);
+    QVERIFY(pLoopEntry->isChecked());
+    pLoopEntry->trigger();
+    QVERIFY(!pLoop->isChecked());
+    // Paused at frame 3 coming back: it goes on back, then stops at the first
+    // frame; Play then starts forward again.
+    QCOMPARE(PlayTicks(4), std::vector<int>({2, 1, -1, -1}));
+    QCOMPARE(m_pPreview->GetFrame(), 0);
+    QCOMPARE(PlayTicks(8), std::vector<int>({2, 3, 4, 3, 2, 1, -1, -1}));
+    // Ping-pong off: forward to the end.
+    Key(Qt::Key_P);
+    QVERIFY(!pPingPong->isChecked());
+    QCOMPARE(PlayTicks(4), std::vector<int>({2, 3, 4, -1}));
+}
+
+void PreviewTest::inAndOutPointsBoundPlayback() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("No in or out point"));
+    m_pPreview->GoToFrame(2);
+    Key(Qt::Key_I);
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 3, out 9"));
+    m_pPreview->GoToFrame(5);
+    Key(Qt::Key_O);
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 3, out 6"));
+    // The slider still spans the whole length.
+    QCOMPARE(m_pPreview->findChild<QSlider*>("slider")->maximum(), 8);
+    // Looping within the range, from inside it and from outside it (Play
+    // starts at the in point); ping-pong turns at its ends.
+    QCOMPARE(PlayTicks(6), std::vector<int>({3, 4, 5, 6, 3, 4}));
+    m_pPreview->GoToFrame(7);
+    QCOMPARE(m_pPreview->GetFrame(), 7);
+    QCOMPARE(PlayTicks(5), std::vector<int>({4, 5, 6, 3, 4}));
+    Key(Qt::Key_P);
+    QCOMPARE(PlayTicks(6), std::vector<int>({5, 6, 5, 4, 3, 4}));
+    Key(Qt::Key_P);
+    m_pPreview->findChild<QCheckBox*>("loop")->setChecked(false);
+    QCOMPARE(PlayTicks(4), std::vector<int>({5, 6, -1, -1}));
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 6 of 9"));
+
+    // An in point after the out point clears the out point, an out point
+    // before the in point the in point.
+    m_pPreview->GoToFrame(7);
+    Key(Qt::Key_I);
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 8, out 9"));
+    m_pPreview->GoToFrame(1);
+    Key(Qt::Key_O);
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 1, out 2"));
+    Key(Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("No in or out point"));
+
+    // A table change that shortens the sequence clamps them.
+    m_pPreview->GoToFrame(4);
+    Key(Qt::Key_I);
+    m_pPreview->GoToFrame(7);
+    Key(Qt::Key_O);
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 5, out 8"));
+    Editor().Table().DeleteRow(6);
+    Editor().Table().DeleteRow(5);
+    m_pPreview->Settle();
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 5, out 7"));
+    Editor().Table().DeleteRow(2);
+    m_pPreview->Settle();
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 4 of 4"));
+    QCOMPARE(Text("rangeLabel"), QStringLiteral("In 4, out 4"));
+    m_pPreview->findChild<QCheckBox*>("loop")->setChecked(true);
+    QCOMPARE(PlayTicks(2), std::vector<int>({4, 4}));
+}
+
+// The images decoded ahead are those that will play next, in that order:
+// within the range, turning with ping-pong, and the frame before while
+// paused.
+void PreviewTest::decodesAheadFollowThePlay() {
+    QStringList lines;
+    for (int i = 0; i < 12; ++i) lines << QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    OpenEditor(lines);
+    OpenPreview();
+    m_pPreview->GoToFrame(3);
+    Key(Qt::Key_I);
+    m_pPreview->GoToFrame(8);
+    Key(Qt::Key_O);
+    const auto wanted = [this]() {
+        QStringList names;
+        for (const QByteArray& path : m_pPreview->Wanted())
+            names << QFileInfo(QFile::decodeName(path)).completeBaseName();
+        return names.join(' ');
+    };
+    auto* pLoop = m_pPreview->findChild<QCheckBox*>("loop");
+    struct Case {
+        bool bPingPong, bLoop, bPlaying;
+        int nDirection;  // of the step to frame 6 (0-based)
+        const char* pszWanted;
+    };
+    const std::vector<Case> cases = {
+        {false, true, false, 1, "f06 f05 f07 f08 f03 f04"},
+        {false, true, true, 1, "f06 f07 f08 f03 f04 f05"},
+        {false, false, true, 1, "f06 f07 f08"},
+        {true, false, true, 1, "f06 f07 f08 f05 f04 f03"},
+        {true, true, true, -1, "f06 f05 f04 f03 f07 f08"},
+        {true, false, true, -1, "f06 f05 f04 f03"},
+        {true, true, false, -1, "f06 f07 f05 f04 f03 f08"},
+    };
+    for (const Case& c : cases) {
+        m_pPreview->SetPingPong(c.bPingPong);
+        pLoop->setChecked(c.bLoop);
+        // Frame 6 reached by playing, forward from 5 or back from 7.
+        m_pPreview->GoToFrame(c.nDirection > 0 ? 5 : 8);
+        if (c.nDirection < 0) {
+            m_pPreview->Play();
+            m_pPreview->Settle();
+            m_pClock->SetTime(m_pClock->NowNs() + DueAt(1, 24) + kMicroNs);
+            QCOMPARE(m_pPreview->GetDirection(), -1);
+        } else {
+            m_pPreview->Play();
+        }
+        m_pPreview->Settle();
+        m_pClock->SetTime(m_pClock->NowNs() + DueAt(1, 24) + kMicroNs);
+        QCOMPARE(m_pPreview->GetFrame(), 6);
+        QCOMPARE(m_pPreview->GetDirection(), c.nDirection);
+        if (!c.bPlaying) m_pPreview->Pause();
+        m_pPreview->Settle();
+        if (!c.bPlaying) {
+            // Pausing asks again when the frame next changes; a step there
+            // and back does.
+            m_pPreview->GoToFrame(c.nDirection > 0 ? 5 : 7);
+            m_pPreview->GoToFrame(6);
+        }
+        QCOMPARE(wanted(), QString::fromLatin1(c.pszWanted));
+        m_pPreview->Pause();
+    }
 }
 
 void PreviewTest::screenshot() {

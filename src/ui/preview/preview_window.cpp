@@ -142,12 +142,14 @@ void PreviewWindow::BuildControls() {
     connect(m_pSlider, &QSlider::valueChanged, this, &PreviewWindow::OnSlider);
     pLayout->addWidget(m_pSlider);
     pLayout->addWidget(BuildTransport());
+    pLayout->addWidget(BuildPlayRow());
     m_pRateNote = new QLabel(
         QStringLiteral("The frame rate is a number from 1 to 120, such as 24 or 23.976."), this);
     m_pRateNote->setObjectName(QStringLiteral("rateNote"));
     m_pRateNote->hide();
     pLayout->addWidget(m_pRateNote);
     pLayout->addWidget(BuildInfo());
+    BuildPlaybackMenu();
 }
 
 void PreviewWindow::BuildMenus(QVBoxLayout* pLayout) {
@@ -157,6 +159,90 @@ void PreviewWindow::BuildMenus(QVBoxLayout* pLayout) {
     m_pViewMenu = m_pMenuBar->addMenu(QStringLiteral("&View"));
     m_pImageMenu = m_pMenuBar->addMenu(QStringLiteral("&Image"));
     m_pPlaybackMenu = m_pMenuBar->addMenu(QStringLiteral("&Playback"));
+}
+
+QAction* PreviewWindow::AddPlaybackCommand(const QString& strText, const QKeySequence& key) {
+    QAction* pAction = m_pPlaybackMenu->addAction(strText);
+    pAction->setShortcut(key);
+    return pAction;
+}
+
+void PreviewWindow::BuildPlaybackMenu() {
+    // The keys act through keyPressEvent (PlaybackCommandOf), after the
+    // control with the focus: a button keeps Space, the list its arrows.
+    m_pPlayAction = AddPlaybackCommand(QStringLiteral("&Play"), QKeySequence(Qt::Key_Space));
+    connect(m_pPlayAction, &QAction::triggered, this, [this]() { m_bPlaying ? Pause() : Play(); });
+    m_pPlaybackMenu->addSeparator();
+    connect(AddPlaybackCommand(QStringLiteral("Step &Back"), QKeySequence(Qt::Key_Left)),
+            &QAction::triggered, this, [this]() { StepBy(-1); });
+    connect(AddPlaybackCommand(QStringLiteral("Step &Forward"), QKeySequence(Qt::Key_Right)),
+            &QAction::triggered, this, [this]() { StepBy(1); });
+    connect(AddPlaybackCommand(QStringLiteral("First Fra&me"), QKeySequence(Qt::Key_Home)),
+            &QAction::triggered, this, &PreviewWindow::GoToFirst);
+    connect(AddPlaybackCommand(QStringLiteral("L&ast Frame"), QKeySequence(Qt::Key_End)),
+            &QAction::triggered, this, &PreviewWindow::GoToLast);
+    m_pPlaybackMenu->addSeparator();
+    m_pLoopAction = AddPlaybackCommand(QStringLiteral("&Loop"), QKeySequence(Qt::Key_L));
+    m_pLoopAction->setCheckable(true);
+    m_pLoopAction->setChecked(m_bLoop);
+    // The checkbox and the menu entry show one setting.
+    connect(m_pLoopAction, &QAction::toggled, m_pLoop, &QAbstractButton::setChecked);
+    connect(m_pLoop, &QAbstractButton::toggled, m_pLoopAction, &QAction::setChecked);
+    m_pPingPongAction = AddPlaybackCommand(QStringLiteral("Pi&ng-pong"), QKeySequence(Qt::Key_P));
+    m_pPingPongAction->setCheckable(true);
+    connect(m_pPingPongAction, &QAction::toggled, this, &PreviewWindow::SetPingPong);
+    m_pPlaybackMenu->addSeparator();
+    connect(AddPlaybackCommand(QStringLiteral("Set &In Point"), QKeySequence(Qt::Key_I)),
+            &QAction::triggered, this, &PreviewWindow::SetInPoint);
+    connect(AddPlaybackCommand(QStringLiteral("Set &Out Point"), QKeySequence(Qt::Key_O)),
+            &QAction::triggered, this, &PreviewWindow::SetOutPoint);
+    connect(AddPlaybackCommand(QStringLiteral("&Clear In and Out Points"),
+                               QKeySequence(Qt::ALT | Qt::Key_X)),
+            &QAction::triggered, this, &PreviewWindow::ClearInOut);
+    m_pPlaybackMenu->addSeparator();
+    connect(AddPlaybackCommand(QStringLiteral("&Read Images Again"), QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, &PreviewWindow::Reread);
+}
+
+QAction* PreviewWindow::PlaybackCommandOf(const QKeyEvent& event) const {
+    const QKeySequence key(event.keyCombination());
+    for (QAction* pAction : m_pPlaybackMenu->actions())
+        if (!pAction->shortcut().isEmpty() && pAction->shortcut() == key) return pAction;
+    return nullptr;
+}
+
+QWidget* PreviewWindow::BuildPlayRow() {
+    auto* pRow = new QWidget(this);
+    auto* pLayout = new QHBoxLayout(pRow);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pRangeLabel = new QLabel(pRow);
+    m_pRangeLabel->setObjectName(QStringLiteral("rangeLabel"));
+    m_pRangeLabel->setAccessibleName(QStringLiteral("In and out points"));
+    m_pRangeLabel->setTextFormat(Qt::PlainText);
+    m_pRangeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pLayout->addWidget(m_pRangeLabel);
+    pLayout->addStretch(1);
+    auto* pGapsLabel = new QLabel(QStringLiteral("&Gaps:"), pRow);
+    pGapsLabel->setAccessibleName(QStringLiteral("Gaps"));
+    m_pGaps = new QComboBox(pRow);
+    m_pGaps->setObjectName(QStringLiteral("gaps"));
+    // In the order of Gaps.
+    m_pGaps->addItems(
+        {QStringLiteral("Card"), QStringLiteral("Hold previous frame"), QStringLiteral("Black")});
+    m_pGaps->setAccessibleName(QStringLiteral("What gaps show"));
+    m_pGaps->setToolTip(QStringLiteral("What a frame whose image is missing or unreadable shows"));
+    // Like the buttons, it leaves the keys to the picture once chosen.
+    m_pGaps->setFocusPolicy(Qt::TabFocus);
+    pGapsLabel->setBuddy(m_pGaps);
+    connect(m_pGaps, &QComboBox::currentIndexChanged, this, [this](int nIndex) {
+        m_gaps = static_cast<Gaps>(nIndex);
+        UpdatePicture();
+        Prefetch();
+    });
+    pLayout->addWidget(pGapsLabel);
+    pLayout->addWidget(m_pGaps);
+    UpdateRange();
+    return pRow;
 }
 
 QPushButton* PreviewWindow::AddButton(QWidget* pRow, const char* pszName, const QString& strTip,
@@ -338,6 +424,14 @@ void PreviewWindow::Rebuild() {
         m_pSlider->setRange(0, static_cast<int>(nLast / m_nSliderScale));
     }
     if (nFrames == 0) Pause();
+    // A shorter sequence clamps the in and out points.
+    if (nFrames == 0) {
+        m_nIn = m_nOut = -1;
+    } else {
+        m_nIn = std::min(m_nIn, nLast);
+        m_nOut = std::min(m_nOut, nLast);
+    }
+    UpdateRange();
     m_bPictureStale = true;
     ShowFrame(std::min(m_nFrame, nLast));
     UpdateLength();
@@ -365,12 +459,13 @@ void PreviewWindow::Settle() {
 
 // --- what is shown ----------------------------------------------------------
 
-void PreviewWindow::ShowFrame(std::int64_t nFrame) {
+void PreviewWindow::ShowFrame(std::int64_t nFrame, bool bPlayedOn) {
     m_nFrame = nFrame;
     const int nItem = m_seq.ItemAtFrame(nFrame);
     if (nItem != m_nShownItem || !m_pCanvas->HasImage() || m_bPictureStale) {
         m_nShownItem = nItem;
         m_bPictureStale = false;
+        m_bPlayedOn = bPlayedOn;
         UpdatePicture();
         Prefetch();
     }
@@ -384,6 +479,7 @@ QByteArray PreviewWindow::PathOf(int nItem) const {
 }
 
 void PreviewWindow::UpdatePicture() {
+    m_nHoldItem = -1;
     if (m_nShownItem < 0) {
         m_pCanvas->ShowNothing(QStringLiteral("No images to play"));
         return;
@@ -393,18 +489,95 @@ void PreviewWindow::UpdatePicture() {
     switch (m_cache.Show(PathOf(m_nShownItem), &image)) {
         case ImageCache::State::Ready:
             m_pCanvas->ShowImage(image, strName);
+            m_lastImage = image;
+            m_strLastName = strName;
             break;
         case ImageCache::State::Missing:
-            m_pCanvas->ShowPlaceholder(strName, QStringLiteral("missing"));
+            ShowGap(strName, QStringLiteral("missing"));
             break;
         case ImageCache::State::Unreadable:
-            m_pCanvas->ShowPlaceholder(
-                strName, QStringLiteral("cannot be read: ") + m_cache.Reason(PathOf(m_nShownItem)));
+            ShowGap(strName,
+                    QStringLiteral("cannot be read: ") + m_cache.Reason(PathOf(m_nShownItem)));
             break;
         default:
             m_pCanvas->ShowPlaceholder(strName, QString());
             break;
     }
+}
+
+void PreviewWindow::ShowGap(const QString& strName, const QString& strReason) {
+    // The canvas's description names the entry and why it has no image,
+    // whatever is shown in its place.
+    const QString strWhy = strName + QStringLiteral(": ") + strReason;
+    switch (m_gaps) {
+        case Gaps::Card:
+            break;
+        case Gaps::Black:
+            m_pCanvas->ShowImage(BlackImage(), strWhy + QStringLiteral(", shown black"));
+            return;
+        case Gaps::HoldPrevious: {
+            // Playing on, the picture on screen stays; after a jump, the
+            // nearest earlier frame that has one, read first if need be.
+            if (!m_bPlayedOn || m_lastImage.isNull()) {
+                const int nSource = HoldSourceBefore(m_nShownItem);
+                if (nSource < 0) break;
+                QImage image;
+                if (m_cache.Show(PathOf(nSource), &image) != ImageCache::State::Ready) {
+                    m_nHoldItem = nSource;
+                    break;
+                }
+                m_lastImage = image;
+                m_strLastName = ToQString(m_seq.Item(nSource).strName);
+            }
+            m_pCanvas->ShowImage(m_lastImage,
+                                 strWhy + QStringLiteral(", holding ") + m_strLastName);
+            return;
+        }
+    }
+    m_pCanvas->ShowPlaceholder(strName, strReason);
+}
+
+int PreviewWindow::HoldSourceBefore(int nItem) const {
+    for (int i = nItem - 1; i >= 0; --i) {
+        const QByteArray path = PathOf(i);
+        const ImageCache::State state = m_cache.Peek(path);
+        if (state == ImageCache::State::Missing || state == ImageCache::State::Unreadable) continue;
+        // Not read yet: the scan may know that it fails.
+        if (state == ImageCache::State::Absent) {
+            const auto it = m_pathChecks.constFind(path);
+            if (it != m_pathChecks.cend() && it->state != images::ImageState::Present) continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+QImage PreviewWindow::BlackImage() {
+    // Where the picture would be: the size of the one shown last, or the
+    // whole canvas before any.
+    const QSize size =
+        m_lastImage.isNull() ? CanvasBox().expandedTo(QSize(1, 1)) : m_lastImage.size();
+    if (m_blackImage.size() != size) {
+        m_blackImage = QImage(size, QImage::Format_RGB32);
+        m_blackImage.fill(Qt::black);
+    }
+    return m_blackImage;
+}
+
+void PreviewWindow::UpdateRange() {
+    if (m_nIn < 0 && m_nOut < 0) {
+        m_pRangeLabel->setText(QStringLiteral("No in or out point"));
+        return;
+    }
+    m_pRangeLabel->setText(QStringLiteral("In %1, out %2").arg(GetIn() + 1).arg(GetOut() + 1));
+}
+
+std::int64_t PreviewWindow::GetIn() const {
+    return m_nIn >= 0 ? m_nIn : 0;
+}
+
+std::int64_t PreviewWindow::GetOut() const {
+    return m_nOut >= 0 ? m_nOut : std::max<std::int64_t>(m_seq.GetFrameCount() - 1, 0);
 }
 
 void PreviewWindow::UpdateLabels() {
@@ -482,6 +655,8 @@ void PreviewWindow::UpdatePlayButton() {
     const QString strTip = m_bPlaying ? QStringLiteral("Pause") : QStringLiteral("Play");
     m_pPlay->setToolTip(strTip);
     m_pPlay->setAccessibleName(strTip);
+    if (m_pPlayAction)
+        m_pPlayAction->setText(m_bPlaying ? QStringLiteral("&Pause") : QStringLiteral("&Play"));
 }
 
 QSize PreviewWindow::CanvasBox() const {
@@ -516,16 +691,55 @@ void PreviewWindow::Prefetch() {
     int nSlots =
         static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, nAhead + 1));
     QList<QByteArray> paths{PathOf(m_nShownItem)};
-    // Stepping back is likely while paused.
-    if (!m_bPlaying && m_nShownItem > 0 && nSlots > 2) {
-        paths.push_back(PathOf(m_nShownItem - 1));
-        --nSlots;
+    const auto want = [&](int nItem) {
+        const QByteArray path = PathOf(nItem);
+        if (!paths.contains(path)) paths.push_back(path);
+    };
+    // The picture a gap is to hold.
+    if (m_nHoldItem >= 0) want(m_nHoldItem);
+    // The items in the order they will play, within the range: on from the
+    // one shown, turning at the ends in ping-pong, starting over at the in
+    // point when looping or from outside the range.
+    const int nFirst = m_seq.ItemAtFrame(GetIn()), nLast = m_seq.ItemAtFrame(GetOut());
+    const bool bInside = m_nShownItem >= nFirst && m_nShownItem <= nLast;
+    const bool bOne = nFirst == nLast;
+    // Stepping back (against the play) is likely while paused.
+    if (!m_bPlaying && nSlots > 2 && bInside) {
+        const int nBack = m_nShownItem - m_nDir;
+        if (nBack >= nFirst && nBack <= nLast) want(nBack);
     }
-    for (int k = 1; k < nSlots && k < nCount; ++k) {
-        const int nItem = m_nShownItem + k;
-        if (nItem >= nCount && !m_bLoop) break;
-        paths.push_back(PathOf(nItem % nCount));
-    }
+    int nItem = m_nShownItem, nDir = m_nDir;
+    const auto next = [&]() {
+        if (nItem < nFirst || nItem > nLast) {
+            nItem = nFirst;
+            nDir = 1;
+        } else if (nDir > 0 && nItem < nLast) {
+            ++nItem;
+        } else if (nDir < 0 && nItem > nFirst) {
+            --nItem;
+        } else if (bOne) {
+            return false;
+        } else if (nDir > 0 && m_bPingPong) {
+            nItem = nLast - 1;
+            nDir = -1;
+        } else if (!m_bLoop) {
+            return false;
+        } else if (nDir > 0) {
+            nItem = nFirst;
+        } else {
+            nItem = nFirst + 1;
+            nDir = 1;
+        }
+        return true;
+    };
+    // Each item of the range comes by within two passes.
+    const int nSteps = 2 * (nLast - nFirst + 1) + 2;
+    for (int k = 0; k < nSteps && paths.size() < nSlots && next(); ++k) want(nItem);
+    WantImages(paths);
+}
+
+void PreviewWindow::WantImages(const QList<QByteArray>& paths) {
+    m_wanted = paths;
     m_cache.Want(paths);
 }
 
@@ -535,7 +749,11 @@ void PreviewWindow::Play() {
     Refresh();
     const std::int64_t nFrames = m_seq.GetFrameCount();
     if (nFrames == 0) return;
-    if (!m_bLoop && m_nFrame >= nFrames - 1) ShowFrame(0);
+    // Played to its end, or outside the range: from the in point again.
+    if (m_nFrame < GetIn() || m_nFrame > GetOut() || NextStep().nFrame < 0) {
+        m_nDir = 1;
+        ShowFrame(GetIn());
+    }
     m_bPlaying = true;
     m_nLateFrames = 0;
     UpdateLabels();
@@ -548,6 +766,36 @@ void PreviewWindow::Pause() {
     m_bPlaying = false;
     m_pClock->CancelWake();
     UpdatePlayButton();
+}
+
+void PreviewWindow::SetPingPong(bool bOn) {
+    m_bPingPong = bOn;
+    if (!bOn) m_nDir = 1;
+    const QSignalBlocker block(m_pPingPongAction);
+    m_pPingPongAction->setChecked(bOn);
+    Prefetch();
+}
+
+void PreviewWindow::SetInPoint() {
+    if (m_seq.GetFrameCount() == 0) return;
+    m_nIn = m_nFrame;
+    if (m_nOut >= 0 && m_nOut < m_nIn) m_nOut = -1;
+    UpdateRange();
+    Prefetch();
+}
+
+void PreviewWindow::SetOutPoint() {
+    if (m_seq.GetFrameCount() == 0) return;
+    m_nOut = m_nFrame;
+    if (m_nIn > m_nOut) m_nIn = -1;
+    UpdateRange();
+    Prefetch();
+}
+
+void PreviewWindow::ClearInOut() {
+    m_nIn = m_nOut = -1;
+    UpdateRange();
+    Prefetch();
 }
 
 void PreviewWindow::StepBy(int nFrames) {
@@ -576,9 +824,17 @@ qint64 PreviewWindow::DueNs() const {
     return m_nAnchorNs + m_rate.NsToFrame(m_nNextIndex);
 }
 
-std::int64_t PreviewWindow::NextFrame() const {
-    if (m_nFrame + 1 < m_seq.GetFrameCount()) return m_nFrame + 1;
-    return m_bLoop ? 0 : -1;
+PreviewWindow::Step PreviewWindow::NextStep() const {
+    const std::int64_t nIn = GetIn(), nOut = GetOut();
+    if (m_nFrame < nIn || m_nFrame > nOut) return {nIn, 1};
+    if (m_nDir > 0 && m_nFrame < nOut) return {m_nFrame + 1, 1};
+    if (m_nDir < 0 && m_nFrame > nIn) return {m_nFrame - 1, -1};
+    // At an end: ping-pong turns there once each way, the turn frame shown
+    // once; it ends back at the in point unless looping.
+    if (m_nDir > 0 && m_bPingPong && nOut > nIn) return {nOut - 1, -1};
+    if (!m_bLoop) return {-1, m_nDir};
+    if (m_nDir < 0 && nOut > nIn) return {nIn + 1, 1};
+    return {nIn, 1};
 }
 
 bool PreviewWindow::IsFrameReady(std::int64_t nFrame) const {
@@ -593,7 +849,8 @@ void PreviewWindow::OnTick() {
     const qint64 nNow = m_pClock->NowNs();
     const qint64 nPeriod = m_rate.NsToFrame(1);
     while (m_bPlaying && nNow >= DueNs()) {
-        const std::int64_t nNext = NextFrame();
+        const Step next = NextStep();
+        const std::int64_t nNext = next.nFrame;
         if (nNext < 0) {
             Pause();
             return;
@@ -602,7 +859,7 @@ void PreviewWindow::OnTick() {
             // Wait for the decode, which calls back here when it ends.
             const int nWaitFor = m_seq.ItemAtFrame(nNext);
             if (m_cache.Peek(PathOf(nWaitFor)) == ImageCache::State::Absent)
-                m_cache.Want({PathOf(nWaitFor)});
+                WantImages({PathOf(nWaitFor)});
             return;
         }
         // A frame shown a whole period after it was due is late: it still
@@ -613,13 +870,19 @@ void PreviewWindow::OnTick() {
         } else {
             ++m_nNextIndex;
         }
-        ShowFrame(nNext);
+        m_nDir = next.nDir;
+        ShowFrame(nNext, true);
     }
     if (m_bPlaying) m_pClock->WakeAt(DueNs());
 }
 
 void PreviewWindow::OnDecoded(const QByteArray& path) {
-    if (m_nShownItem >= 0 && path == PathOf(m_nShownItem)) UpdatePicture();
+    const int nHeld = m_nHoldItem;
+    if ((m_nShownItem >= 0 && path == PathOf(m_nShownItem)) ||
+        (nHeld >= 0 && path == PathOf(nHeld)))
+        UpdatePicture();
+    // A gap that now waits for another picture to hold asks for it.
+    if (m_nHoldItem >= 0 && m_nHoldItem != nHeld) Prefetch();
     // A decode may know better than the header: a cut file, or one mended
     // or removed since the scan.
     const auto it = m_pathChecks.find(path);
@@ -710,10 +973,12 @@ void PreviewWindow::closeEvent(QCloseEvent* pEvent) {
 
 bool PreviewWindow::event(QEvent* pEvent) {
     if (pEvent->type() == QEvent::PaletteChange && m_pBehindLabel) ColourBehindLabel();
-    // F5 here reads the images again; the editor's F5 (opening this window)
-    // must not take it first.
+    // The Playback commands' keys come as key presses (keyPressEvent),
+    // after the control with the focus had its turn; so F5 here reads the
+    // images again and the editor's F5 (opening this window) does not take
+    // it first.
     if (pEvent->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F5) {
+        PlaybackCommandOf(*static_cast<QKeyEvent*>(pEvent))) {
         pEvent->accept();
         return true;
     }
@@ -721,29 +986,12 @@ bool PreviewWindow::event(QEvent* pEvent) {
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
-    switch (pEvent->key()) {
-        case Qt::Key_Space:
-            m_bPlaying ? Pause() : Play();
-            break;
-        case Qt::Key_Left:
-            StepBy(-1);
-            break;
-        case Qt::Key_Right:
-            StepBy(1);
-            break;
-        case Qt::Key_Home:
-            GoToFirst();
-            break;
-        case Qt::Key_End:
-            GoToLast();
-            break;
-        case Qt::Key_F5:
-            Reread();
-            break;
-        default:
-            QWidget::keyPressEvent(pEvent);
-            break;
+    // Each key acts once, here: its command's shortcut never fires (event).
+    if (QAction* pCommand = PlaybackCommandOf(*pEvent); pCommand && pCommand->isEnabled()) {
+        pCommand->trigger();
+        return;
     }
+    QWidget::keyPressEvent(pEvent);
 }
 
 void DestroyPreview(QWidget* pEditorWindow) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "ui/preview/preview_clock.h"
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -53,6 +56,16 @@ public:
     bool IsPlaying() const { return m_bPlaying; }
     // Frames per second.
     double GetRate() const { return m_rate.Fps(); }
+    // What a frame whose image is missing or cannot be read shows.
+    enum class Gaps { Card, HoldPrevious, Black };
+    Gaps GetGaps() const { return m_gaps; }
+    // The frames played, first and last (the whole sequence without in and
+    // out points), and 1 forward or -1 backward (ping-pong).
+    std::int64_t GetIn() const;
+    std::int64_t GetOut() const;
+    int GetDirection() const { return m_nDir; }
+    // The images last asked of the cache, in the order they are to be read.
+    const QList<QByteArray>& Wanted() const { return m_wanted; }
     int GetLateFrames() const { return m_nLateFrames; }
     ImageCache& Cache() { return m_cache; }
 
@@ -62,6 +75,13 @@ public:
     void GoToFrame(std::int64_t nFrame);
     void GoToFirst() { GoToFrame(0); }
     void GoToLast() { GoToFrame(m_seq.GetFrameCount() - 1); }
+    void SetPingPong(bool bOn);
+    // The range played, from the frame shown; an in point after the out
+    // point clears the out point, and an out point before the in point the
+    // in point.
+    void SetInPoint();
+    void SetOutPoint();
+    void ClearInOut();
     // Takes a document folder that changed without a table change (Save As).
     void Refresh();
     // Forgets every image that could not be read and looks at the disk again
@@ -101,14 +121,30 @@ private:
     QWidget* BuildTransport();
     void BuildRate(QWidget* pRow);
     QWidget* BuildInfo();
+    // The Playback menu's commands, and the row of the range and the gap
+    // choice.
+    void BuildPlaybackMenu();
+    QAction* AddPlaybackCommand(const QString& strText, const QKeySequence& key);
+    QWidget* BuildPlayRow();
+    // The Playback command whose key this is, if any.
+    QAction* PlaybackCommandOf(const QKeyEvent& event) const;
     QPushButton* AddButton(QWidget* pRow, const char* pszName, const QString& strTip, int nIcon);
     void Attach(bool bOn);
     std::string DocumentFolder() const;
     void ScheduleRebuild();
     void Rebuild();
 
-    void ShowFrame(std::int64_t nFrame);
+    // bPlayedOn: playback reached it from the frame shown before.
+    void ShowFrame(std::int64_t nFrame, bool bPlayedOn = false);
     void UpdatePicture();
+    // A frame without an image, as the gap choice shows it.
+    void ShowGap(const QString& strName, const QString& strReason);
+    // The nearest item before nItem whose image is not known to fail; -1
+    // when there is none.
+    int HoldSourceBefore(int nItem) const;
+    QImage BlackImage();
+    void UpdateRange();
+    void WantImages(const QList<QByteArray>& paths);
     void UpdateLabels();
     void UpdateLength();
     void OnScanned(const ImageScanResult& result);
@@ -133,7 +169,13 @@ private:
     // Anchors at the clock's present time and waits for the next frame.
     void AnchorNow();
     qint64 DueNs() const;
-    std::int64_t NextFrame() const;
+    // The frame played after the one shown, and the direction from there;
+    // a frame of -1 when playback ends.
+    struct Step {
+        std::int64_t nFrame;
+        int nDir;
+    };
+    Step NextStep() const;
     bool IsFrameReady(std::int64_t nFrame) const;
 
     CIflEditorDlg& m_dlg;
@@ -153,6 +195,18 @@ private:
     FrameRate m_rate;
     bool m_bPlaying = false;
     bool m_bLoop = true;
+    bool m_bPingPong = false;
+    int m_nDir = 1;
+    std::int64_t m_nIn = -1;  // -1: none
+    std::int64_t m_nOut = -1;
+    Gaps m_gaps = Gaps::Card;
+    bool m_bPlayedOn = false;  // the frame shown came after the one before
+    // The last image shown, the one a gap holds while playing on.
+    QImage m_lastImage;
+    QString m_strLastName;
+    int m_nHoldItem = -1;  // the item a gap waits for to hold
+    QImage m_blackImage;
+    QList<QByteArray> m_wanted;
     bool m_bAttached = false;
     bool m_bRebuildPosted = false;
     bool m_bStale = true;          // the table changed while hidden
@@ -166,6 +220,11 @@ private:
     QMenu* m_pViewMenu = nullptr;
     QMenu* m_pImageMenu = nullptr;
     QMenu* m_pPlaybackMenu = nullptr;
+    QAction* m_pPlayAction = nullptr;
+    QAction* m_pLoopAction = nullptr;
+    QAction* m_pPingPongAction = nullptr;
+    QLabel* m_pRangeLabel = nullptr;
+    QComboBox* m_pGaps = nullptr;
     PreviewCanvas* m_pCanvas = nullptr;
     QTimer* m_pBoxTimer = nullptr;
     QSlider* m_pSlider = nullptr;
