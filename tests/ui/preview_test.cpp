@@ -1113,6 +1113,12 @@ void PreviewTest::gapsShowTheChosenPicture() {
     m_pPreview->Settle();
     QCOMPARE(m_pPreview->findChild<QComboBox*>("gaps")->currentText(), QStringLiteral("Black"));
     CheckFrame(9, 10, "Entry 6: gone.png", "gone.png: missing, shown black", Qt::black);
+    // And while the window is closed and opened again.
+    m_pPreview->close();
+    m_pPreview->show();
+    m_pPreview->Settle();
+    QCOMPARE(m_pPreview->findChild<QComboBox*>("gaps")->currentText(), QStringLiteral("Black"));
+    CheckFrame(9, 10, "Entry 6: gone.png", "gone.png: missing, shown black", Qt::black);
     m_pPreview->GoToFrame(1);
     m_pPreview->Settle();
     CheckFrame(2, 10, "Entry 1: red.png", "red.png", Qt::red);

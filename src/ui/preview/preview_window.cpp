@@ -217,7 +217,8 @@ QWidget* PreviewWindow::BuildPlayRow() {
     pLayout->setContentsMargins(0, 0, 0, 0);
     m_pRangeLabel = new QLabel(pRow);
     m_pRangeLabel->setObjectName(QStringLiteral("rangeLabel"));
-    m_pRangeLabel->setAccessibleName(QStringLiteral("In and out points"));
+    // Its text names it ("In 12, out 48"), as the frame label's does.
+    m_pRangeLabel->setAccessibleDescription(QStringLiteral("The frames played"));
     m_pRangeLabel->setTextFormat(Qt::PlainText);
     m_pRangeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pLayout->addWidget(m_pRangeLabel);
