@@ -464,9 +464,10 @@ void PreviewWindow::ShowFrame(std::int64_t nFrame, bool bPlayedOn) {
     m_nFrame = nFrame;
     const int nItem = m_seq.ItemAtFrame(nFrame);
     if (nItem != m_nShownItem || !m_pCanvas->HasImage() || m_bPictureStale) {
+        // An item shown again as it plays on keeps how it was reached.
+        m_bPlayedOn = bPlayedOn && (nItem != m_nShownItem || m_bPlayedOn);
         m_nShownItem = nItem;
         m_bPictureStale = false;
-        m_bPlayedOn = bPlayedOn;
         UpdatePicture();
         Prefetch();
     }
@@ -521,10 +522,14 @@ void PreviewWindow::ShowGap(const QString& strName, const QString& strReason) {
             // nearest earlier frame that has one, read first if need be.
             if (!m_bPlayedOn || m_lastImage.isNull()) {
                 const int nSource = HoldSourceBefore(m_nShownItem);
-                if (nSource < 0) break;
                 QImage image;
-                if (m_cache.Show(PathOf(nSource), &image) != ImageCache::State::Ready) {
+                if (nSource < 0 ||
+                    m_cache.Show(PathOf(nSource), &image) != ImageCache::State::Ready) {
                     m_nHoldItem = nSource;
+                    // The card is what was shown last: playing on into
+                    // another gap looks back too, rather than holding a
+                    // picture from before the jump.
+                    m_lastImage = QImage();
                     break;
                 }
                 m_lastImage = image;
