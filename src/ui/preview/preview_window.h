@@ -11,12 +11,15 @@
 #include "core/entry_table.h"
 #include "ifl/entry_image.h"
 #include "ifl/play_sequence.h"
+#include "images/view_transform.h"
 #include "ui/image_scan.h"
 #include "ui/preview/image_cache.h"
 #include "ui/preview/preview_clock.h"
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QListView;
 class QMenu;
@@ -55,6 +58,8 @@ public:
     double GetRate() const { return m_rate.Fps(); }
     int GetLateFrames() const { return m_nLateFrames; }
     ImageCache& Cache() { return m_cache; }
+    // How frames are shown: exposure, gamma, channel.
+    const images::ViewSettings& View() const { return m_view; }
 
     void Play();
     void Pause();
@@ -99,6 +104,18 @@ private:
     // The warning's red, one that reads on the window's background.
     void ColourBehindLabel();
     QWidget* BuildTransport();
+    // The Image menu's channels and exposure commands, and the row of the
+    // Exposure and Gamma controls.
+    void BuildImageMenu();
+    QWidget* BuildViewRow();
+    void SetChannel(images::Channel channel);
+    void SetExposure(double fStops);
+    void SetGamma(double fGamma);
+    // The frame on screen shown again under the view's settings, from the
+    // frame the cache holds (no file is read again).
+    void ApplyView();
+    // What the canvas shows of a source frame under the view's settings.
+    QImage Displayed(const QImage& source);
     void BuildRate(QWidget* pRow);
     QWidget* BuildInfo();
     QPushButton* AddButton(QWidget* pRow, const char* pszName, const QString& strTip, int nIcon);
@@ -166,6 +183,14 @@ private:
     QMenu* m_pViewMenu = nullptr;
     QMenu* m_pImageMenu = nullptr;
     QMenu* m_pPlaybackMenu = nullptr;
+    images::ViewSettings m_view;
+    images::DisplayTransform m_transform;
+    QImage m_shown;  // the last frame rendered for the canvas
+    QImage m_spare;  // the one before, written again when no one holds it
+    QDoubleSpinBox* m_pExposure = nullptr;
+    QDoubleSpinBox* m_pGamma = nullptr;
+    QLabel* m_pChannelLabel = nullptr;
+    QList<QAction*> m_channelActions;  // in the order of images::Channel
     PreviewCanvas* m_pCanvas = nullptr;
     QTimer* m_pBoxTimer = nullptr;
     QSlider* m_pSlider = nullptr;
