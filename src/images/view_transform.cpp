@@ -179,9 +179,9 @@ struct RowJob {
                     const int nCover = pIn[3];
                     const int nBehind =
                         nCover == 255 ? 0
-                                      : ((255 - nCover) *
-                                             (pBoard->Dark(static_cast<int>(x), y) ? kCheckDark
-                                                                                   : kCheckLight) +
+                                      : ((255 - nCover) * (pBoard->Dark(static_cast<int>(x), y)
+                                                               ? kCheckDark
+                                                               : kCheckLight) +
                                          127) /
                                             255;
                     for (int c = 0; c < 3; ++c)
@@ -196,7 +196,8 @@ struct RowJob {
         const std::size_t nWidth = static_cast<std::size_t>(frame.nWidth);
         const std::uint8_t* pDisplay = display.data();
         for (int y = nFrom; y < nTo; ++y) {
-            const auto* pIn = reinterpret_cast<const std::uint16_t*>(frame.pPixels) + y * nWidth * 4;
+            const auto* pIn =
+                reinterpret_cast<const std::uint16_t*>(frame.pPixels) + y * nWidth * 4;
             std::uint8_t* pRow = pOut + y * nWidth * 4;
             switch (settings.channel) {
                 case Channel::Red:
@@ -301,9 +302,8 @@ void DisplayTransform::Render(const SourceFrame& frame, const ViewSettings& sett
         return static_cast<int>(std::int64_t(frame.nHeight) * i / nThreads);
     };
     for (int i = 1; i < nThreads; ++i)
-        threads.emplace_back([&rows, nFrom = bandStart(i), nTo = bandStart(i + 1)]() {
-            rows(nFrom, nTo);
-        });
+        threads.emplace_back(
+            [&rows, nFrom = bandStart(i), nTo = bandStart(i + 1)]() { rows(nFrom, nTo); });
     rows(0, bandStart(1));
 }
 

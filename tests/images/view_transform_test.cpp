@@ -75,37 +75,53 @@ TEST(ViewTransform, EachPixelUnderExposureGammaAndChannel) {
         {"linear 0.18", half(0.18f, 0.5f, 1.0f), {}, {n18, SrgbByte(0.5), 255}},
         {"+1 stop doubles", half(0.18f, 0.09f, 0.0f), {1.0f}, {SrgbByte(0.36), n18, 0}},
         {"-2 stops quarters", half(0.72f, 0.0f, 4.0f), {-2.0f}, {n18, 0, 255}},
-        {"gamma 2.2", half(0.18f, 0.0f, 1.0f), {0.0f, 2.2f},
+        {"gamma 2.2",
+         half(0.18f, 0.0f, 1.0f),
+         {0.0f, 2.2f},
          {SrgbByte(std::pow(0.18, 1 / 2.2)), 0, 255}},
         {"exposure before gamma", half(0.5f, 0.0f, 0.0f), {-1.0f, 0.5f}, {SrgbByte(0.0625), 0, 0}},
         {"clamped", half(16.0f, -2.0f, fNaN), {0.0f, 0.3f}, {255, 0, 0}},
         {"red as grey", half(0.18f, 0.5f, 1.0f), {0.0f, 1.0f, Channel::Red}, {n18, n18, n18}},
-        {"green as grey", half(0.18f, 0.5f, 1.0f), {1.0f, 1.0f, Channel::Green},
-         {255, 255, 255}},
+        {"green as grey", half(0.18f, 0.5f, 1.0f), {1.0f, 1.0f, Channel::Green}, {255, 255, 255}},
         {"blue as grey", half(0.18f, 0.5f, 0.09f), {1.0f, 1.0f, Channel::Blue}, {n18, n18, n18}},
-        {"alpha as grey, no exposure", half(0.1f, 0.1f, 0.1f, 0.25f, true),
-         {3.0f, 2.0f, Channel::Alpha}, {64, 64, 64}},
-        {"one channel is not composited", half(0.1f, 0.1f, 0.1f, 0.0f, true),
-         {0.0f, 1.0f, Channel::Red}, {SrgbByte(0.1), SrgbByte(0.1), SrgbByte(0.1)}},
+        {"alpha as grey, no exposure",
+         half(0.1f, 0.1f, 0.1f, 0.25f, true),
+         {3.0f, 2.0f, Channel::Alpha},
+         {64, 64, 64}},
+        {"one channel is not composited",
+         half(0.1f, 0.1f, 0.1f, 0.0f, true),
+         {0.0f, 1.0f, Channel::Red},
+         {SrgbByte(0.1), SrgbByte(0.1), SrgbByte(0.1)}},
         // C + (1 - a) B in linear light, the exposure on the colour alone.
-        {"composited", half(0.1f, 0.0f, 0.0f, 0.5f, true), {},
+        {"composited",
+         half(0.1f, 0.0f, 0.0f, 0.5f, true),
+         {},
          {SrgbByte(0.1 + 0.5 * fLight), SrgbByte(0.5 * fLight), SrgbByte(0.5 * fLight)}},
-        {"composited +1 stop", half(0.1f, 0.0f, 0.0f, 0.5f, true), {1.0f},
+        {"composited +1 stop",
+         half(0.1f, 0.0f, 0.0f, 0.5f, true),
+         {1.0f},
          {SrgbByte(0.2 + 0.5 * fLight), SrgbByte(0.5 * fLight), SrgbByte(0.5 * fLight)}},
         // Gamma bends the colour, 0.2 / 0.5, then is covered again.
-        {"composited gamma 2", half(0.2f, 0.0f, 0.0f, 0.5f, true), {0.0f, 2.0f},
+        {"composited gamma 2",
+         half(0.2f, 0.0f, 0.0f, 0.5f, true),
+         {0.0f, 2.0f},
          {SrgbByte(0.5 * std::sqrt(0.4) + 0.5 * fLight), SrgbByte(0.5 * fLight),
           SrgbByte(0.5 * fLight)}},
-        {"transparent is the board", half(0.0f, 0.0f, 0.0f, 0.0f, true), {4.0f},
+        {"transparent is the board",
+         half(0.0f, 0.0f, 0.0f, 0.0f, true),
+         {4.0f},
          {images::kCheckLight, images::kCheckLight, images::kCheckLight}},
-        {"opaque pixel of a frame with alpha", half(0.18f, 0.0f, 0.0f, 1.0f, true), {1.0f},
+        {"opaque pixel of a frame with alpha",
+         half(0.18f, 0.0f, 0.0f, 1.0f, true),
+         {1.0f},
          {SrgbByte(0.36), 0, 0}},
         // Integer frames hold display values: exposure and gamma leave them.
         {"bytes as they are", bytes(200, 100, 50), {2.0f, 2.0f}, {200, 100, 50}},
         {"bytes green", bytes(200, 100, 50), {2.0f, 2.0f, Channel::Green}, {100, 100, 100}},
-        {"bytes opaque alpha", bytes(200, 100, 50), {0.0f, 1.0f, Channel::Alpha},
-         {255, 255, 255}},
-        {"bytes alpha", bytes(100, 50, 0, 128, true), {0.0f, 1.0f, Channel::Alpha},
+        {"bytes opaque alpha", bytes(200, 100, 50), {0.0f, 1.0f, Channel::Alpha}, {255, 255, 255}},
+        {"bytes alpha",
+         bytes(100, 50, 0, 128, true),
+         {0.0f, 1.0f, Channel::Alpha},
          {128, 128, 128}},
         // 100 + (255 - 128) 204 / 255 in display values.
         {"bytes composited", bytes(100, 50, 0, 128, true), {1.0f}, {202, 152, 102}},
@@ -136,7 +152,7 @@ TEST(ViewTransform, HalvesConvertBothWays) {
     }
     EXPECT_FLOAT_EQ(images::FloatOfHalf(0x3c00), 1.0f);
     EXPECT_FLOAT_EQ(images::FloatOfHalf(0x0001), std::ldexp(1.0f, -24));
-    EXPECT_EQ(images::HalfOf(1e6f), 0x7c00);               // past the largest: infinity
+    EXPECT_EQ(images::HalfOf(1e6f), 0x7c00);                // past the largest: infinity
     EXPECT_EQ(images::HalfOf(1.0f + 1.0f / 4096), 0x3c00);  // ties to even
 }
 
@@ -154,8 +170,7 @@ TEST(ViewTransform, AFrameSplitOverThreadsShowsAsOnOne) {
     for (const images::ViewSettings& view :
          {images::ViewSettings{}, images::ViewSettings{1.5f, 1.8f},
           images::ViewSettings{-1.0f, 1.0f, Channel::Blue}}) {
-        std::vector<std::uint8_t> one(std::size_t(nWidth) * nHeight * 4),
-            many(one.size(), 1);
+        std::vector<std::uint8_t> one(std::size_t(nWidth) * nHeight * 4), many(one.size(), 1);
         images::DisplayTransform transform;
         transform.Render(frame, view, one.data(), 1);
         transform.Render(frame, view, many.data(), 6);

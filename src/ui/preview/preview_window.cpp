@@ -51,6 +51,9 @@ constexpr const char* kDefaultRate = "24";
 // Images decoded ahead of the one on screen, at most; fewer when the
 // cache's budget holds fewer.
 constexpr int kAhead = 8;
+// What the window says it shows, in the order of images::Channel.
+const char* const kChannelNames[] = {"Channels: all", "Channel: red", "Channel: green",
+                                     "Channel: blue", "Channel: alpha"};
 
 QString Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? pszOne : pszMany);
@@ -831,6 +834,12 @@ QWidget* PreviewWindow::BuildViewRow() {
     m_pChannelLabel->setObjectName(QStringLiteral("channel"));
     m_pChannelLabel->setAccessibleName(QStringLiteral("Channel shown"));
     m_pChannelLabel->setTextFormat(Qt::PlainText);
+    // As wide as its longest text, so that the row stays as it is.
+    int nWidest = 0;
+    for (const char* pszName : kChannelNames)
+        nWidest = std::max(
+            nWidest, m_pChannelLabel->fontMetrics().horizontalAdvance(QLatin1String(pszName)));
+    m_pChannelLabel->setMinimumWidth(nWidest);
     pLayout->addWidget(m_pChannelLabel);
     pLayout->addStretch(1);
     SetChannel(m_view.channel);
@@ -838,11 +847,9 @@ QWidget* PreviewWindow::BuildViewRow() {
 }
 
 void PreviewWindow::SetChannel(images::Channel channel) {
-    static const char* const kNames[] = {"Channels: all", "Channel: red", "Channel: green",
-                                         "Channel: blue", "Channel: alpha"};
     const int nChannel = static_cast<int>(channel);
     if (nChannel < m_channelActions.size()) m_channelActions[nChannel]->setChecked(true);
-    m_pChannelLabel->setText(QLatin1String(kNames[nChannel]));
+    m_pChannelLabel->setText(QLatin1String(kChannelNames[nChannel]));
     if (m_view.channel == channel) return;
     m_view.channel = channel;
     ApplyView();
@@ -851,7 +858,9 @@ void PreviewWindow::SetChannel(images::Channel channel) {
 void PreviewWindow::SetExposure(double fStops) {
     const float f = static_cast<float>(
         std::clamp(fStops, double(images::kMinExposureStops), double(images::kMaxExposureStops)));
-    {
+    // The control follows a value from a key or the menu; one being typed
+    // there is left as it is.
+    if (std::abs(m_pExposure->value() - f) > 1e-4) {
         const QSignalBlocker block(m_pExposure);
         m_pExposure->setValue(f);
     }
@@ -863,7 +872,9 @@ void PreviewWindow::SetExposure(double fStops) {
 void PreviewWindow::SetGamma(double fGamma) {
     const float f = static_cast<float>(
         std::clamp(fGamma, double(images::kMinGamma), double(images::kMaxGamma)));
-    {
+    // The control follows a value from a key or the menu; one being typed
+    // there is left as it is.
+    if (std::abs(m_pGamma->value() - f) > 1e-4) {
         const QSignalBlocker block(m_pGamma);
         m_pGamma->setValue(f);
     }
