@@ -63,16 +63,61 @@ const std::array<float, 65536>& FloatTable() {
     return table;
 }
 
-// The sRGB curve alone over every half, for colours composited over the
-// checkerboard after exposure and gamma.
-const ByteTable& CurveTable() {
+// The byte of every half as alpha: a x 255, clamped.
+const ByteTable& AlphaTable() {
     static const ByteTable table = [] {
         ByteTable bytes{};
         for (std::uint32_t n = 0; n < 65536; ++n)
-            bytes[n] = ByteOf(SrgbOf(FloatOfHalfBits(static_cast<std::uint16_t>(n))));
+            bytes[n] = ByteOf(FloatOfHalfBits(static_cast<std::uint16_t>(n)));
         return bytes;
     }();
     return table;
+}
+
+// The sRGB curve of a linear value to a byte, by the top bits of the float:
+// 1024 steps in each power of two from 2^-14 (below it every value shows as
+// 0) to 1, each step's byte that of its middle. No branch: composited
+// colours fall either side of 1 at random.
+class Curve {
+public:
+    Curve() {
+        for (std::uint32_t n = 0; n < kSteps; ++n)
+            m_bytes[n] = ByteOf(SrgbOf(std::bit_cast<float>(((n + kFirst) << 13) | 0x1000u)));
+        m_bytes[0] = 0;
+        m_bytes[kSteps] = 255;  // 1 and above
+    }
+    std::uint8_t operator()(float f) const {
+        // Clamped as the float's bits, which order as the floats do for
+        // every positive one; negative ones are negative ints, and NaN is
+        // taken as 0.
+        std::int32_t nBits = std::bit_cast<std::int32_t>(f);
+        nBits = nBits > kInfinity ? 0 : nBits;
+        nBits = std::min(std::max(nBits, kSmallest), kOne);
+        return m_bytes[(static_cast<std::uint32_t>(nBits) >> 13) - kFirst];
+    }
+
+private:
+    static constexpr std::int32_t kSmallest = 0x38800000;  // 2^-14
+    static constexpr std::int32_t kOne = 0x3f800000;
+    static constexpr std::int32_t kInfinity = 0x7f800000;
+    static constexpr std::uint32_t kFirst = 0x38800000u >> 13;
+    static constexpr std::uint32_t kSteps = (0x3f800000u >> 13) - kFirst;
+    std::array<std::uint8_t, kSteps + 1> m_bytes{};
+};
+
+// The half nearest below a positive float, without a branch, for the light
+// table: 0 for zero, negative and NaN; the smallest normal half for less,
+// the largest half for more.
+std::uint16_t HalfBelow(float f) {
+    std::int32_t nBits = std::bit_cast<std::int32_t>(f);
+    const bool bNone = nBits <= 0 || nBits > 0x7f800000;
+    nBits = std::min(std::max(nBits, 0x38800000), 0x477fe000);
+    return bNone ? 0 : static_cast<std::uint16_t>((nBits >> 13) - 0x1c000);
+}
+
+const Curve& CurveOfLinear() {
+    static const Curve curve;
+    return curve;
 }
 
 // The squares of the checkerboard across one frame: per column, 1 where
@@ -84,7 +129,8 @@ struct Checkerboard {
         : nSquare(CheckSquareOf(nWidth, nHeight)), columns(static_cast<std::size_t>(nWidth)) {
         for (int x = 0; x < nWidth; ++x) columns[x] = (x / nSquare) & 1;
     }
-    bool Dark(int x, int y) const { return (columns[x] != 0) != (((y / nSquare) & 1) != 0); }
+    // The flag that turns row y's squares over.
+    std::uint8_t RowFlip(int y) const { return static_cast<std::uint8_t>((y / nSquare) & 1); }
 };
 
 }  // namespace
@@ -93,6 +139,9 @@ struct DisplayTransform::Tables {
     float fExposureStops = 0.0f;
     float fGamma = 1.0f;
     ByteTable display{};  // each half's byte under exposure and gamma
+    // Each half's light under exposure and gamma, before the curve (for
+    // colours composited with gamma).
+    std::array<float, 65536> light{};
 };
 
 std::uint8_t DisplayByteOf(float fLinear, float fExposureStops, float fGamma) {
@@ -145,6 +194,7 @@ const DisplayTransform::Tables& DisplayTransform::TablesFor(const ViewSettings& 
     for (std::uint32_t n = 0; n < 65536; ++n) {
         float f = values[n] * fGain;
         if (settings.fGamma != 1.0f) f = f > 0.0f ? std::pow(f, fInverse) : 0.0f;
+        pTables->light[n] = f;
         pTables->display[n] = ByteOf(SrgbOf(f));
     }
     m_pTables = std::move(pTables);
@@ -158,12 +208,23 @@ struct RowJob {
     const SourceFrame& frame;
     const ViewSettings& settings;
     const ByteTable& display;
-    const Checkerboard* pBoard;  // Channel::All with alpha only
+    const std::array<float, 65536>* pLight;  // half frames only
+    const Checkerboard* pBoard;              // Channel::All with alpha only
     std::uint8_t* pOut;
 
     void Bytes(int nFrom, int nTo) const {
         const std::size_t nWidth = static_cast<std::size_t>(frame.nWidth);
         const int nChannel = static_cast<int>(settings.channel) - 1;  // 0..3, or -1 for all
+        // What shows of a light and a dark square behind each alpha:
+        // (1 - a) B.
+        static const auto kBehind = [] {
+            std::array<std::array<std::uint8_t, 256>, 2> behind{};
+            for (int n = 0; n < 256; ++n) {
+                behind[0][n] = static_cast<std::uint8_t>(((255 - n) * kCheckLight + 127) / 255);
+                behind[1][n] = static_cast<std::uint8_t>(((255 - n) * kCheckDark + 127) / 255);
+            }
+            return behind;
+        }();
         for (int y = nFrom; y < nTo; ++y) {
             const std::uint8_t* pIn = frame.pPixels + y * nWidth * 4;
             std::uint8_t* pRow = pOut + y * nWidth * 4;
@@ -175,15 +236,10 @@ struct RowJob {
             } else if (!pBoard) {
                 std::memcpy(pRow, pIn, nWidth * 4);
             } else {
+                const std::uint8_t nFlip = pBoard->RowFlip(y);
+                const std::uint8_t* pDark = pBoard->columns.data();
                 for (std::size_t x = 0; x < nWidth; ++x, pIn += 4, pRow += 4) {
-                    const int nCover = pIn[3];
-                    const int nBehind =
-                        nCover == 255 ? 0
-                                      : ((255 - nCover) * (pBoard->Dark(static_cast<int>(x), y)
-                                                               ? kCheckDark
-                                                               : kCheckLight) +
-                                         127) /
-                                            255;
+                    const int nBehind = kBehind[pDark[x] ^ nFlip][pIn[3]];
                     for (int c = 0; c < 3; ++c)
                         pRow[c] = static_cast<std::uint8_t>(std::min(pIn[c] + nBehind, 255));
                     pRow[3] = 255;
@@ -211,9 +267,9 @@ struct RowJob {
                     break;
                 }
                 case Channel::Alpha: {
-                    const float* pValues = FloatTable().data();
+                    const std::uint8_t* pAlpha = AlphaTable().data();
                     for (std::size_t x = 0; x < nWidth; ++x, pIn += 4, pRow += 4) {
-                        pRow[0] = pRow[1] = pRow[2] = ByteOf(pValues[pIn[3]]);
+                        pRow[0] = pRow[1] = pRow[2] = pAlpha[pIn[3]];
                         pRow[3] = 255;
                     }
                     break;
@@ -236,13 +292,15 @@ struct RowJob {
     // One row of halves with alpha, in linear light: the colour through
     // exposure and gamma, plus (1 - a) B; then the curve, which clamps.
     void Composite(const std::uint16_t* pIn, int y, std::uint8_t* pRow) const {
-        static const float fLight = LinearOf(kCheckLight), fDark = LinearOf(kCheckDark);
+        static const float kBoard[2] = {LinearOf(kCheckLight), LinearOf(kCheckDark)};
         const float* pValues = FloatTable().data();
-        const std::uint8_t* pCurve = CurveTable().data();
+        const float* pLit = pLight->data();
+        const Curve& curve = CurveOfLinear();
         const std::uint8_t* pDisplay = display.data();
         const float fGain = std::exp2(settings.fExposureStops);
         const bool bGamma = settings.fGamma != 1.0f;
-        const float fInverse = 1.0f / settings.fGamma;
+        const std::uint8_t nFlip = pBoard->RowFlip(y);
+        const std::uint8_t* pDark = pBoard->columns.data();
         for (int x = 0; x < frame.nWidth; ++x, pIn += 4, pRow += 4) {
             const float fAlpha = pValues[pIn[3]];
             pRow[3] = 255;
@@ -251,17 +309,19 @@ struct RowJob {
                 continue;
             }
             const float fCover = fAlpha > 0.0f ? fAlpha : 0.0f;  // also NaN
-            const float fBehind = (1.0f - fCover) * (pBoard->Dark(x, y) ? fDark : fLight);
+            const float fBehind = (1.0f - fCover) * kBoard[pDark[x] ^ nFlip];
             for (int c = 0; c < 3; ++c) {
-                float fColour = pValues[pIn[c]] * fGain;
-                if (bGamma) {
+                float fColour;
+                if (!bGamma)
+                    fColour = pValues[pIn[c]] * fGain;
+                else if (fCover > 0.0f)
                     // Gamma bends the colour itself, not the colour times
-                    // its cover.
-                    const float fStraight = fCover > 0.0f ? fColour / fCover : fColour;
-                    const float fBent = fStraight > 0.0f ? std::pow(fStraight, fInverse) : 0.0f;
-                    fColour = fCover > 0.0f ? fBent * fCover : fBent;
-                }
-                pRow[c] = pCurve[HalfOf(fColour + fBehind)];
+                    // its cover: the light of the colour over its cover,
+                    // by table, covered again.
+                    fColour = fCover * pLit[HalfBelow(pValues[pIn[c]] / fCover)];
+                else
+                    fColour = pLit[pIn[c]];
+                pRow[c] = curve(fColour + fBehind);
             }
         }
     }
@@ -278,7 +338,8 @@ void DisplayTransform::Render(const SourceFrame& frame, const ViewSettings& sett
     std::unique_ptr<Checkerboard> pBoard;
     if (frame.bHasAlpha && settings.channel == Channel::All)
         pBoard = std::make_unique<Checkerboard>(frame.nWidth, frame.nHeight);
-    const RowJob job{frame, settings, display, pBoard.get(), pOut};
+    const RowJob job{frame,        settings, display, bHalf ? &TablesFor(settings).light : nullptr,
+                     pBoard.get(), pOut};
     const auto rows = [&job, bHalf](int nFrom, int nTo) {
         bHalf ? job.Halves(nFrom, nTo) : job.Bytes(nFrom, nTo);
     };
