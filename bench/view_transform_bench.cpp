@@ -83,19 +83,18 @@ int main(int argc, char** argv) {
         {"half alpha, alpha", PixelFormat::RgbaHalf, true, {0.0f, 1.0f, Channel::Alpha}},
     };
     const int sizes[][2] = {{1920, 1080}, {3840, 2160}};
-    std::printf("| frame | case | 1 thread | its own threads | baseline: copy of the screen bytes |\n");
+    std::printf(
+        "| frame | case | 1 thread | its own threads | baseline: copy of the screen bytes |\n");
     std::printf("|---|---|---|---|---|\n");
     for (const auto& size : sizes) {
         const int nWidth = size[0], nHeight = size[1];
         std::vector<std::uint8_t> out(std::size_t(nWidth) * nHeight * 4);
         std::vector<std::uint8_t> copyFrom(out.size(), 1);
-        const double fCopy = MedianMs(nRuns, [&] {
-            std::memcpy(out.data(), copyFrom.data(), out.size());
-        });
+        const double fCopy =
+            MedianMs(nRuns, [&] { std::memcpy(out.data(), copyFrom.data(), out.size()); });
         for (const Case& c : cases) {
             const std::vector<std::uint8_t> frame = MakeFrame(nWidth, nHeight, c.format, c.bAlpha);
-            const fw::images::SourceFrame source{frame.data(), nWidth, nHeight, c.format,
-                                                 c.bAlpha};
+            const fw::images::SourceFrame source{frame.data(), nWidth, nHeight, c.format, c.bAlpha};
             fw::images::DisplayTransform transform;
             std::string strOne, strOwn;
             if (fw::images::ShowsAsItIs(source, c.view)) {

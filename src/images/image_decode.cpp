@@ -218,15 +218,17 @@ struct RowConverter {
 // into the output when it has the picture's own size, or through a box
 // filter into a smaller one, so that a large picture is never held whole.
 // The filter takes the mean of the source values: of the bytes, or of the
-// halves in linear light.
+// halves in linear light; of an opaque picture's colour alone.
 class RowSink {
 public:
-    RowSink(int nWidth, int nHeight, int nOutWidth, int nOutHeight, bool bHalf, std::uint8_t* pOut)
+    RowSink(int nWidth, int nHeight, int nOutWidth, int nOutHeight, bool bHalf, bool bOpaque,
+            std::uint8_t* pOut)
         : m_nWidth(nWidth),
           m_nHeight(nHeight),
           m_nOutWidth(nOutWidth),
           m_nOutHeight(nOutHeight),
           m_bHalf(bHalf),
+          m_bOpaque(bOpaque),
           m_nPixelBytes(BytesPerPixel(bHalf ? PixelFormat::RgbaHalf : PixelFormat::Rgba8)),
           m_pOut(pOut) {
         if (!IsScaled()) return;
@@ -248,10 +250,15 @@ public:
     // Row y has been written.
     void Done(int y) {
         if (!IsScaled()) return;
-        if (m_bHalf)
-            Sum(reinterpret_cast<const half*>(m_row.data()), m_floatSums.data());
+        const auto* pHalves = reinterpret_cast<const half*>(m_row.data());
+        if (m_bHalf && m_bOpaque)
+            Sum<3>(pHalves, m_floatSums.data());
+        else if (m_bHalf)
+            Sum<4>(pHalves, m_floatSums.data());
+        else if (m_bOpaque)
+            Sum<3>(m_row.data(), m_sums.data());
         else
-            Sum(m_row.data(), m_sums.data());
+            Sum<4>(m_row.data(), m_sums.data());
         ++m_nRows;
         const int nOutY = m_nNextOutRow;
         if (y + 1 < static_cast<int>(std::int64_t(nOutY + 1) * m_nHeight / m_nOutHeight)) return;
@@ -262,7 +269,11 @@ public:
                 static_cast<std::uint64_t>(m_columnEnds[nOut] - nStart) * m_nRows;
             nStart = m_columnEnds[nOut];
             const std::size_t n = static_cast<std::size_t>(nOut) * 4;
-            for (std::size_t c = n; c < n + 4; ++c) {
+            if (m_bHalf && m_bOpaque)
+                reinterpret_cast<half*>(pOut)[n + 3] = half(1.0f);
+            else if (m_bOpaque)
+                pOut[n + 3] = 255;
+            for (std::size_t c = n; c < n + (m_bOpaque ? 3 : 4); ++c) {
                 if (m_bHalf) {
                     reinterpret_cast<half*>(pOut)[c] =
                         half(m_floatSums[c] / static_cast<float>(nCount));
@@ -278,16 +289,19 @@ public:
     }
 
 private:
-    template <class In, class Total>
+    // The first nChannels channels of each pixel of the row into the sums
+    // of the output column it falls in.
+    template <int nChannels, class In, class Total>
     void Sum(const In* pIn, Total* pSum) const {
         int x = 0;
         for (int nOut = 0; nOut < m_nOutWidth; ++nOut, pSum += 4)
             for (const int nEnd = m_columnEnds[nOut]; x < nEnd; ++x, pIn += 4)
-                for (int c = 0; c < 4; ++c) pSum[c] += static_cast<Total>(pIn[c]);
+                for (int c = 0; c < nChannels; ++c) pSum[c] += static_cast<Total>(pIn[c]);
     }
 
     int m_nWidth, m_nHeight, m_nOutWidth, m_nOutHeight;
     bool m_bHalf;
+    bool m_bOpaque;
     int m_nPixelBytes;
     std::uint8_t* m_pOut;
     PixelBuffer m_row;
@@ -621,14 +635,14 @@ bool OpenedImage::Read(int nThreads, std::uint8_t* pOut, std::string& strReason)
         const int nStoredOutHeight = bSwap ? m_nOutWidth : m_nOutHeight;
         if (file.nOrientation == 1) {
             RowSink sink(file.display.nWidth, file.display.nHeight, nStoredOutWidth,
-                         nStoredOutHeight, file.bFloat, pOut);
+                         nStoredOutHeight, file.bFloat, !m_bHasAlpha, pOut);
             return file.ReadStored(sink, BandBytesOf(), strReason);
         }
         // A turned picture is decoded as stored (at its output size), then
         // turned.
         PixelBuffer stored(static_cast<std::size_t>(DecodedBytes()));
         RowSink sink(file.display.nWidth, file.display.nHeight, nStoredOutWidth, nStoredOutHeight,
-                     file.bFloat, stored.data());
+                     file.bFloat, !m_bHasAlpha, stored.data());
         if (!file.ReadStored(sink, BandBytesOf(), strReason)) return false;
         Reorient(stored.data(), nStoredOutWidth, nStoredOutHeight, file.nOrientation,
                  file.PixelBytes(), pOut);

@@ -336,6 +336,9 @@ TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
             ASSERT_EQ(r.image.nWidth, nW);
             ASSERT_EQ(r.image.nHeight, nH);
             ASSERT_EQ(r.image.GetBytes(), std::int64_t(nW) * nH * 4);
+            // An opaque picture stays opaque, however it is scaled.
+            for (std::size_t i = 3; i < r.image.pixels.size(); i += 4)
+                ASSERT_EQ(r.image.pixels[i], 255) << "pixel " << i / 4;
             if (nW != 16) continue;
             ExpectEveryPixel(OnScreen(r.image), [](int x, int) {
                 return x < 8    ? std::array<int, 4>{255, 0, 0, 255}

@@ -25,7 +25,8 @@ namespace fw::ui {
 // core but one, left to the window) and named by the bytes of their paths.
 // Images are read at the size of a box (the canvas, in device pixels; by
 // default their own size), scaled down as they are read, so that a frame
-// held costs at most the box's bytes whatever the file's size. The images
+// held costs at most the box's pixels (at 4 bytes each, 8 for half and
+// float images) whatever the file's size. The images
 // are kept within a budget of bytes, the decodes in flight included: a
 // decode goes on only once its header has told its size and that size fits
 // beside what is kept and what is being read (or nothing else is being
