@@ -1026,6 +1026,9 @@ void PreviewTest::exposureAndGammaChangeWhatIsShownNotWhatIsRead() {
     QCOMPARE(pGamma->accessibleName(), QStringLiteral("Gamma"));
     const int nDecodes = m_pPreview->Cache().GetDecodeCount();
     QCOMPARE(nDecodes, 2);
+    // The cache holds each frame as read: halves at 8 bytes a pixel, bytes
+    // at 4.
+    QCOMPARE(m_pPreview->Cache().GetBytes(), qint64(16 * 12 * 8 + 16 * 12 * 4));
 
     const auto press = [this](Qt::Key key) { return [this, key]() { Press(m_pPreview, key); }; };
     struct Step {
