@@ -9,14 +9,17 @@
 //                          prints the peak memory of the editor and its image
 //                          readers together
 // --write-big-frames DIR   writes nine 8192 x 8192 frames and their list
-// --preview-play LIST FPS  plays the preview once through LIST at FPS and
-//                          prints the rate it kept and the peak memory
+// --preview-play LIST FPS [EXPOSURE]
+//                          plays the preview once through LIST at FPS (at
+//                          the exposure given, in stops) and prints the rate
+//                          it kept and the peak memory
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QImage>
 #include <QString>
@@ -28,6 +31,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -249,7 +253,7 @@ int PrintPreviewMemory(const char* pszList) {
 // the frames a second it showed, the frames shown late, the box the frames
 // were read to fit, and the peak memory of the editor and its readers
 // during the play.
-int PrintPreviewPlay(const char* pszList, const char* pszRate) {
+int PrintPreviewPlay(const char* pszList, const char* pszRate, const char* pszStops) {
     EditorWindow w(pszList);
     w.SettleMarks();
     Settle();
@@ -262,6 +266,7 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate) {
         std::fprintf(stderr, "%s is not an offered rate\n", pszRate);
         return 2;
     }
+    if (pszStops) pPreview->findChild<QDoubleSpinBox*>("exposure")->setValue(std::atof(pszStops));
     pPreview->GoToFirst();
     pPreview->Settle();
     Settle();
@@ -315,11 +320,11 @@ int main(int argc, char** argv) {
         return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--preview-memory") == 0)
         return PrintPreviewMemory(argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "--preview-play") == 0)
-        return PrintPreviewPlay(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--preview-play") == 0)
+        return PrintPreviewPlay(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     std::fprintf(stderr,
                  "usage: framewright_memory_bench --peak-memory [FILE] | --write-list FILE |\n"
                  "       --preview-memory LIST | --write-big-frames FOLDER |\n"
-                 "       --preview-play LIST FPS\n");
+                 "       --preview-play LIST FPS [EXPOSURE]\n");
     return 2;
 }

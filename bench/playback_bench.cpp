@@ -99,7 +99,7 @@ int RunLoader(const std::string& strList, int nBoxWidth, int nBoxHeight, int nTh
         auto work = [&]() {
             for (size_t i; (i = next++) < paths.size();) {
                 const images::DecodeResult r = images::DecodeImage(
-                    paths[i], {}, 1, std::int64_t(256) << 20, nBoxWidth, nBoxHeight);
+                    paths[i], 1, std::int64_t(256) << 20, nBoxWidth, nBoxHeight);
                 if (r.check.state != images::ImageState::Present) bFailed = true;
             }
         };

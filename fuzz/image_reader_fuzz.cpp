@@ -8,9 +8,10 @@
 //   Missing; Unreadable comes with a non-empty one-line reason.
 // - A Present header has a width and a height above 0; the probe and the
 //   decode of one file agree on them.
-// - A Present decode holds exactly width x height x 4 bytes within the size
-//   asked for, every byte readable, and alpha 255 throughout when the image
-//   has no alpha (the preview shows such pixels as RGBX).
+// - A Present decode holds exactly width x height x 4 bytes (8 for halves)
+//   within the size asked for, every byte readable, and alpha opaque
+//   throughout when the image has no alpha (the preview shows such pixels
+//   as they are).
 // - A file is failed as "the image reader failed" only when its reader died
 //   (and left a sanitizer report), never by this side of the socket.
 // - After a reader died the pool starts another, and a known image still
@@ -394,7 +395,8 @@ private:
 
     void CheckPixels(const DecodeOutcome& decoded, const DecodeRequest& request) {
         const std::int64_t nWidth = decoded.nWidth, nHeight = decoded.nHeight;
-        const std::int64_t nBytes = nWidth * nHeight * 4;
+        const std::int64_t nPixelBytes = decoded.bHalf ? 8 : 4;
+        const std::int64_t nBytes = nWidth * nHeight * nPixelBytes;
         const bool bBoxed = request.nBoxWidth > 0 && request.nBoxHeight > 0;
         Check(nWidth >= 1 && nHeight >= 1 && nWidth <= decoded.check.nWidth &&
                   nHeight <= decoded.check.nHeight &&
@@ -403,17 +405,26 @@ private:
               std::to_string(nWidth) + " x " + std::to_string(nHeight) + " of " +
                   std::to_string(decoded.check.nWidth) + " x " +
                   std::to_string(decoded.check.nHeight));
-        Check(nBytes <= kMaxBytes, "a decode stays within the size asked for",
+        Check(nWidth * nHeight * 4 <= kMaxBytes, "a decode stays within the size asked for",
               std::to_string(nWidth) + " x " + std::to_string(nHeight));
         Check(decoded.pixels.Data() != nullptr &&
                   static_cast<std::int64_t>(decoded.pixels.Size()) == nBytes,
-              "the pixels are width x height x 4 bytes",
+              "the pixels are width x height x 4 bytes (8 for halves)",
               std::to_string(decoded.pixels.Size()) + " bytes for " + std::to_string(nWidth) +
                   " x " + std::to_string(nHeight));
         const std::uint8_t* p = decoded.pixels.Data();
-        std::uint8_t nAlphaAll = 255;
-        for (std::int64_t i = 3; i < nBytes; i += 4) nAlphaAll &= p[i];
-        if (!decoded.bHasAlpha) Check(nAlphaAll == 255, "an image without alpha is opaque");
+        bool bOpaque = true;
+        if (decoded.bHalf) {
+            // Alpha is the fourth half: 1.0 where opaque.
+            for (std::int64_t i = 6; i < nBytes; i += 8) {
+                std::uint16_t nAlpha;
+                std::memcpy(&nAlpha, p + i, 2);
+                bOpaque = bOpaque && nAlpha == 0x3c00;
+            }
+        } else {
+            for (std::int64_t i = 3; i < nBytes; i += 4) bOpaque = bOpaque && p[i] == 255;
+        }
+        if (!decoded.bHasAlpha) Check(bOpaque, "an image without alpha is opaque");
     }
 
     // The known image reads as it is, from a reader started after the last

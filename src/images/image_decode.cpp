@@ -37,58 +37,6 @@ constexpr int kBandRowStep = 256;
 constexpr const char* kReaderFailed = "the image reader failed on this file";
 constexpr const char* kPixelsLost = "the pixel data is cut short or damaged";
 
-float SrgbOf(float fValue) {
-    if (!(fValue > 0.0f)) return 0.0f;  // also NaN
-    if (fValue >= 1.0f) return 1.0f;
-    return fValue <= 0.0031308f ? 12.92f * fValue : 1.055f * std::pow(fValue, 1.0f / 2.4f) - 0.055f;
-}
-
-float LinearOf(std::uint8_t nDisplay) {
-    const float f = nDisplay / 255.0f;
-    return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
-}
-
-std::uint8_t ByteOf(float fUnit) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(fUnit, 0.0f, 1.0f) * 255.0f));
-}
-
-// The display byte of every half value under one transform: a float image
-// is read as half and converted by lookup.
-class HalfTable {
-public:
-    explicit HalfTable(const ViewTransform& view) : m_bytes(std::make_unique<Table>()) {
-        for (std::uint32_t n = 0; n < 65536; ++n) {
-            half h;
-            h.setBits(static_cast<std::uint16_t>(n));
-            (*m_bytes)[n] = DisplayByteOf(static_cast<float>(h), view);
-        }
-    }
-    std::uint8_t operator[](half h) const { return (*m_bytes)[h.bits()]; }
-    const std::uint8_t* Bytes() const { return m_bytes->data(); }
-
-private:
-    using Table = std::array<std::uint8_t, 65536>;
-    std::unique_ptr<Table> m_bytes;
-};
-
-const HalfTable& TableFor(const ViewTransform& view) {
-    // One table per thread, rebuilt only when the exposure changes.
-    thread_local ViewTransform tableView;
-    thread_local std::unique_ptr<HalfTable> pTable;
-    if (!pTable || !(tableView == view)) {
-        pTable = std::make_unique<HalfTable>(view);
-        tableView = view;
-    }
-    return *pTable;
-}
-
-// The curve alone, for colours composited over the checkerboard after the
-// exposure.
-const HalfTable& CurveTable() {
-    static const HalfTable table(ViewTransform{});
-    return table;
-}
-
 // Which of the channels read make the picture: indices of red, green and
 // blue (-1: none, shown as 0) and of alpha (-1: opaque).
 struct Layout {
@@ -157,58 +105,17 @@ std::pair<int, int> UprightOf(int nOrientation, int x, int y, int w, int h) {
     }
 }
 
-void Reorient(const std::uint8_t* pStored, int w, int h, int nOrientation, std::uint8_t* pOut) {
+void Reorient(const std::uint8_t* pStored, int w, int h, int nOrientation, int nPixelBytes,
+              std::uint8_t* pOut) {
     const int nOutW = nOrientation >= 5 ? h : w;
+    const std::size_t nStep = static_cast<std::size_t>(nPixelBytes);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto [nX, nY] = UprightOf(nOrientation, x, y, w, h);
-            std::memcpy(pOut + (static_cast<std::size_t>(nY) * nOutW + nX) * 4,
-                        pStored + (static_cast<std::size_t>(y) * w + x) * 4, 4);
+            std::memcpy(pOut + (static_cast<std::size_t>(nY) * nOutW + nX) * nStep,
+                        pStored + (static_cast<std::size_t>(y) * w + x) * nStep, nStep);
         }
 }
-
-// The checkerboard behind the stored picture, laid on the upright one so
-// that its top-left square is light however the file is turned. Each
-// upright coordinate follows one stored coordinate, so a square's shade is
-// one flag of the stored column and one of the stored row.
-class Checkerboard {
-public:
-    Checkerboard(int w, int h, int nOrientation) : m_column(w), m_row(h) {
-        const int nSquare = CheckSquareOf(w, h);
-        const bool bSwap = nOrientation >= 5;
-        for (int x = 0; x < w; ++x) {
-            const auto [nX, nY] = UprightOf(nOrientation, x, 0, w, h);
-            m_column[x] = ((bSwap ? nY : nX) / nSquare) & 1;
-        }
-        for (int y = 0; y < h; ++y) {
-            const auto [nX, nY] = UprightOf(nOrientation, 0, y, w, h);
-            m_row[y] = ((bSwap ? nX : nY) / nSquare) & 1;
-        }
-    }
-    // Flags of the row's squares from column x on: 1 where the square is dark.
-    const std::uint8_t* DarkFrom(int x) const { return m_column.data() + x; }
-    bool RowFlips(int y) const { return m_row.at(static_cast<std::size_t>(y)) != 0; }
-
-    // Row y of the board alone.
-    void FillRow(int y, std::uint8_t* pOut) const {
-        const bool bFlip = RowFlips(y);
-        for (std::size_t x = 0; x < m_column.size(); ++x, pOut += 4) {
-            const std::uint8_t n = (m_column[x] != 0) != bFlip ? kCheckDark : kCheckLight;
-            pOut[0] = pOut[1] = pOut[2] = n;
-            pOut[3] = 255;
-        }
-    }
-
-private:
-    std::vector<std::uint8_t> m_column, m_row;
-};
-
-// The background of one row of pixels: per pixel, light or dark.
-struct Background {
-    const std::uint8_t* pDark;  // per pixel, nonzero where the square is dark
-    bool bFlip;                 // the row's own flag, toggling every pixel's
-    bool Dark(std::size_t i) const { return (pDark[i] != 0) != bFlip; }
-};
 
 // Opaque pixels of nStep bytes, red green blue or grey: copies only, as
 // cheap as reading the band.
@@ -223,60 +130,35 @@ void PutOpaqueBytes(const std::uint8_t* pIn, std::size_t nPixels, std::uint8_t* 
     }
 }
 
-// Any layout of bytes; with alpha, C + (1 - a) B in display values.
-void PutBytes(const std::uint8_t* pIn, const Layout& layout, const Background& background,
-              std::size_t nPixels, std::uint8_t* pOut) {
+// Any layout of bytes: the colour and alpha picked out.
+void PutBytes(const std::uint8_t* pIn, const Layout& layout, std::size_t nPixels,
+              std::uint8_t* pOut) {
     for (std::size_t i = 0; i < nPixels; ++i, pIn += layout.nRead, pOut += 4) {
-        const int nCover = layout.nAlpha < 0 ? 255 : pIn[layout.nAlpha];
-        const int nBehind =
-            nCover == 255
-                ? 0
-                : ((255 - nCover) * (background.Dark(i) ? kCheckDark : kCheckLight) + 127) / 255;
-        for (int c = 0; c < 3; ++c) {
-            const int nColour = layout.colour[c] < 0 ? 0 : pIn[layout.colour[c]];
-            pOut[c] = static_cast<std::uint8_t>(std::min(nColour + nBehind, 255));
-        }
-        pOut[3] = 255;
+        for (int c = 0; c < 3; ++c) pOut[c] = layout.colour[c] < 0 ? 0 : pIn[layout.colour[c]];
+        pOut[3] = layout.nAlpha < 0 ? 255 : pIn[layout.nAlpha];
     }
 }
 
-// Opaque pixels of nStep halves each: three lookups a pixel and nothing
-// else, so that the loop stays as cheap as reading the band.
+constexpr std::uint16_t kHalfOne = 0x3c00;
+
+// Opaque pixels of nStep halves: copies of their bits.
 template <int nStep>
-void PutOpaqueHalves(const std::uint16_t* pIn, const std::uint8_t* pTable, std::size_t nPixels,
-                     std::uint8_t* pOut) {
+void PutOpaqueHalves(const std::uint16_t* pIn, std::size_t nPixels, std::uint16_t* pOut) {
     constexpr int nG = nStep >= 3 ? 1 : 0, nB = nStep >= 3 ? 2 : 0;
     for (std::size_t i = 0; i < nPixels; ++i, pIn += nStep, pOut += 4) {
-        pOut[0] = pTable[pIn[0]];
-        pOut[1] = pTable[pIn[nG]];
-        pOut[2] = pTable[pIn[nB]];
-        pOut[3] = 255;
+        pOut[0] = pIn[0];
+        pOut[1] = pIn[nG];
+        pOut[2] = pIn[nB];
+        pOut[3] = kHalfOne;
     }
 }
 
-// Any layout of halves. With alpha, in linear light: C 2^exposure + (1 - a) B,
-// then the curve, which clamps.
-void PutHalves(const half* pIn, const Layout& layout, const Background& background,
-               const HalfTable& table, const ViewTransform& view, std::size_t nPixels,
-               std::uint8_t* pOut) {
-    static const float fLight = LinearOf(kCheckLight), fDark = LinearOf(kCheckDark);
-    const HalfTable& curve = CurveTable();
-    const float fGain = std::exp2(view.fExposureStops);
+// Any layout of halves.
+void PutHalves(const std::uint16_t* pIn, const Layout& layout, std::size_t nPixels,
+               std::uint16_t* pOut) {
     for (std::size_t i = 0; i < nPixels; ++i, pIn += layout.nRead, pOut += 4) {
-        const float fAlpha = layout.nAlpha < 0 ? 1.0f : static_cast<float>(pIn[layout.nAlpha]);
-        if (fAlpha >= 1.0f) {
-            for (int c = 0; c < 3; ++c)
-                pOut[c] = layout.colour[c] < 0 ? 0 : table[pIn[layout.colour[c]]];
-        } else {
-            const float fCover = fAlpha > 0.0f ? fAlpha : 0.0f;  // also NaN
-            const float fBehind = (1.0f - fCover) * (background.Dark(i) ? fDark : fLight);
-            for (int c = 0; c < 3; ++c) {
-                const float fColour =
-                    layout.colour[c] < 0 ? 0.0f : static_cast<float>(pIn[layout.colour[c]]);
-                pOut[c] = curve[half(fColour * fGain + fBehind)];
-            }
-        }
-        pOut[3] = 255;
+        for (int c = 0; c < 3; ++c) pOut[c] = layout.colour[c] < 0 ? 0 : pIn[layout.colour[c]];
+        pOut[3] = layout.nAlpha < 0 ? kHalfOne : pIn[layout.nAlpha];
     }
 }
 
@@ -296,13 +178,11 @@ const std::uint8_t* WideTable() {
 // Turns one row of a band, the shown part of it, into pixels of the picture.
 struct RowConverter {
     const Layout& layout;
-    const ViewTransform& view;
-    const HalfTable* pTable;  // for half rows; none for bytes
-    bool bWide;               // 16-bit rows
+    bool bHalf;  // half rows, put out as halves; else bytes
+    bool bWide;  // 16-bit rows
     std::size_t nPixels;
 
-    void operator()(const std::uint8_t* pRow, const Background& background,
-                    std::uint8_t* pOut) const {
+    void operator()(const std::uint8_t* pRow, std::uint8_t* pOut) const {
         const bool bPlain = layout.IsPlain();
         if (bWide) {
             // To bytes by lookup, then as an 8-bit row.
@@ -314,22 +194,22 @@ struct RowConverter {
             for (std::size_t i = 0; i < nValues; ++i) narrow[i] = pBytes[pIn[i]];
             pRow = narrow.data();
         }
-        if (pTable) {
-            const auto* pIn = reinterpret_cast<const half*>(pRow);
-            const auto* pBits = reinterpret_cast<const std::uint16_t*>(pRow);
+        if (bHalf) {
+            const auto* pIn = reinterpret_cast<const std::uint16_t*>(pRow);
+            auto* pHalves = reinterpret_cast<std::uint16_t*>(pOut);
             if (bPlain && layout.nRead == 3)
-                PutOpaqueHalves<3>(pBits, pTable->Bytes(), nPixels, pOut);
+                PutOpaqueHalves<3>(pIn, nPixels, pHalves);
             else if (bPlain)
-                PutOpaqueHalves<1>(pBits, pTable->Bytes(), nPixels, pOut);
+                PutOpaqueHalves<1>(pIn, nPixels, pHalves);
             else
-                PutHalves(pIn, layout, background, *pTable, view, nPixels, pOut);
+                PutHalves(pIn, layout, nPixels, pHalves);
         } else {
             if (bPlain && layout.nRead == 3)
                 PutOpaqueBytes<3>(pRow, nPixels, pOut);
             else if (bPlain)
                 PutOpaqueBytes<1>(pRow, nPixels, pOut);
             else
-                PutBytes(pRow, layout, background, nPixels, pOut);
+                PutBytes(pRow, layout, nPixels, pOut);
         }
     }
 };
@@ -337,17 +217,26 @@ struct RowConverter {
 // Where the rows of the stored picture go, top to bottom, each once: straight
 // into the output when it has the picture's own size, or through a box
 // filter into a smaller one, so that a large picture is never held whole.
+// The filter takes the mean of the source values: of the bytes, or of the
+// halves in linear light; of an opaque picture's colour alone.
 class RowSink {
 public:
-    RowSink(int nWidth, int nHeight, int nOutWidth, int nOutHeight, std::uint8_t* pOut)
+    RowSink(int nWidth, int nHeight, int nOutWidth, int nOutHeight, bool bHalf, bool bOpaque,
+            std::uint8_t* pOut)
         : m_nWidth(nWidth),
           m_nHeight(nHeight),
           m_nOutWidth(nOutWidth),
           m_nOutHeight(nOutHeight),
+          m_bHalf(bHalf),
+          m_bOpaque(bOpaque),
+          m_nPixelBytes(BytesPerPixel(bHalf ? PixelFormat::RgbaHalf : PixelFormat::Rgba8)),
           m_pOut(pOut) {
         if (!IsScaled()) return;
-        m_row.resize(static_cast<std::size_t>(nWidth) * 4);
-        m_sums.assign(static_cast<std::size_t>(nOutWidth) * 3, 0);
+        m_row.resize(static_cast<std::size_t>(nWidth) * m_nPixelBytes);
+        if (bHalf)
+            m_floatSums.assign(static_cast<std::size_t>(nOutWidth) * 4, 0.0f);
+        else
+            m_sums.assign(static_cast<std::size_t>(nOutWidth) * 4, 0);
         m_columnEnds.resize(static_cast<std::size_t>(nOutWidth));
         for (int x = 0; x < nOutWidth; ++x)
             m_columnEnds[x] = static_cast<int>(std::int64_t(x + 1) * nWidth / nOutWidth);
@@ -355,45 +244,69 @@ public:
     bool IsScaled() const { return m_nOutWidth != m_nWidth || m_nOutHeight != m_nHeight; }
     // Where row y of the picture (R G B A, m_nWidth pixels) is written.
     std::uint8_t* Row(int y) {
-        return IsScaled() ? m_row.data() : m_pOut + static_cast<std::size_t>(y) * m_nWidth * 4;
+        return IsScaled() ? m_row.data()
+                          : m_pOut + static_cast<std::size_t>(y) * m_nWidth * m_nPixelBytes;
     }
     // Row y has been written.
     void Done(int y) {
         if (!IsScaled()) return;
-        const std::uint8_t* pIn = m_row.data();
-        std::uint64_t* pSum = m_sums.data();
-        int x = 0;
-        for (int nOut = 0; nOut < m_nOutWidth; ++nOut, pSum += 3)
-            for (const int nEnd = m_columnEnds[nOut]; x < nEnd; ++x, pIn += 4) {
-                pSum[0] += pIn[0];
-                pSum[1] += pIn[1];
-                pSum[2] += pIn[2];
-            }
+        const auto* pHalves = reinterpret_cast<const half*>(m_row.data());
+        if (m_bHalf && m_bOpaque)
+            Sum<3>(pHalves, m_floatSums.data());
+        else if (m_bHalf)
+            Sum<4>(pHalves, m_floatSums.data());
+        else if (m_bOpaque)
+            Sum<3>(m_row.data(), m_sums.data());
+        else
+            Sum<4>(m_row.data(), m_sums.data());
         ++m_nRows;
         const int nOutY = m_nNextOutRow;
         if (y + 1 < static_cast<int>(std::int64_t(nOutY + 1) * m_nHeight / m_nOutHeight)) return;
-        std::uint8_t* pOut = m_pOut + static_cast<std::size_t>(nOutY) * m_nOutWidth * 4;
+        std::uint8_t* pOut = m_pOut + static_cast<std::size_t>(nOutY) * m_nOutWidth * m_nPixelBytes;
         int nStart = 0;
-        pSum = m_sums.data();
-        for (int nOut = 0; nOut < m_nOutWidth; ++nOut, pSum += 3, pOut += 4) {
+        for (int nOut = 0; nOut < m_nOutWidth; ++nOut) {
             const std::uint64_t nCount =
                 static_cast<std::uint64_t>(m_columnEnds[nOut] - nStart) * m_nRows;
             nStart = m_columnEnds[nOut];
-            for (int c = 0; c < 3; ++c) {
-                pOut[c] = static_cast<std::uint8_t>((pSum[c] + nCount / 2) / nCount);
-                pSum[c] = 0;
+            const std::size_t n = static_cast<std::size_t>(nOut) * 4;
+            if (m_bHalf && m_bOpaque)
+                reinterpret_cast<half*>(pOut)[n + 3] = half(1.0f);
+            else if (m_bOpaque)
+                pOut[n + 3] = 255;
+            for (std::size_t c = n; c < n + (m_bOpaque ? 3 : 4); ++c) {
+                if (m_bHalf) {
+                    reinterpret_cast<half*>(pOut)[c] =
+                        half(m_floatSums[c] / static_cast<float>(nCount));
+                    m_floatSums[c] = 0.0f;
+                } else {
+                    pOut[c] = static_cast<std::uint8_t>((m_sums[c] + nCount / 2) / nCount);
+                    m_sums[c] = 0;
+                }
             }
-            pOut[3] = 255;
         }
         m_nRows = 0;
         ++m_nNextOutRow;
     }
 
 private:
+    // The first nChannels channels of each pixel of the row into the sums
+    // of the output column it falls in.
+    template <int nChannels, class In, class Total>
+    void Sum(const In* pIn, Total* pSum) const {
+        int x = 0;
+        for (int nOut = 0; nOut < m_nOutWidth; ++nOut, pSum += 4)
+            for (const int nEnd = m_columnEnds[nOut]; x < nEnd; ++x, pIn += 4)
+                for (int c = 0; c < nChannels; ++c) pSum[c] += static_cast<Total>(pIn[c]);
+    }
+
     int m_nWidth, m_nHeight, m_nOutWidth, m_nOutHeight;
+    bool m_bHalf;
+    bool m_bOpaque;
+    int m_nPixelBytes;
     std::uint8_t* m_pOut;
     PixelBuffer m_row;
     std::vector<std::uint64_t> m_sums;
+    std::vector<float> m_floatSums;
     std::vector<int> m_columnEnds;  // each output column's end in the picture
     std::uint32_t m_nRows = 0;      // rows summed into the output row
     int m_nNextOutRow = 0;
@@ -457,14 +370,6 @@ void SetUpReaders() {
 
 }  // namespace
 
-std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view) {
-    return ByteOf(SrgbOf(fLinear * std::exp2(view.fExposureStops)));
-}
-
-int CheckSquareOf(int nWidth, int nHeight) {
-    return std::max(8, static_cast<int>(std::lround(std::max(nWidth, nHeight) / 64.0)));
-}
-
 std::string TooLargeReason(int nWidth, int nHeight) {
     const double fBytes = 4.0 * nWidth * nHeight;
     static const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
@@ -508,12 +413,14 @@ struct OpenedImage::File {
     std::size_t RowBytes() const {
         return static_cast<std::size_t>(data.nWidth) * layout.nRead * ReadType().size();
     }
+    int PixelBytes() const {
+        return BytesPerPixel(bFloat ? PixelFormat::RgbaHalf : PixelFormat::Rgba8);
+    }
     int BandStep() const {
         return bTiled ? std::max(HeaderOf(*pInput).tile_height, 1) : kBandRowStep;
     }
     // The stored picture, display window, into sink.
-    bool ReadStored(const ViewTransform& view, RowSink& sink, std::size_t nBandBytes,
-                    std::string& strReason);
+    bool ReadStored(RowSink& sink, std::size_t nBandBytes, std::string& strReason);
     bool ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand, std::string& strReason);
     int BandRowsOf(std::size_t nRowBytes, int nStep, std::size_t nBandBytes) const;
 };
@@ -541,23 +448,21 @@ bool OpenedImage::File::ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pB
     return false;
 }
 
-bool OpenedImage::File::ReadStored(const ViewTransform& view, RowSink& sink, std::size_t nBandBytes,
-                                   std::string& strReason) {
+bool OpenedImage::File::ReadStored(RowSink& sink, std::size_t nBandBytes, std::string& strReason) {
     const OIIO::TypeDesc type = ReadType();
     const std::size_t nRowBytes = RowBytes();
     const Window shown = Intersect(data, display);
-    std::unique_ptr<Checkerboard> pBoard;
-    if (layout.nAlpha >= 0 || !CoversDisplay())
-        pBoard = std::make_unique<Checkerboard>(display.nWidth, display.nHeight, nOrientation);
-    // Rows of the picture that no data covers: the board alone.
-    const auto boardRows = [&](int nFrom, int nTo) {
+    const std::size_t nPixelBytes = static_cast<std::size_t>(PixelBytes());
+    const std::size_t nDisplayRowBytes = static_cast<std::size_t>(display.nWidth) * nPixelBytes;
+    // Rows of the picture that no data covers: transparent.
+    const auto clearRows = [&](int nFrom, int nTo) {
         for (int y = nFrom; y < nTo; ++y) {
-            pBoard->FillRow(y, sink.Row(y));
+            std::memset(sink.Row(y), 0, nDisplayRowBytes);
             sink.Done(y);
         }
     };
     if (shown.nWidth == 0 || shown.nHeight == 0) {
-        boardRows(0, display.nHeight);
+        clearRows(0, display.nHeight);
         return true;
     }
     if (!PixelsFitInFile(strPath, *pInput)) {
@@ -579,11 +484,10 @@ bool OpenedImage::File::ReadStored(const ViewTransform& view, RowSink& sink, std
         }
     } giveBack{band};
 
-    const RowConverter convert{layout, view, bFloat ? &TableFor(view) : nullptr, bWide,
-                               static_cast<std::size_t>(shown.nWidth)};
+    const RowConverter convert{layout, bFloat, bWide, static_cast<std::size_t>(shown.nWidth)};
     const std::size_t nSkip = static_cast<std::size_t>(shown.nX - data.nX) * layout.nRead;
     const bool bPartRows = !CoversDisplay();
-    boardRows(0, shown.nY - display.nY);
+    clearRows(0, shown.nY - display.nY);
     // The first band starts on a whole step of rows, however high the
     // display window cuts the data.
     for (int y = data.nY + (shown.nY - data.nY) / nStep * nStep; y < shown.Bottom();
@@ -596,15 +500,13 @@ bool OpenedImage::File::ReadStored(const ViewTransform& view, RowSink& sink, std
             const int nX = shown.nX - display.nX;
             const int nRow = nY - display.nY;
             std::uint8_t* pRow = sink.Row(nRow);
-            if (bPartRows) pBoard->FillRow(nRow, pRow);
+            if (bPartRows) std::memset(pRow, 0, nDisplayRowBytes);
             convert(band.data() + (nIn + nSkip) * type.size(),
-                    pBoard ? Background{pBoard->DarkFrom(nX), pBoard->RowFlips(nRow)}
-                           : Background{nullptr, false},
-                    pRow + static_cast<std::size_t>(nX) * 4);
+                    pRow + static_cast<std::size_t>(nX) * nPixelBytes);
             sink.Done(nRow);
         }
     }
-    boardRows(shown.Bottom() - display.nY, display.nHeight);
+    clearRows(shown.Bottom() - display.nY, display.nHeight);
     return true;
 }
 
@@ -718,8 +620,11 @@ std::size_t OpenedImage::BandBytesOf() const {
     return bScaled ? kScaledBandBytes : kBandBytes;
 }
 
-bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut,
-                       std::string& strReason) {
+PixelFormat OpenedImage::Format() const {
+    return m_pFile->bFloat ? PixelFormat::RgbaHalf : PixelFormat::Rgba8;
+}
+
+bool OpenedImage::Read(int nThreads, std::uint8_t* pOut, std::string& strReason) {
     try {
         File& file = *m_pFile;
         file.pInput->threads(nThreads);
@@ -730,16 +635,17 @@ bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pO
         const int nStoredOutHeight = bSwap ? m_nOutWidth : m_nOutHeight;
         if (file.nOrientation == 1) {
             RowSink sink(file.display.nWidth, file.display.nHeight, nStoredOutWidth,
-                         nStoredOutHeight, pOut);
-            return file.ReadStored(view, sink, BandBytesOf(), strReason);
+                         nStoredOutHeight, file.bFloat, !m_bHasAlpha, pOut);
+            return file.ReadStored(sink, BandBytesOf(), strReason);
         }
         // A turned picture is decoded as stored (at its output size), then
         // turned.
         PixelBuffer stored(static_cast<std::size_t>(DecodedBytes()));
         RowSink sink(file.display.nWidth, file.display.nHeight, nStoredOutWidth, nStoredOutHeight,
-                     stored.data());
-        if (!file.ReadStored(view, sink, BandBytesOf(), strReason)) return false;
-        Reorient(stored.data(), nStoredOutWidth, nStoredOutHeight, file.nOrientation, pOut);
+                     file.bFloat, !m_bHasAlpha, stored.data());
+        if (!file.ReadStored(sink, BandBytesOf(), strReason)) return false;
+        Reorient(stored.data(), nStoredOutWidth, nStoredOutHeight, file.nOrientation,
+                 file.PixelBytes(), pOut);
         return true;
     } catch (...) {
         strReason = ReasonOfThrown();
@@ -747,8 +653,8 @@ bool OpenedImage::Read(const ViewTransform& view, int nThreads, std::uint8_t* pO
     }
 }
 
-DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, int nThreads,
-                         std::int64_t nMaxBytes, int nBoxWidth, int nBoxHeight) {
+DecodeResult DecodeImage(const std::string& strPath, int nThreads, std::int64_t nMaxBytes,
+                         int nBoxWidth, int nBoxHeight) {
     DecodeResult result;
     result.stamp = StampOf(strPath);
     const std::unique_ptr<OpenedImage> pImage = OpenedImage::Open(strPath, result.check);
@@ -771,9 +677,9 @@ DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view, 
     image.nWidth = pImage->OutWidth();
     image.nHeight = pImage->OutHeight();
     image.bHasAlpha = pImage->HasAlpha();
+    image.format = pImage->Format();
     std::string strReason;
-    if (!pImage->Read(view, nThreads, image.pixels.data(), strReason))
-        return fail(std::move(strReason));
+    if (!pImage->Read(nThreads, image.pixels.data(), strReason)) return fail(std::move(strReason));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Decoding one image file to 8-bit RGBA for the screen, over OpenImageIO.
+// Decoding one image file to a source frame (view_transform.h), over
+// OpenImageIO.
 
 #include <cstdint>
 #include <memory>
@@ -9,40 +10,25 @@
 #include <vector>
 
 #include "images/image_file.h"
+#include "images/view_transform.h"
 
 namespace fw::images {
 
-// How the numbers of a file become colours on screen.
+// What the pixels of a file become (the source frame, see view_transform.h),
+// the same whatever the view shows of them:
 // - The picture is the file's display window: pixels of the data window
 //   land at their place in it, display pixels the data does not cover are
-//   transparent, and data outside the display window is not shown.
-// - 8-bit images are shown as they are; 10-, 12- and 16-bit integer images
-//   are scaled to 8 bits (DPX and Cineon too, with no log conversion).
-// - Half and float images (EXR, HDR) hold linear light: each colour is
-//   multiplied by 2^fExposureStops, clamped to 0..1 and encoded with the sRGB
-//   curve.
-// - Only the channel OpenImageIO names as alpha is alpha. The colour is the
-//   first three other channels; two of them show as red and green, one as
-//   grey.
-// - An image with transparent parts is composited over a checkerboard of
-//   light and dark grey squares (kCheckLight, kCheckDark, laid from the top
-//   left in squares of CheckSquareOf pixels), colour premultiplied by alpha
-//   as OpenImageIO hands it out: C + (1 - a) B, clamped afterwards. Half and
-//   float images are composited in linear light, the exposure applied to the
-//   image's colour alone; integer images in display values.
-struct ViewTransform {
-    float fExposureStops = 0.0f;
-    bool operator==(const ViewTransform&) const = default;
-};
-
-// The display byte (0..255) of one linear colour value under the transform.
-std::uint8_t DisplayByteOf(float fLinear, const ViewTransform& view);
-
-// The checkerboard behind transparent parts, in display values, and the side
-// of its squares in pixels of a picture of nWidth x nHeight.
-constexpr std::uint8_t kCheckLight = 204;
-constexpr std::uint8_t kCheckDark = 153;
-int CheckSquareOf(int nWidth, int nHeight);
+//   transparent (0 in every channel), and data outside the display window
+//   is not kept.
+// - Integer images become R, G, B, A of one byte each: 8-bit images as they
+//   are; 10-, 12- and 16-bit integer images scaled to 8 bits (DPX and
+//   Cineon too, with no log conversion).
+// - Half and float images (EXR, HDR) become R, G, B, A of one half each, in
+//   linear light as the file holds it.
+// - Only the channel OpenImageIO names as alpha is alpha (opaque without
+//   one), and colour stays premultiplied by it as OpenImageIO hands it out.
+//   The colour is the first three other channels; two of them are red and
+//   green (blue 0), one is grey (in all three).
 
 // Bytes that are not zeroed when the buffer grows: every byte of a decoded
 // image is written by the decode anyway.
@@ -63,14 +49,15 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// A decoded image: nWidth x nHeight pixels (the output size) of four bytes R, G, B, A, rows top
-// to bottom, opaque (A is 255 throughout: transparent parts are composited
-// over the checkerboard). bHasAlpha says that the picture has transparent
-// parts (an alpha channel, or a display window the data does not cover).
+// A decoded image: nWidth x nHeight pixels (the output size) of R, G, B, A in
+// the format given, rows top to bottom. bHasAlpha says that the picture may
+// have transparent parts (an alpha channel, or a display window the data
+// does not cover); without it every pixel is opaque.
 struct DecodedImage {
     int nWidth = 0;
     int nHeight = 0;
     bool bHasAlpha = false;
+    PixelFormat format = PixelFormat::Rgba8;
     PixelBuffer pixels;
     std::int64_t GetBytes() const { return static_cast<std::int64_t>(pixels.size()); }
 };
@@ -97,11 +84,13 @@ public:
 
     // The picture shown: the display window, turned upright by the file's
     // own orientation. HasAlpha: it has transparent parts (an alpha channel,
-    // or display pixels without data), which Read composites.
+    // or display pixels without data). Format: what Read puts out.
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     bool HasAlpha() const { return m_bHasAlpha; }
-    // The picture at its own size, four bytes a pixel.
+    PixelFormat Format() const;
+    // The picture at its own size, four bytes a pixel: the limit of the
+    // picture's size is the same for every format.
     std::int64_t FullBytes() const { return std::int64_t(Width()) * Height() * 4; }
 
     // The size Read puts the picture out at: its own (the default), or the
@@ -112,18 +101,20 @@ public:
     void ScaleTo(int nBoxWidth, int nBoxHeight);
     int OutWidth() const { return m_nOutWidth; }
     int OutHeight() const { return m_nOutHeight; }
-    std::int64_t DecodedBytes() const { return std::int64_t(m_nOutWidth) * m_nOutHeight * 4; }
+    std::int64_t DecodedBytes() const {
+        return std::int64_t(m_nOutWidth) * m_nOutHeight * BytesPerPixel(Format());
+    }
     // About what Read holds besides the output while it runs: its band of
     // rows, and the whole file's pixels for the library's readers that keep
     // them (all but EXR, TIFF, JPEG and PNG: TGA, DPX, ...).
     std::int64_t WorkBytes() const;
 
     // Decodes every pixel of the first subimage into pOut (DecodedBytes()
-    // bytes, rows top to bottom, R G B A, opaque), upright, through the view
-    // transform, at the size ScaleTo set. nThreads is how many threads OpenImageIO may use inside
+    // bytes, rows top to bottom, R G B A in Format()), upright, at the size
+    // ScaleTo set. nThreads is how many threads OpenImageIO may use inside
     // this read (1 when the caller decodes many files at once). False with strReason (one line)
     // when the pixels cannot be read, as in a file cut short; pOut then holds no picture.
-    bool Read(const ViewTransform& view, int nThreads, std::uint8_t* pOut, std::string& strReason);
+    bool Read(int nThreads, std::uint8_t* pOut, std::string& strReason);
 
 private:
     struct File;
@@ -149,8 +140,8 @@ std::string TooLargeReason(int nWidth, int nHeight);
 
 // Open, the picture's own size checked against nMaxBytes, ScaleTo the box,
 // then Read into a buffer of the result's own. Runs on any thread.
-DecodeResult DecodeImage(const std::string& strPath, const ViewTransform& view = {},
-                         int nThreads = 1, std::int64_t nMaxBytes = kMaxDecodedBytes,
-                         int nBoxWidth = 0, int nBoxHeight = 0);
+DecodeResult DecodeImage(const std::string& strPath, int nThreads = 1,
+                         std::int64_t nMaxBytes = kMaxDecodedBytes, int nBoxWidth = 0,
+                         int nBoxHeight = 0);
 
 }  // namespace fw::images

@@ -660,7 +660,6 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     }
     protocol::Message message;
     message.kind = protocol::Kind::Decode;
-    message.fExposureStops = request.fExposureStops;
     message.nThreads = request.nThreads;
     message.nMaxBytes = request.nMaxBytes;
     message.nBoxWidth = request.nBoxWidth;
@@ -675,9 +674,11 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     outcome.check = CheckOf(message, strText);
     outcome.bHasAlpha = message.nHasAlpha != 0;
     if (outcome.check.state != ImageState::Present) return outcome;
-    // Pixels of a size the box does not allow are none of ours.
+    // Pixels of a size the box does not allow, or of no format of ours, are
+    // none of ours.
+    const bool bFormat = message.nPixelBytes == 4 || message.nPixelBytes == 8;
     const bool bFits =
-        message.nOutWidth > 0 && message.nOutHeight > 0 &&
+        bFormat && message.nOutWidth > 0 && message.nOutHeight > 0 &&
         message.nOutWidth <= outcome.check.nWidth && message.nOutHeight <= outcome.check.nHeight &&
         (request.nBoxWidth <= 0 || request.nBoxHeight <= 0 ||
          (message.nOutWidth <= request.nBoxWidth && message.nOutHeight <= request.nBoxHeight));
@@ -688,7 +689,9 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     }
     outcome.nWidth = message.nOutWidth;
     outcome.nHeight = message.nOutHeight;
-    const std::int64_t nBytes = std::int64_t(outcome.nWidth) * outcome.nHeight * 4;
+    outcome.bHalf = message.nPixelBytes == 8;
+    const std::int64_t nBytes =
+        std::int64_t(outcome.nWidth) * outcome.nHeight * message.nPixelBytes;
     const std::int64_t nFullBytes = std::int64_t(outcome.check.nWidth) * outcome.check.nHeight * 4;
     const bool bGo = !admit || admit(nBytes, std::max<std::int64_t>(message.nWorkBytes, 0));
     protocol::Message next;

@@ -52,7 +52,8 @@ private:
 };
 
 // Decoded pixels in memory shared with the reader that wrote them:
-// nWidth x nHeight pixels of R, G, B, A, rows top to bottom. Read-only.
+// nWidth x nHeight pixels of R, G, B, A (bytes or halves), rows top to
+// bottom. Read-only.
 // Let go, its memory file goes to the pool's spares, when it has one.
 class SharedPixels {
 public:
@@ -89,13 +90,15 @@ struct DecodeOutcome {
     int nWidth = 0;
     int nHeight = 0;
     bool bHasAlpha = false;
+    // Half-float pixels (8 bytes each) of a half or float image; else bytes
+    // (4 each).
+    bool bHalf = false;
     // The decode was not admitted (see Admission): nothing was read.
     bool bSkipped = false;
     SharedPixels pixels;
 };
 
 struct DecodeRequest {
-    float fExposureStops = 0.0f;
     int nThreads = 1;
     // Images whose pixels at their own size would pass this many bytes are
     // refused from their header, before any pixel is read.

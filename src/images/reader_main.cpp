@@ -64,6 +64,7 @@ bool SendHeader(const ImageCheck& check, bool bHasAlpha,
         answer.nOutWidth = pImage->OutWidth();
         answer.nOutHeight = pImage->OutHeight();
         answer.nWorkBytes = pImage->WorkBytes();
+        answer.nPixelBytes = fw::images::BytesPerPixel(pImage->Format());
     }
     return Send(answer, check.strReason);
 }
@@ -99,8 +100,8 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protoco
         return SendPixels(false, "out of memory for the decoded image", -1);
     }
     std::string strReason;
-    const bool bRead = image.Read({request.fExposureStops}, std::max(request.nThreads, 1),
-                                  static_cast<std::uint8_t*>(pMap), strReason);
+    const bool bRead =
+        image.Read(std::max(request.nThreads, 1), static_cast<std::uint8_t*>(pMap), strReason);
     munmap(pMap, nBytes);
     // Closed before the answer: a library that fails while closing the file
     // then fails this file, not the next one.

@@ -41,7 +41,9 @@ struct Message {
     std::int32_t nHeight = 0;
     std::int32_t nHasAlpha = 0;
     std::int32_t nThreads = 1;  // Decode: threads inside the one read
-    float fExposureStops = 0.0f;
+    // Header of a Decode: the bytes of one pixel of the pixels to come (4:
+    // R, G, B, A bytes; 8: R, G, B, A halves).
+    std::int32_t nPixelBytes = 0;
     std::int64_t nMaxBytes = 0;  // Decode: larger images are refused
     // Decode: the box the picture is scaled down to fit (0: its own size).
     std::int32_t nBoxWidth = 0;

@@ -43,7 +43,8 @@ TEST(HostileImages, EveryFileGetsItsAnswerAndTheReaderGoesOn) {
         if (decoded.check.state == ImageState::Present) {
             EXPECT_EQ(decoded.check.nWidth, c.nWidth);
             EXPECT_EQ(decoded.check.nHeight, c.nHeight);
-            EXPECT_EQ(decoded.pixels.Size(), std::size_t(c.nWidth) * c.nHeight * 4);
+            EXPECT_EQ(decoded.pixels.Size(),
+                      std::size_t(c.nWidth) * c.nHeight * (decoded.bHalf ? 8 : 4));
         } else {
             EXPECT_EQ(decoded.pixels.Size(), 0u);
             EXPECT_FALSE(decoded.check.strReason.empty());

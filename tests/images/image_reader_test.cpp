@@ -1,6 +1,6 @@
 // The image reader over files written here: the formats renderers write,
-// the view transform of float images, where the pixels land and how
-// transparent parts show, and the files it must refuse.
+// what float images show through the display transform, where the pixels
+// land and how transparent parts show, and the files it must refuse.
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "images/image_decode.h"
 #include "images/image_file.h"
 #include "images/image_reader.h"
+#include "images/view_transform.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
@@ -46,9 +47,29 @@ const float kLight = LinearOf(images::kCheckLight);
 const float kDark = LinearOf(images::kCheckDark);
 
 // A linear colour as shown: sRGB bytes, opaque.
-std::array<int, 4> Shown(float fR, float fG, float fB, const images::ViewTransform& view = {}) {
-    return {images::DisplayByteOf(fR, view), images::DisplayByteOf(fG, view),
-            images::DisplayByteOf(fB, view), 255};
+std::array<int, 4> Shown(float fR, float fG, float fB, const images::ViewSettings& view = {}) {
+    const auto byte = [&](float f) {
+        return images::DisplayByteOf(f, view.fExposureStops, view.fGamma);
+    };
+    return {byte(fR), byte(fG), byte(fB), 255};
+}
+
+// A decoded source frame as the screen shows it under view.
+images::DecodedImage OnScreen(const images::DecodedImage& image,
+                              const images::ViewSettings& view = {}) {
+    images::DecodedImage shown;
+    shown.nWidth = image.nWidth;
+    shown.nHeight = image.nHeight;
+    shown.pixels.resize(static_cast<std::size_t>(image.nWidth) * image.nHeight * 4);
+    images::DisplayTransform transform;
+    transform.Render(
+        {image.pixels.data(), image.nWidth, image.nHeight, image.format, image.bHasAlpha}, view,
+        shown.pixels.data());
+    return shown;
+}
+
+std::int64_t PixelBytesOf(const images::DecodedImage& image) {
+    return images::BytesPerPixel(image.format);
 }
 
 void ExpectNear(const std::array<int, 4>& pixel, const std::array<int, 4>& expected) {
@@ -71,10 +92,13 @@ void ExpectEveryPixel(const images::DecodedImage& image, const Expected& expecte
     EXPECT_EQ(nWrong, 0);
 }
 
-images::DecodedImage Decoded(const std::string& strPath, const images::ViewTransform& view = {}) {
-    images::DecodeResult r = DecodeImage(strPath, view);
+// The file decoded, as the screen shows it.
+images::DecodedImage Decoded(const std::string& strPath, const images::ViewSettings& view = {}) {
+    images::DecodeResult r = DecodeImage(strPath);
     EXPECT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
-    return std::move(r.image);
+    images::DecodedImage shown = OnScreen(r.image, view);
+    shown.bHasAlpha = r.image.bHasAlpha;
+    return shown;
 }
 
 TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
@@ -85,7 +109,7 @@ TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
         TestImage image;
         std::array<int, 4> pixel;
     };
-    const std::uint8_t n18 = images::DisplayByteOf(0.18f, {});
+    const std::uint8_t n18 = images::DisplayByteOf(0.18f);
     const std::vector<Case> cases = {
         {"rle.tga",
          {5, 3, 3, "uint8", {1.0f, 0.5f, 0.0f}, {{"compression", "rle"}}, {}},
@@ -116,8 +140,9 @@ TEST(ImageReader, DecodesTheFormatsRenderersWrite) {
         ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
         EXPECT_EQ(r.image.nWidth, 5);
         EXPECT_EQ(r.image.nHeight, 3);
-        ASSERT_EQ(r.image.GetBytes(), 5 * 3 * 4);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(PixelAt(r.image, 4, 2)[i], pixel[i], 1) << i;
+        ASSERT_EQ(r.image.GetBytes(), 5 * 3 * PixelBytesOf(r.image));
+        const images::DecodedImage shown = OnScreen(r.image);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(PixelAt(shown, 4, 2)[i], pixel[i], 1) << i;
         const images::ImageCheck probe = images::ProbeImage(folder.Path(strName));
         EXPECT_EQ(probe.state, ImageState::Present);
         EXPECT_EQ(probe.nWidth, 5);
@@ -141,14 +166,12 @@ TEST(ImageReader, ViewTransformIsLinearToSrgbWithExposureAndClamp) {
         {1.0f, 0, 255}, {16.0f, 0, 255}, {0.09f, 1, 118}, {0.72f, -2, 118}, {0.5f, -1, 137},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(images::DisplayByteOf(c.fLinear, {c.fStops}), c.nByte)
+        EXPECT_EQ(images::DisplayByteOf(c.fLinear, c.fStops), c.nByte)
             << c.fLinear << " at " << c.fStops << " stops";
     // A float image goes through the same transform, exposure included.
     TempFolder folder;
     ASSERT_EQ(WriteTestImage(folder.Path("grey.exr"), {2, 2, 3, "half", {0.09f}, {}, {}}), "");
-    const images::DecodeResult r = DecodeImage(folder.Path("grey.exr"), {1.0f});
-    ASSERT_EQ(r.check.state, ImageState::Present);
-    EXPECT_NEAR(PixelAt(r.image, 1, 1)[0], 118, 1);
+    EXPECT_NEAR(PixelAt(Decoded(folder.Path("grey.exr"), {1.0f}), 1, 1)[0], 118, 1);
 }
 
 TEST(ImageReader, FirstSubimageAndOwnOrientation) {
@@ -170,7 +193,7 @@ TEST(ImageReader, FirstSubimageAndOwnOrientation) {
     }
     const images::DecodeResult parts = DecodeImage(strParts);
     ASSERT_EQ(parts.check.state, ImageState::Present) << parts.check.strReason;
-    EXPECT_EQ(PixelAt(parts.image, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(OnScreen(parts.image), 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
 
     // Two pixels, red then green, stored sideways: shown upright they stand
     // one above the other, red on top.
@@ -182,6 +205,30 @@ TEST(ImageReader, FirstSubimageAndOwnOrientation) {
     EXPECT_EQ(r.image.nHeight, 2);
     EXPECT_EQ(PixelAt(r.image, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(PixelAt(r.image, 0, 1), (std::array<int, 4>{0, 255, 0, 255}));
+    // Halves are turned whole, eight bytes a pixel.
+    TestImage sidewaysHalf{2, 1, 4, "half"};
+    sidewaysHalf.pixel = [](int x, int, int c) {
+        static constexpr float kPixels[2][4] = {{1, 0, 0, 1}, {0, 1, 0, 0.5f}};
+        return kPixels[x][c];
+    };
+    sidewaysHalf.intAttributes = {{"Orientation", 8}};
+    ASSERT_EQ(WriteTestImage(folder.Path("turned_half.tif"), sidewaysHalf), "");
+    r = DecodeImage(folder.Path("turned_half.tif"));
+    ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
+    ASSERT_EQ(r.image.format, images::PixelFormat::RgbaHalf);
+    ASSERT_EQ(r.image.nHeight, 2);
+    const auto halves = [&](int y) {
+        std::array<float, 4> values;
+        for (int c = 0; c < 4; ++c) {
+            std::uint16_t nBits;
+            std::memcpy(&nBits, r.image.pixels.data() + (y * 4 + c) * 2, 2);
+            values[c] = images::FloatOfHalf(nBits);
+        }
+        return values;
+    };
+    // Orientation 8: the stored right column is the upright top row.
+    EXPECT_EQ(halves(0), (std::array<float, 4>{0, 1, 0, 0.5f}));
+    EXPECT_EQ(halves(1), (std::array<float, 4>{1, 0, 0, 1}));
 }
 
 TEST(ImageReader, TurnedPictureKeepsItsCheckerboardUpright) {
@@ -248,7 +295,7 @@ TEST(ImageReader, DataWindowLandsInTheDisplayWindow) {
     EXPECT_EQ(probe.nWidth, 32);
     EXPECT_EQ(probe.nHeight, 24);
     // Exposure changes the picture's colours, never the checkerboard.
-    const images::DecodedImage image = Decoded(folder.Path("boxed.exr"), {2.0f});
+    const images::DecodedImage image = Decoded(folder.Path("boxed.exr"), {2.0f, 1.0f});
     ASSERT_EQ(image.nWidth, 32);
     ASSERT_EQ(image.nHeight, 24);
     EXPECT_TRUE(image.bHasAlpha);
@@ -283,14 +330,17 @@ TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
             SCOPED_TRACE(std::string(pszName) + " in " + std::to_string(nBoxW) + " x " +
                          std::to_string(nBoxH));
             const images::DecodeResult r =
-                DecodeImage(folder.Path(pszName), {}, 1, images::kMaxDecodedBytes, nBoxW, nBoxH);
+                DecodeImage(folder.Path(pszName), 1, images::kMaxDecodedBytes, nBoxW, nBoxH);
             ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
             EXPECT_EQ(r.check.nWidth, 64);
             ASSERT_EQ(r.image.nWidth, nW);
             ASSERT_EQ(r.image.nHeight, nH);
             ASSERT_EQ(r.image.GetBytes(), std::int64_t(nW) * nH * 4);
+            // An opaque picture stays opaque, however it is scaled.
+            for (std::size_t i = 3; i < r.image.pixels.size(); i += 4)
+                ASSERT_EQ(r.image.pixels[i], 255) << "pixel " << i / 4;
             if (nW != 16) continue;
-            ExpectEveryPixel(r.image, [](int x, int) {
+            ExpectEveryPixel(OnScreen(r.image), [](int x, int) {
                 return x < 8    ? std::array<int, 4>{255, 0, 0, 255}
                        : x < 12 ? std::array<int, 4>{0, 0, 255, 255}
                                 : std::array<int, 4>{128, 128, 128, 255};
@@ -303,7 +353,7 @@ TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
     turned.pixel = [](int, int y, int c) { return (y < 16 ? c == 0 : c == 1) ? 1.0f : 0.0f; };
     ASSERT_EQ(WriteTestImage(folder.Path("turned.tif"), turned), "");
     const images::DecodeResult r =
-        DecodeImage(folder.Path("turned.tif"), {}, 1, images::kMaxDecodedBytes, 8, 8);
+        DecodeImage(folder.Path("turned.tif"), 1, images::kMaxDecodedBytes, 8, 8);
     ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
     ASSERT_EQ(r.image.nWidth, 4);
     ASSERT_EQ(r.image.nHeight, 8);
@@ -316,12 +366,13 @@ TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
     boxed.pixel = [](int x, int, int c) { return x < 10 ? (c == 1 ? 1.0f : 0.0f) : (c == 0); };
     ASSERT_EQ(WriteTestImage(folder.Path("boxed.exr"), boxed), "");
     const images::DecodeResult half =
-        DecodeImage(folder.Path("boxed.exr"), {}, 1, images::kMaxDecodedBytes, 16, 16);
+        DecodeImage(folder.Path("boxed.exr"), 1, images::kMaxDecodedBytes, 16, 16);
     ASSERT_EQ(half.image.nWidth, 16);
     ASSERT_EQ(half.image.nHeight, 12);
     EXPECT_TRUE(half.image.bHasAlpha);
-    ExpectEveryPixel(half.image, [](int x, int y) {
-        const int n = (x / 4 + y / 4) % 2 ? images::kCheckDark : images::kCheckLight;
+    // The checkerboard is laid on the frame as it comes, in squares of 8.
+    ExpectEveryPixel(OnScreen(half.image), [](int x, int y) {
+        const int n = (x / 8 + y / 8) % 2 ? images::kCheckDark : images::kCheckLight;
         const bool bData = x < 6 && y >= 2 && y < 6;
         return bData ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{n, n, n, 255};
     });
@@ -335,7 +386,7 @@ TEST(ImageReader, ScalesDownToTheBoxAsItReads) {
         request.nBoxHeight = 16;
         const images::DecodeOutcome outcome = readers.Decode(folder.Path(pszName), request);
         const images::DecodeResult here =
-            DecodeImage(folder.Path(pszName), {}, 1, images::kMaxDecodedBytes, 16, 16);
+            DecodeImage(folder.Path(pszName), 1, images::kMaxDecodedBytes, 16, 16);
         ASSERT_EQ(outcome.check.state, ImageState::Present) << outcome.check.strReason;
         EXPECT_EQ(outcome.check.nWidth, here.check.nWidth);
         ASSERT_EQ(outcome.nWidth, here.image.nWidth);
@@ -517,7 +568,7 @@ TEST(ImageReader, OnlyTheChannelNamedAlphaIsAlpha) {
         SCOPED_TRACE(c.pszName);
         ASSERT_EQ(WriteTestImage(folder.Path(c.pszName), c.image), "");
         const images::DecodedImage image = Decoded(folder.Path(c.pszName));
-        ASSERT_EQ(image.GetBytes(), 4 * 4 * 4);
+        ASSERT_EQ(image.GetBytes(), 4 * 4 * 4);  // as shown
         ExpectNear(PixelAt(image, 1, 1), c.pixel);
     }
 }
@@ -537,7 +588,7 @@ TEST(ImageReader, PremultipliedColourIsCompositedOverTheCheckerboard) {
     ASSERT_EQ(WriteTestImage(folder.Path("ck.exr"), checker), "");
     for (const float fStops : {0.0f, -3.0f}) {
         SCOPED_TRACE(fStops);
-        const images::ViewTransform view{fStops};
+        const images::ViewSettings view{fStops};
         const float fGain = std::exp2(fStops);
         const images::DecodedImage image = Decoded(folder.Path("ck.exr"), view);
         ASSERT_EQ(image.nWidth, 640);
@@ -581,7 +632,7 @@ TEST(ImageReader, MissingAndUnreadableFilesSayWhy) {
     }
     EXPECT_EQ(images::ProbeImage(folder.Path("folder.tga")).strReason, "a folder, not a file");
     // Too large to show is refused before any pixel is read.
-    const images::DecodeResult big = DecodeImage(folder.Path("whole.exr"), {}, 1, 64 * 63 * 4);
+    const images::DecodeResult big = DecodeImage(folder.Path("whole.exr"), 1, 64 * 63 * 4);
     EXPECT_EQ(big.check.state, ImageState::Unreadable);
     EXPECT_EQ(big.check.strReason, "too large to show: 64 x 64, 16 KiB");
     EXPECT_TRUE(big.image.pixels.empty());
@@ -632,7 +683,7 @@ TEST(ImageReader, FileCutShortOpensButItsPixelsFailToRead) {
         EXPECT_EQ(pImage->Height(), 200);
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pImage->DecodedBytes()));
         std::string strReason;
-        EXPECT_FALSE(pImage->Read({}, 1, pixels.data(), strReason));
+        EXPECT_FALSE(pImage->Read(1, pixels.data(), strReason));
         EXPECT_FALSE(strReason.empty());
         EXPECT_EQ(strReason.find('\n'), std::string::npos) << strReason;
 
@@ -683,7 +734,7 @@ TEST(ImageReader, WhatTheReaderThrowsBecomesTheReason) {
     ASSERT_TRUE(pImage) << check.strReason;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pImage->DecodedBytes()));
     std::string strReason;
-    EXPECT_FALSE(pImage->Read({}, 1, pixels.data(), strReason));
+    EXPECT_FALSE(pImage->Read(1, pixels.data(), strReason));
     EXPECT_FALSE(strReason.empty());
     const images::DecodeResult r = DecodeImage(strPath);
     EXPECT_EQ(r.check.state, ImageState::Unreadable);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,7 +25,9 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +120,8 @@ private Q_SLOTS:
     void pingPongPlaysThereAndBack();
     void inAndOutPointsBoundPlayback();
     void decodesAheadFollowThePlay();
+    void exposureAndGammaChangeWhatIsShownNotWhatIsRead();
+    void channelsShowAsGrey();
     void screenshot();
 
 private:
@@ -1316,6 +1322,209 @@ void PreviewTest::decodesAheadFollowThePlay() {
         QCOMPARE(wanted(), QString::fromLatin1(c.pszWanted));
         m_pPreview->Pause();
     }
+}
+
+// --- exposure, gamma and channels --------------------------------------------
+
+namespace {
+
+// The sRGB byte of a linear value, from the curve's definition.
+int SrgbByte(double f) {
+    f = std::clamp(f, 0.0, 1.0);
+    return static_cast<int>(
+        std::lround(255 * (f <= 0.0031308 ? 12.92 * f : 1.055 * std::pow(f, 1 / 2.4) - 0.055)));
+}
+
+double LinearOfByte(int n) {
+    const double f = n / 255.0;
+    return f <= 0.04045 ? f / 12.92 : std::pow((f + 0.055) / 1.055, 2.4);
+}
+
+// A key of the window's, pressed where the picture has the focus.
+void Press(PreviewWindow* pPreview, Qt::Key key) {
+    pPreview->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), pPreview);
+    QWidget* pCanvas = pPreview->findChild<QWidget*>("canvas");
+    pCanvas->setFocus();
+    QTest::keyClick(pCanvas, key);
+}
+
+QAction* ImageCommand(PreviewWindow* pPreview, const QString& strText) {
+    for (QMenu* pMenu : pPreview->findChild<QMenuBar*>("menuBar")->findChildren<QMenu*>())
+        if (pMenu->title() == QStringLiteral("&Image"))
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == strText) return pAction;
+    return nullptr;
+}
+
+}  // namespace
+
+void PreviewTest::exposureAndGammaChangeWhatIsShownNotWhatIsRead() {
+    const auto path = [this](const char* pszName) {
+        return QFile::encodeName(m_pDir->filePath(pszName)).toStdString();
+    };
+    QCOMPARE(fw::test::WriteTestImage(path("grey.exr"), {16, 12, 3, "half", {0.18f}, {}, {}}), "");
+    fw::test::WriteFooterlessTga(path("plain.tga"), 16, 12, 200, 100, 50);
+    OpenEditor({"grey.exr", "plain.tga"});
+    OpenPreview();
+    auto* pExposure = m_pPreview->findChild<QDoubleSpinBox*>("exposure");
+    auto* pGamma = m_pPreview->findChild<QDoubleSpinBox*>("gamma");
+    QVERIFY(pExposure && pGamma);
+    QCOMPARE(pExposure->accessibleName(), QStringLiteral("Exposure"));
+    QCOMPARE(pGamma->accessibleName(), QStringLiteral("Gamma"));
+    const int nDecodes = m_pPreview->Cache().GetDecodeCount();
+    QCOMPARE(nDecodes, 2);
+    // The cache holds each frame as read: halves at 8 bytes a pixel, bytes
+    // at 4.
+    QCOMPARE(m_pPreview->Cache().GetBytes(), qint64(16 * 12 * 8 + 16 * 12 * 4));
+
+    const auto press = [this](Qt::Key key) { return [this, key]() { Press(m_pPreview, key); }; };
+    struct Step {
+        const char* pszWhat;
+        std::function<void()> act;
+        double fStops, fGamma;
+        double fShown;  // the linear value shown
+    };
+    const std::vector<Step> steps = {
+        {"as read", [] {}, 0.0, 1.0, 0.18},
+        {"] twice: one stop up",
+         [&] {
+             press(Qt::Key_BracketRight)();
+             press(Qt::Key_BracketRight)();
+         },
+         1.0, 1.0, 0.36},
+        {"gamma typed", [&] { TypeInto(pGamma, QStringLiteral("2.2")); }, 1.0, 2.2,
+         std::pow(0.36, 1 / 2.2)},
+        {"[: half a stop down", press(Qt::Key_BracketLeft), 0.5, 2.2,
+         std::pow(0.18 * std::sqrt(2.0), 1 / 2.2)},
+        {"E resets both", press(Qt::Key_E), 0.0, 1.0, 0.18},
+        {"exposure past its top", [&] { pExposure->setValue(12.0); }, 10.0, 1.0, 0.18 * 1024},
+        {"] at the top", press(Qt::Key_BracketRight), 10.0, 1.0, 0.18 * 1024},
+        {"the menu's Exposure Down",
+         [this] { ImageCommand(m_pPreview, QStringLiteral("Exposure &Down"))->trigger(); }, 9.5,
+         1.0, 0.18 * std::pow(2.0, 9.5)},
+        {"gamma past its bottom", [&] { pGamma->setValue(0.01); }, 9.5, 0.1, 1.0},
+        {"the menu's Reset",
+         [this] {
+             ImageCommand(m_pPreview, QStringLiteral("Reset &Exposure and Gamma"))->trigger();
+         },
+         0.0, 1.0, 0.18},
+        {"exposure typed", [&] { TypeInto(pExposure, QStringLiteral("-3")); }, -3.0, 1.0, 0.18 / 8},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        QVERIFY2(std::abs(pExposure->value() - step.fStops) < 1e-6, step.pszWhat);
+        QVERIFY2(std::abs(pGamma->value() - step.fGamma) < 1e-6, step.pszWhat);
+        const QColor shown = CentreColour();
+        QVERIFY2(std::abs(shown.red() - SrgbByte(step.fShown)) <= 1 &&
+                     shown.green() == shown.red() && shown.blue() == shown.red(),
+                 qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                .arg(step.pszWhat)
+                                .arg(shown.red())
+                                .arg(SrgbByte(step.fShown))));
+    }
+    // Every setting was shown from the frame already read.
+    QCOMPARE(m_pPreview->Cache().GetDecodeCount(), nDecodes);
+
+    // The window's keys give way to a field being typed in.
+    Press(m_pPreview, Qt::Key_E);
+    auto* pRate = m_pPreview->findChild<QComboBox*>("rate");
+    pRate->lineEdit()->setFocus();
+    for (const Qt::Key key : {Qt::Key_BracketRight, Qt::Key_BracketLeft, Qt::Key_R, Qt::Key_A})
+        QTest::keyClick(pRate->lineEdit(), key);
+    QCOMPARE(pExposure->value(), 0.0);
+    QCOMPARE(m_pPreview->View().channel, fw::images::Channel::All);
+
+    // An integer image holds display values: exposure and gamma leave it.
+    pExposure->setValue(4.0);
+    pGamma->setValue(2.0);
+    m_pPreview->GoToFrame(1);
+    m_pPreview->Settle();
+    QCOMPARE(CentreColour(), QColor(200, 100, 50));
+}
+
+void PreviewTest::channelsShowAsGrey() {
+    const auto path = [this](const char* pszName) {
+        return QFile::encodeName(m_pDir->filePath(pszName)).toStdString();
+    };
+    // Colour premultiplied by an alpha of 0.5, as a half EXR and a TGA.
+    QCOMPARE(fw::test::WriteTestImage(path("glass.exr"),
+                                      {16, 12, 4, "half", {0.05f, 0.1f, 0.2f, 0.5f}, {}, {}}),
+             "");
+    QCOMPARE(fw::test::WriteTestImage(path("glass.tga"),
+                                      {16, 12, 4, "uint8", {0.2f, 0.1f, 0.4f, 0.5f}, {}, {}}),
+             "");
+    OpenEditor({"glass.exr", "glass.tga"});
+    OpenPreview();
+    const int nDecodes = m_pPreview->Cache().GetDecodeCount();
+    // The centre of the picture lies on a light square or a dark one,
+    // whichever the canvas's size makes it.
+    const auto composites = [](const std::array<double, 3>& colour, bool bHalf) {
+        std::vector<QColor> colours;
+        for (const int nBehind : {204, 153}) {
+            const auto shown = [&](double f) {
+                return bHalf ? SrgbByte(f + 0.5 * LinearOfByte(nBehind))
+                             : std::min(static_cast<int>(std::lround(f * 255)) +
+                                            (127 * nBehind + 127) / 255,
+                                        255);
+            };
+            colours.emplace_back(shown(colour[0]), shown(colour[1]), shown(colour[2]));
+        }
+        return colours;
+    };
+    const auto grey = [](int n) { return std::vector<QColor>{QColor(n, n, n)}; };
+    struct Case {
+        Qt::Key key;
+        const char* pszLabel;
+        const char* pszCommand;
+        std::vector<QColor> half, bytes;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_R, "Channel: red", "&Red", grey(SrgbByte(0.05)), grey(51)},
+        {Qt::Key_G, "Channel: green", "&Green", grey(SrgbByte(0.1)), grey(26)},
+        {Qt::Key_B, "Channel: blue", "&Blue", grey(SrgbByte(0.2)), grey(102)},
+        {Qt::Key_A, "Channel: alpha", "Al&pha", grey(128), grey(128)},
+        {Qt::Key_C, "Channels: all", "&All Channels", composites({0.05, 0.1, 0.2}, true),
+         composites({0.2, 0.1, 0.4}, false)},
+    };
+    for (int nFrame = 0; nFrame < 2; ++nFrame) {
+        m_pPreview->GoToFrame(nFrame);
+        m_pPreview->Settle();
+        for (const Case& c : cases) {
+            Press(m_pPreview, c.key);
+            QCOMPARE(Text("channel"), QLatin1String(c.pszLabel));
+            QVERIFY(ImageCommand(m_pPreview, QLatin1String(c.pszCommand))->isChecked());
+            const QColor shown = CentreColour();
+            const std::vector<QColor>& expected = nFrame == 0 ? c.half : c.bytes;
+            // The TGA stores its colour divided by alpha: a step of rounding.
+            const int nSlack = nFrame == 0 ? 1 : 2;
+            const bool bMatch = std::any_of(expected.begin(), expected.end(), [&](QColor want) {
+                return std::abs(shown.red() - want.red()) <= nSlack &&
+                       std::abs(shown.green() - want.green()) <= nSlack &&
+                       std::abs(shown.blue() - want.blue()) <= nSlack;
+            });
+            QVERIFY2(bMatch, qPrintable(QStringLiteral("frame %1, %2: %3 instead of %4")
+                                            .arg(nFrame)
+                                            .arg(QLatin1String(c.pszLabel), shown.name(),
+                                                 expected.front().name())));
+        }
+    }
+    // One channel is checked at a time.
+    int nChecked = 0;
+    for (const char* pszCommand : {"&Red", "&Green", "&Blue", "Al&pha", "&All Channels"})
+        nChecked += ImageCommand(m_pPreview, QLatin1String(pszCommand))->isChecked() ? 1 : 0;
+    QCOMPARE(nChecked, 1);
+    // Alpha is shown as it is, whatever the exposure; a colour through it.
+    m_pPreview->GoToFrame(0);
+    m_pPreview->Settle();
+    m_pPreview->findChild<QDoubleSpinBox*>("exposure")->setValue(1.0);
+    Press(m_pPreview, Qt::Key_A);
+    QCOMPARE(CentreColour(), QColor(128, 128, 128));
+    Press(m_pPreview, Qt::Key_B);
+    QVERIFY(std::abs(CentreColour().red() - SrgbByte(0.4)) <= 1);
+    QCOMPARE(m_pPreview->Cache().GetDecodeCount(), nDecodes);
+    QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
+    QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_blue.png")));
 }
 
 void PreviewTest::screenshot() {

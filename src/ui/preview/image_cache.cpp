@@ -45,15 +45,35 @@ void LetGo(void* pInfo) {
 }
 
 // The decoded pixels, in the memory the reader wrote them to, become the
-// image's own without a copy.
+// image's own without a copy. Its format says what they are (see
+// SourceFrameOf): bytes or halves, and whether any pixel may be transparent.
 QImage ImageOf(images::DecodeOutcome& outcome) {
     const int nWidth = outcome.nWidth, nHeight = outcome.nHeight;
     auto* pPixels = new images::SharedPixels(std::move(outcome.pixels));
-    // Transparent parts come composited over the checkerboard: the pixels
-    // are opaque.
-    return QImage(pPixels->Data(), nWidth, nHeight, nWidth * 4, QImage::Format_RGBX8888, LetGo,
+    const QImage::Format format =
+        outcome.bHalf ? (outcome.bHasAlpha ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBX16FPx4)
+                      : (outcome.bHasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    const int nPixelBytes = outcome.bHalf ? 8 : 4;
+    return QImage(pPixels->Data(), nWidth, nHeight, qsizetype(nWidth) * nPixelBytes, format, LetGo,
                   pPixels);
 }
+
+}  // namespace
+
+images::SourceFrame SourceFrameOf(const QImage& image) {
+    images::SourceFrame frame;
+    frame.pPixels = image.constBits();
+    frame.nWidth = image.width();
+    frame.nHeight = image.height();
+    const QImage::Format format = image.format();
+    frame.format = format == QImage::Format_RGBA16FPx4 || format == QImage::Format_RGBX16FPx4
+                       ? images::PixelFormat::RgbaHalf
+                       : images::PixelFormat::Rgba8;
+    frame.bHasAlpha = format == QImage::Format_RGBA16FPx4 || format == QImage::Format_RGBA8888;
+    return frame;
+}
+
+namespace {
 
 std::string StdPath(const QByteArray& path) {
     return path.toStdString();
@@ -198,6 +218,7 @@ void ImageCache::StartWaiting() {
         slot.box = m_box;
         m_slots.insert(path, slot);
         ++m_nRunning;
+        ++m_nDecodeCount;
         m_nMostRunning = std::max(m_nMostRunning, m_nRunning);
         const int nTicket = ++m_nNextTicket;
         m_pool.start([this, path, box = m_box, nTicket]() {
@@ -272,6 +293,7 @@ void ImageCache::OnDecoded(const QByteArray& path, const Outcome& outcome) {
         m_lru.push_back(path);
         slot.itLru = std::prev(m_lru.end());
         m_nLastImageBytes = outcome.image.sizeInBytes();
+        m_nLastPixelBytes = outcome.image.depth() / 8;
         m_nBytes += m_nLastImageBytes;
         Evict();
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "images/image_reader.h"
+#include "images/view_transform.h"
 
 namespace fw::ui {
 
@@ -24,7 +25,8 @@ namespace fw::ui {
 // core but one, left to the window) and named by the bytes of their paths.
 // Images are read at the size of a box (the canvas, in device pixels; by
 // default their own size), scaled down as they are read, so that a frame
-// held costs at most the box's bytes whatever the file's size. The images
+// held costs at most the box's pixels (at 4 bytes each, 8 for half and
+// float images) whatever the file's size. The images
 // are kept within a budget of bytes, the decodes in flight included: a
 // decode goes on only once its header has told its size and that size fits
 // beside what is kept and what is being read (or nothing else is being
@@ -51,7 +53,11 @@ public:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    // The state of an image, and the image itself when Ready; a shown image
+    // The state of an image, and the image itself when Ready: its source
+    // frame, Format_RGBX8888 or Format_RGBA8888 of an integer image,
+    // Format_RGBX16FPx4 or Format_RGBA16FPx4 of a half or float one (the
+    // colour premultiplied as the reader hands it out; see SourceFrameOf and
+    // images/view_transform.h for how it is shown). A shown image
     // becomes the most recently used. One whose file changed since it was
     // read is dropped and Absent.
     State Show(const QByteArray& path, QImage* pImage);
@@ -67,9 +73,13 @@ public:
     // wanted.
     void SetBox(QSize box);
     QSize GetBox() const { return m_box; }
-    // The most a frame read from now on costs: the box's bytes (0 without
-    // one).
-    qint64 GetBoxBytes() const { return qint64(m_box.width()) * m_box.height() * 4; }
+    // The most a frame read from now on costs: the box's bytes at the pixel
+    // size of the frame decoded last (0 without a box).
+    qint64 GetBoxBytes() const {
+        return qint64(m_box.width()) * m_box.height() * m_nLastPixelBytes;
+    }
+    // Decodes started so far (tests).
+    int GetDecodeCount() const { return m_nDecodeCount; }
     // The most decodes running at once so far (tests and benchmarks).
     int GetMostRunning() const { return m_nMostRunning; }
     int GetThreadCount() const { return m_pool.maxThreadCount(); }
@@ -156,7 +166,12 @@ private:
     qint64 m_nAdmittedBytes = 0;
     qint64 m_nAdmittedWorkBytes = 0;
     qint64 m_nLastImageBytes = 0;
+    int m_nLastPixelBytes = 4;
+    int m_nDecodeCount = 0;
     qint64 m_nLastWorkBytes = 0;  // 0 before the first header
 };
+
+// The source frame an image of the cache holds, for the display transform.
+images::SourceFrame SourceFrameOf(const QImage& image);
 
 }  // namespace fw::ui

@@ -1,10 +1,12 @@
 #include "ui/preview/preview_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +51,9 @@ constexpr const char* kDefaultRate = "24";
 // Images decoded ahead of the one on screen, at most; fewer when the
 // cache's budget holds fewer.
 constexpr int kAhead = 8;
+// What the window says it shows, in the order of images::Channel.
+const char* const kChannelNames[] = {"Channels: all", "Channel: red", "Channel: green",
+                                     "Channel: blue", "Channel: alpha"};
 
 QString Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? pszOne : pszMany);
@@ -143,6 +148,7 @@ void PreviewWindow::BuildControls() {
     pLayout->addWidget(m_pSlider);
     pLayout->addWidget(BuildTransport());
     pLayout->addWidget(BuildPlayRow());
+    pLayout->addWidget(BuildViewRow());
     m_pRateNote = new QLabel(
         QStringLiteral("The frame rate is a number from 1 to 120, such as 24 or 23.976."), this);
     m_pRateNote->setObjectName(QStringLiteral("rateNote"));
@@ -158,6 +164,7 @@ void PreviewWindow::BuildMenus(QVBoxLayout* pLayout) {
     pLayout->setMenuBar(m_pMenuBar);
     m_pViewMenu = m_pMenuBar->addMenu(QStringLiteral("&View"));
     m_pImageMenu = m_pMenuBar->addMenu(QStringLiteral("&Image"));
+    BuildImageMenu();
     m_pPlaybackMenu = m_pMenuBar->addMenu(QStringLiteral("&Playback"));
 }
 
@@ -490,7 +497,7 @@ void PreviewWindow::UpdatePicture() {
     QImage image;
     switch (m_cache.Show(PathOf(m_nShownItem), &image)) {
         case ImageCache::State::Ready:
-            m_pCanvas->ShowImage(image, strName);
+            m_pCanvas->ShowImage(Displayed(image), strName);
             m_lastImage = image;
             m_strLastName = strName;
             break;
@@ -535,7 +542,7 @@ void PreviewWindow::ShowGap(const QString& strName, const QString& strReason) {
                 m_lastImage = image;
                 m_strLastName = ToQString(m_seq.Item(nSource).strName);
             }
-            m_pCanvas->ShowImage(m_lastImage,
+            m_pCanvas->ShowImage(Displayed(m_lastImage),
                                  strWhy + QStringLiteral(", holding ") + m_strLastName);
             return;
         }
@@ -998,6 +1005,153 @@ void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
         return;
     }
     QWidget::keyPressEvent(pEvent);
+}
+
+void PreviewWindow::BuildImageMenu() {
+    // A command of the menu, its key working in the whole window; keys of
+    // one letter give way to a field being typed in.
+    const auto command = [this](const QString& strText, Qt::Key key) {
+        auto* pAction = m_pImageMenu->addAction(strText);
+        pAction->setShortcut(QKeySequence(key));
+        pAction->setShortcutContext(Qt::WindowShortcut);
+        addAction(pAction);
+        return pAction;
+    };
+    struct Shown {
+        const char* pszText;
+        Qt::Key key;
+        images::Channel channel;
+    };
+    static const Shown kChannels[] = {
+        {"&All Channels", Qt::Key_C, images::Channel::All},
+        {"&Red", Qt::Key_R, images::Channel::Red},
+        {"&Green", Qt::Key_G, images::Channel::Green},
+        {"&Blue", Qt::Key_B, images::Channel::Blue},
+        {"Al&pha", Qt::Key_A, images::Channel::Alpha},
+    };
+    auto* pGroup = new QActionGroup(this);
+    pGroup->setExclusive(true);
+    for (const Shown& shown : kChannels) {
+        QAction* pAction = command(QLatin1String(shown.pszText), shown.key);
+        pAction->setCheckable(true);
+        pAction->setChecked(shown.channel == m_view.channel);
+        pGroup->addAction(pAction);
+        connect(pAction, &QAction::triggered, this,
+                [this, channel = shown.channel]() { SetChannel(channel); });
+        m_channelActions.append(pAction);
+    }
+    m_pImageMenu->addSeparator();
+    connect(command(QStringLiteral("Exposure &Up"), Qt::Key_BracketRight), &QAction::triggered,
+            this, [this]() { SetExposure(m_view.fExposureStops + m_pExposure->singleStep()); });
+    connect(command(QStringLiteral("Exposure &Down"), Qt::Key_BracketLeft), &QAction::triggered,
+            this, [this]() { SetExposure(m_view.fExposureStops - m_pExposure->singleStep()); });
+    connect(command(QStringLiteral("Reset &Exposure and Gamma"), Qt::Key_E), &QAction::triggered,
+            this, [this]() {
+                SetExposure(0.0);
+                SetGamma(1.0);
+            });
+}
+
+QWidget* PreviewWindow::BuildViewRow() {
+    auto* pRow = new QWidget(this);
+    auto* pLayout = new QHBoxLayout(pRow);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    const auto spin = [&](const char* pszName, const char* pszLabel, const QString& strAccessible,
+                          double fMin, double fMax, double fStep, double fValue) {
+        auto* pLabel = new QLabel(QLatin1String(pszLabel), pRow);
+        auto* pSpin = new QDoubleSpinBox(pRow);
+        pSpin->setObjectName(QLatin1String(pszName));
+        pSpin->setAccessibleName(strAccessible);
+        pSpin->setRange(fMin, fMax);
+        pSpin->setDecimals(2);
+        pSpin->setSingleStep(fStep);
+        pSpin->setValue(fValue);
+        pSpin->setToolTip(
+            QStringLiteral("Applies to half and float images; integer images are "
+                           "shown as they are"));
+        pLabel->setBuddy(pSpin);
+        pLayout->addWidget(pLabel);
+        pLayout->addWidget(pSpin);
+        return pSpin;
+    };
+    m_pExposure =
+        spin("exposure", "&Exposure:", QStringLiteral("Exposure"), images::kMinExposureStops,
+             images::kMaxExposureStops, 0.5, m_view.fExposureStops);
+    m_pExposure->setSuffix(QStringLiteral(" stops"));
+    connect(m_pExposure, &QDoubleSpinBox::valueChanged, this, &PreviewWindow::SetExposure);
+    pLayout->addSpacing(12);
+    m_pGamma = spin("gamma", "Ga&mma:", QStringLiteral("Gamma"), images::kMinGamma,
+                    images::kMaxGamma, 0.1, m_view.fGamma);
+    connect(m_pGamma, &QDoubleSpinBox::valueChanged, this, &PreviewWindow::SetGamma);
+    pLayout->addSpacing(12);
+    m_pChannelLabel = new QLabel(pRow);
+    m_pChannelLabel->setObjectName(QStringLiteral("channel"));
+    m_pChannelLabel->setAccessibleName(QStringLiteral("Channel shown"));
+    m_pChannelLabel->setTextFormat(Qt::PlainText);
+    // As wide as its longest text, so that the row stays as it is.
+    int nWidest = 0;
+    for (const char* pszName : kChannelNames)
+        nWidest = std::max(
+            nWidest, m_pChannelLabel->fontMetrics().horizontalAdvance(QLatin1String(pszName)));
+    m_pChannelLabel->setMinimumWidth(nWidest);
+    pLayout->addWidget(m_pChannelLabel);
+    pLayout->addStretch(1);
+    SetChannel(m_view.channel);
+    return pRow;
+}
+
+void PreviewWindow::SetChannel(images::Channel channel) {
+    const int nChannel = static_cast<int>(channel);
+    if (nChannel < m_channelActions.size()) m_channelActions[nChannel]->setChecked(true);
+    m_pChannelLabel->setText(QLatin1String(kChannelNames[nChannel]));
+    if (m_view.channel == channel) return;
+    m_view.channel = channel;
+    ApplyView();
+}
+
+void PreviewWindow::SetExposure(double fStops) {
+    const float f = static_cast<float>(
+        std::clamp(fStops, double(images::kMinExposureStops), double(images::kMaxExposureStops)));
+    // The control follows a value from a key or the menu; one being typed
+    // there is left as it is.
+    if (std::abs(m_pExposure->value() - f) > 1e-4) {
+        const QSignalBlocker block(m_pExposure);
+        m_pExposure->setValue(f);
+    }
+    if (m_view.fExposureStops == f) return;
+    m_view.fExposureStops = f;
+    ApplyView();
+}
+
+void PreviewWindow::SetGamma(double fGamma) {
+    const float f = static_cast<float>(
+        std::clamp(fGamma, double(images::kMinGamma), double(images::kMaxGamma)));
+    // The control follows a value from a key or the menu; one being typed
+    // there is left as it is.
+    if (std::abs(m_pGamma->value() - f) > 1e-4) {
+        const QSignalBlocker block(m_pGamma);
+        m_pGamma->setValue(f);
+    }
+    if (m_view.fGamma == f) return;
+    m_view.fGamma = f;
+    ApplyView();
+}
+
+void PreviewWindow::ApplyView() {
+    if (m_nShownItem >= 0) UpdatePicture();
+}
+
+QImage PreviewWindow::Displayed(const QImage& source) {
+    const images::SourceFrame frame = SourceFrameOf(source);
+    if (images::ShowsAsItIs(frame, m_view)) return source;
+    // The frame before last is no longer on the canvas: its pixels are
+    // written again rather than a new buffer's.
+    QImage target = std::exchange(m_spare, QImage());
+    if (target.size() != source.size() || !target.isDetached())
+        target = QImage(source.size(), QImage::Format_RGBX8888);
+    m_transform.Render(frame, m_view, target.bits());
+    m_spare = std::exchange(m_shown, target);
+    return target;
 }
 
 void DestroyPreview(QWidget* pEditorWindow) {

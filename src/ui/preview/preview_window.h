@@ -13,6 +13,7 @@
 #include "core/entry_table.h"
 #include "ifl/entry_image.h"
 #include "ifl/play_sequence.h"
+#include "images/view_transform.h"
 #include "ui/image_scan.h"
 #include "ui/preview/image_cache.h"
 #include "ui/preview/preview_clock.h"
@@ -20,6 +21,7 @@
 class QAbstractButton;
 class QAction;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QListView;
 class QMenu;
@@ -68,6 +70,8 @@ public:
     const QList<QByteArray>& Wanted() const { return m_wanted; }
     int GetLateFrames() const { return m_nLateFrames; }
     ImageCache& Cache() { return m_cache; }
+    // How frames are shown: exposure, gamma, channel.
+    const images::ViewSettings& View() const { return m_view; }
 
     void Play();
     void Pause();
@@ -119,6 +123,18 @@ private:
     // The warning's red, one that reads on the window's background.
     void ColourBehindLabel();
     QWidget* BuildTransport();
+    // The Image menu's channels and exposure commands, and the row of the
+    // Exposure and Gamma controls.
+    void BuildImageMenu();
+    QWidget* BuildViewRow();
+    void SetChannel(images::Channel channel);
+    void SetExposure(double fStops);
+    void SetGamma(double fGamma);
+    // The frame on screen shown again under the view's settings, from the
+    // frame the cache holds (no file is read again).
+    void ApplyView();
+    // What the canvas shows of a source frame under the view's settings.
+    QImage Displayed(const QImage& source);
     void BuildRate(QWidget* pRow);
     QWidget* BuildInfo();
     // The Playback menu's commands, and the row of the range and the gap
@@ -225,6 +241,14 @@ private:
     QAction* m_pPingPongAction = nullptr;
     QLabel* m_pRangeLabel = nullptr;
     QComboBox* m_pGaps = nullptr;
+    images::ViewSettings m_view;
+    images::DisplayTransform m_transform;
+    QImage m_shown;  // the last frame rendered for the canvas
+    QImage m_spare;  // the one before, written again when no one holds it
+    QDoubleSpinBox* m_pExposure = nullptr;
+    QDoubleSpinBox* m_pGamma = nullptr;
+    QLabel* m_pChannelLabel = nullptr;
+    QList<QAction*> m_channelActions;  // in the order of images::Channel
     PreviewCanvas* m_pCanvas = nullptr;
     QTimer* m_pBoxTimer = nullptr;
     QSlider* m_pSlider = nullptr;
