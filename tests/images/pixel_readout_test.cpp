@@ -42,7 +42,8 @@ TEST(PixelReadout, ValuesOfThePointShownAsTheFileHoldsThem) {
     boxed.pixel = place;
     ASSERT_EQ(WriteTestImage(folder.Path("boxed.exr"), boxed), "");
     // Tiles of 16 over 70 x 40: the pixel asked for sits in a cut tile.
-    TestImage tiled{70, 40, 4, "float", {}, {}, {}, {"diffuse.R", "diffuse.G", "diffuse.B", "A"}, 16};
+    TestImage tiled{70, 40, 4, "float", {}, {}, {}, {"diffuse.R", "diffuse.G", "diffuse.B", "A"},
+                    16};
     tiled.pixel = [&](int x, int y, int c) { return c == 3 ? 0.25f : place(x, y, c); };
     ASSERT_EQ(WriteTestImage(folder.Path("tiled.exr"), tiled), "");
     // Two pixels stored sideways, red then green: upright, red on top.
@@ -53,8 +54,7 @@ TEST(PixelReadout, ValuesOfThePointShownAsTheFileHoldsThem) {
     TestImage wide{5, 3, 3, "uint16", {}, {}, {}, {}, 0};
     wide.pixel = [](int x, int y, int c) { return (1000.0f * (x + 10 * y) + c) / 65535.0f; };
     ASSERT_EQ(WriteTestImage(folder.Path("wide.png"), wide), "");
-    ASSERT_EQ(WriteTestImage(folder.Path("mask.tif"),
-                             {3, 2, 2, "uint8", {0.2f, 0.6f}, {}, {}}),
+    ASSERT_EQ(WriteTestImage(folder.Path("mask.tif"), {3, 2, 2, "uint8", {0.2f, 0.6f}, {}, {}}),
               "");
 
     // In the order the library hands the file's channels out.
@@ -78,9 +78,8 @@ TEST(PixelReadout, ValuesOfThePointShownAsTheFileHoldsThem) {
         SCOPED_TRACE(std::string(c.pszFile) + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
         // In this process and through a reader process, the same values.
-        for (const images::PixelResult& r :
-             {images::ReadPixelOf(folder.Path(c.pszFile), c.x, c.y),
-              readers.ReadPixel(folder.Path(c.pszFile), c.x, c.y)}) {
+        for (const images::PixelResult& r : {images::ReadPixelOf(folder.Path(c.pszFile), c.x, c.y),
+                                             readers.ReadPixel(folder.Path(c.pszFile), c.x, c.y)}) {
             ASSERT_EQ(r.check.state, ImageState::Present) << r.check.strReason;
             EXPECT_EQ(r.values.bFloat, c.bFloat);
             EXPECT_EQ(r.values.names, c.names);
@@ -92,8 +91,8 @@ TEST(PixelReadout, ValuesOfThePointShownAsTheFileHoldsThem) {
     ASSERT_EQ(WriteTestImage(folder.Path("grey.exr"), {4, 2, 3, "half", {0.18f}, {}, {}}), "");
     const images::PixelResult grey = readers.ReadPixel(folder.Path("grey.exr"), 1, 1);
     ASSERT_EQ(grey.check.state, ImageState::Present) << grey.check.strReason;
-    EXPECT_EQ(grey.values.values, (std::vector<double>{0.1800537109375, 0.1800537109375,
-                                                       0.1800537109375}));
+    EXPECT_EQ(grey.values.values,
+              (std::vector<double>{0.1800537109375, 0.1800537109375, 0.1800537109375}));
 }
 
 TEST(PixelReadout, PointsOutsideAndFilesThatCannotAnswerSayWhy) {
