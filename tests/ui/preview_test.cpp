@@ -1035,9 +1035,10 @@ void PreviewTest::actualPixelsShowTheFramesOwnPixels() {
     QCOMPARE(m_pPreview->Cache().GetBox(), QSize());
     QCOMPARE(m_pPreview->Cache().Show(big, &read), State::Ready);
     QCOMPARE(read.size(), QSize(1600, 1200));
+    // (The canvas's grab is in device pixels.)
     const auto expectOneToOne = [&](QPoint middle) {
         const QImage shown = pCanvas->grab().toImage();
-        QCOMPARE(shown.size(), pCanvas->size());
+        QCOMPARE(shown.size(), pCanvas->size() * pCanvas->devicePixelRatio());
         const QPoint centre(shown.width() / 2, shown.height() / 2);
         const QPoint place = PlaceOf(shown.pixel(centre));
         QVERIFY2(qAbs(place.x() - middle.x()) <= 1 && qAbs(place.y() - middle.y()) <= 1,
@@ -1093,7 +1094,8 @@ void PreviewTest::zoomKeepsThePointUnderThePointerAndDragPans() {
         const QPoint now = pCanvas->PicturePointAt(at);
         QVERIFY2((now - under).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(now.x()).arg(now.y())));
-        const QPoint shown = PlaceOf(pCanvas->grab().toImage().pixel(at.toPoint()));
+        const QPoint shown =
+            PlaceOf(pCanvas->grab().toImage().pixel((at * pCanvas->devicePixelRatio()).toPoint()));
         QVERIFY2((shown - under).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
     }
@@ -1107,14 +1109,29 @@ void PreviewTest::zoomKeepsThePointUnderThePointerAndDragPans() {
     SendMouse(pCanvas, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
     SendMouse(pCanvas, QEvent::MouseMove, middle + QPointF(-50, -30), Qt::NoButton, Qt::LeftButton);
     SendMouse(pCanvas, QEvent::MouseButtonRelease, middle + QPointF(-50, -30), Qt::LeftButton);
-    QCOMPARE(pCanvas->PicturePointAt(middle), before + QPoint(50, 30));
+    // (One to one, a canvas point holds devicePixelRatio picture pixels.)
+    QCOMPARE(pCanvas->PicturePointAt(middle),
+             before + QPoint(50, 30) * pCanvas->devicePixelRatio());
     SendMouse(pCanvas, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
     SendMouse(pCanvas, QEvent::MouseMove, middle + QPointF(-5000, 5000), Qt::NoButton,
               Qt::LeftButton);
     SendMouse(pCanvas, QEvent::MouseButtonRelease, middle + QPointF(-5000, 5000), Qt::LeftButton);
     const QImage shown = pCanvas->grab().toImage();
     QCOMPARE(PlaceOf(shown.pixel(shown.width() - 1, 0)), QPoint(1599, 0));
-    QCOMPARE(pCanvas->PicturePointAt(QPointF(pCanvas->width() - 0.5, 0.5)), QPoint(1599, 0));
+    const double fPixel = 1.0 / pCanvas->devicePixelRatio();  // a device pixel
+    QCOMPARE(pCanvas->PicturePointAt(QPointF(pCanvas->width() - fPixel / 2, fPixel / 2)),
+             QPoint(1599, 0));
+    {
+        // As it looks zoomed, on a dark palette too.
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        m_pPreview->setPalette(dark);
+        QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots"));
+        QVERIFY(
+            m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_zoom.png")));
+        m_pPreview->setPalette(QPalette());
+    }
 
     // Fitted, the picture cannot be dragged.
     PressKey(m_pPreview, Qt::Key_F);
@@ -1164,6 +1181,8 @@ void PreviewTest::pixelReadoutGivesTheFilesOwnValues() {
     QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 25000 G 25001 B 25002"));
     m_pPreview->StepBy(1);
     QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 52 G 152 B 252"));
+    QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots"));
+    QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_pixel.png")));
     // Off the canvas, no readout.
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(pCanvas, &leave);
