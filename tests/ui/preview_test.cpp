@@ -1003,6 +1003,15 @@ void SendWheel(QWidget* pWidget, QPointF at, int nDelta) {
     QCoreApplication::sendEvent(pWidget, &event);
 }
 
+// The middle of a canvas pixel that shows the picture's point, or (-1, -1).
+QPointF CanvasPointOf(const PreviewCanvas* pCanvas, QPoint point) {
+    for (int y = 0; y < pCanvas->height(); ++y)
+        for (int x = 0; x < pCanvas->width(); ++x)
+            if (pCanvas->PicturePointAt(QPointF(x + 0.5, y + 0.5)) == point)
+                return QPointF(x + 0.5, y + 0.5);
+    return QPointF(-1, -1);
+}
+
 // Presses a key of the window's menus, as the user does: the window active.
 void PressKey(QWidget* pWindow, Qt::Key key) {
     pWindow->activateWindow();
@@ -1063,6 +1072,18 @@ void PreviewTest::actualPixelsShowTheFramesOwnPixels() {
     QCOMPARE(m_pPreview->Cache().Show(QFile::encodeName(m_pDir->filePath("other.png")), &read),
              State::Ready);
     QVERIFY(read.width() < 900);
+    // The frame read smaller covers the whole picture: its points show
+    // where the canvas says they are.
+    const QImage fitted = pCanvas->grab().toImage();
+    for (const auto& [fX, fY] : {std::pair{0.3, 0.2}, std::pair{0.5, 0.5}, std::pair{0.7, 0.9}}) {
+        const QPointF at(std::floor(pCanvas->width() * fX) + 0.5,
+                         std::floor(pCanvas->height() * fY) + 0.5);
+        const QPoint point = pCanvas->PicturePointAt(at);
+        QVERIFY(point.x() >= 0);
+        const QPoint shown = PlaceOf(fitted.pixel((at * pCanvas->devicePixelRatio()).toPoint()));
+        QVERIFY2((shown - point).manhattanLength() <= 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+    }
     const QPoint middle =
         pCanvas->PicturePointAt(QPointF(pCanvas->width() / 2.0, pCanvas->height() / 2.0));
     QVERIFY((middle - QPoint(450, 350)).manhattanLength() <= 2);
@@ -1164,13 +1185,7 @@ void PreviewTest::pixelReadoutGivesTheFilesOwnValues() {
     QCOMPARE(pLabel->text(), QString());
 
     // The point of the picture at (5, 2), in whichever frame is shown.
-    const auto canvasPointOf = [&](QPoint point) {
-        for (int y = 0; y < pCanvas->height(); ++y)
-            for (int x = 0; x < pCanvas->width(); ++x)
-                if (pCanvas->PicturePointAt(QPointF(x + 0.5, y + 0.5)) == point)
-                    return QPointF(x + 0.5, y + 0.5);
-        return QPointF(-1, -1);
-    };
+    const auto canvasPointOf = [&](QPoint point) { return CanvasPointOf(pCanvas, point); };
     const QPointF at = canvasPointOf({5, 2});
     QVERIFY(at.x() >= 0);
     SendMouse(pCanvas, QEvent::MouseMove, at);
