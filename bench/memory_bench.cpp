@@ -9,8 +9,10 @@
 //                          prints the peak memory of the editor and its image
 //                          readers together
 // --write-big-frames DIR   writes nine 8192 x 8192 frames and their list
-// --preview-play LIST FPS  plays the preview once through LIST at FPS and
-//                          prints the rate it kept and the peak memory
+// --preview-play LIST FPS [1:1]
+//                          plays the preview once through LIST at FPS (fitted,
+//                          or one to one) and prints the rate it kept and the
+//                          peak memory
 #include <unistd.h>
 
 #include <QApplication>
@@ -248,8 +250,9 @@ int PrintPreviewMemory(const char* pszList) {
 // its first frame, then played once (no loop) in real time at FPS; prints
 // the frames a second it showed, the frames shown late, the box the frames
 // were read to fit, and the peak memory of the editor and its readers
-// during the play.
-int PrintPreviewPlay(const char* pszList, const char* pszRate) {
+// during the play. bActual: played one to one, its frames read at their own
+// size.
+int PrintPreviewPlay(const char* pszList, const char* pszRate, bool bActual) {
     EditorWindow w(pszList);
     w.SettleMarks();
     Settle();
@@ -263,6 +266,7 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate) {
         return 2;
     }
     pPreview->GoToFirst();
+    if (bActual) pPreview->findChild<ui::PreviewCanvas*>()->ActualPixels();
     pPreview->Settle();
     Settle();
     const std::int64_t nFrames = pPreview->Sequence().GetFrameCount();
@@ -315,11 +319,12 @@ int main(int argc, char** argv) {
         return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--preview-memory") == 0)
         return PrintPreviewMemory(argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "--preview-play") == 0)
-        return PrintPreviewPlay(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "1:1") == 0)) &&
+        std::strcmp(argv[1], "--preview-play") == 0)
+        return PrintPreviewPlay(argv[2], argv[3], argc == 5);
     std::fprintf(stderr,
                  "usage: framewright_memory_bench --peak-memory [FILE] | --write-list FILE |\n"
                  "       --preview-memory LIST | --write-big-frames FOLDER |\n"
-                 "       --preview-play LIST FPS\n");
+                 "       --preview-play LIST FPS [1:1]\n");
     return 2;
 }
