@@ -69,6 +69,15 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     const double fScaleX = Scale() * picture.width() / m_image.width();
     const double fScaleY = Scale() * picture.height() / m_image.height();
     const QPointF corner = PictureCorner();
+    const double fRatio = devicePixelRatioF();
+    if (std::abs(fScaleX * fRatio - 1.0) * m_image.width() <= 1.0 &&
+        std::abs(fScaleY * fRatio - 1.0) * m_image.height() <= 1.0) {
+        // Read at the size it is shown (a fitted frame, or one to one):
+        // copied pixel for pixel, the cheapest paint of a frame played.
+        painter.drawImage(
+            QRectF(corner, QSizeF(m_image.width() / fRatio, m_image.height() / fRatio)), m_image);
+        return;
+    }
     // Only the image's pixels the canvas shows are drawn, whole: a picture
     // zoomed far in would pass what the painter's coordinates hold.
     const auto span = [](double fFrom, double fTo, double fCorner, double fScale, int nSize) {
@@ -86,7 +95,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
                         source.width() * fScaleX, source.height() * fScaleY);
     // Images shown smaller than they are read are smoothed; enlarged, each
     // pixel shows as a block, as reviewers look at pixels.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, fScaleX * devicePixelRatioF() < 1.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, fScaleX * fRatio < 1.0);
     // Opaque: the decoder has composited transparent parts over its
     // checkerboard, laid in the image's own pixels.
     painter.drawImage(target, m_image, source);
