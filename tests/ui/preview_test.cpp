@@ -1100,10 +1100,18 @@ void PreviewTest::zoomKeepsThePointUnderThePointerAndDragPans() {
         {Qt::Key_Minus, "71%"},  {Qt::Key_Minus, "50%"}, {Qt::Key_Equal, "71%"},
         {Qt::Key_Plus, "100%"},  {Qt::Key_Plus, "141%"}, {Qt::Key_Plus, "200%"},
         {Qt::Key_Minus, "141%"}, {Qt::Key_Minus, "100%"}};
+    const QPointF middle(pCanvas->width() / 2.0, pCanvas->height() / 2.0);
     for (const auto& [key, pszZoom] : steps) {
         PressKey(m_pPreview, key);
         QCOMPARE(Text("zoomLabel"), QStringLiteral("1600 x 1200, ") + pszZoom);
+        // About the canvas's centre.
+        QVERIFY((pCanvas->PicturePointAt(middle) - QPoint(800, 600)).manhattanLength() <= 2);
     }
+    // Below one to one the frames are read at the size shown.
+    PressKey(m_pPreview, Qt::Key_Minus);
+    QCOMPARE(m_pPreview->Cache().GetBox(), QSize(qCeil(1600 * M_SQRT1_2), qCeil(1200 * M_SQRT1_2)));
+    PressKey(m_pPreview, Qt::Key_Equal);
+    QCOMPARE(m_pPreview->Cache().GetBox(), QSize());
 
     // The wheel zooms about the pointer: the picture's point under it stays
     // there, as the canvas shows it.
@@ -1125,7 +1133,6 @@ void PreviewTest::zoomKeepsThePointUnderThePointerAndDragPans() {
     // Dragging pans by as much as the pointer moves, and no further than
     // the picture's edge.
     PressKey(m_pPreview, Qt::Key_1);
-    const QPointF middle(pCanvas->width() / 2.0, pCanvas->height() / 2.0);
     const QPoint before = pCanvas->PicturePointAt(middle);
     SendMouse(pCanvas, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
     SendMouse(pCanvas, QEvent::MouseMove, middle + QPointF(-50, -30), Qt::NoButton, Qt::LeftButton);
