@@ -1203,6 +1203,9 @@ void PreviewTest::pixelReadoutGivesTheFilesOwnValues() {
     QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 25000 G 25001 B 25002"));
     m_pPreview->StepBy(1);
     QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 52 G 152 B 252"));
+    // A sweep faster than the readouts: the latest point wins.
+    for (int x = 0; x <= 5; ++x) SendMouse(pCanvas, QEvent::MouseMove, canvasPointOf({x, 1}));
+    QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 1: R 51 G 151 B 251"));
     QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots"));
     QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_pixel.png")));
     // Off the canvas, no readout.
