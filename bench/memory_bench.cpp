@@ -9,10 +9,11 @@
 //                          prints the peak memory of the editor and its image
 //                          readers together
 // --write-big-frames DIR   writes nine 8192 x 8192 frames and their list
-// --preview-play LIST FPS [EXPOSURE]
+// --preview-play LIST FPS [EXPOSURE] [1:1]
 //                          plays the preview once through LIST at FPS (at
-//                          the exposure given, in stops) and prints the rate
-//                          it kept and the peak memory
+//                          the exposure given, in stops; fitted, or one to
+//                          one) and prints the rate it kept and the peak
+//                          memory
 #include <unistd.h>
 
 #include <QApplication>
@@ -252,8 +253,9 @@ int PrintPreviewMemory(const char* pszList) {
 // its first frame, then played once (no loop) in real time at FPS; prints
 // the frames a second it showed, the frames shown late, the box the frames
 // were read to fit, and the peak memory of the editor and its readers
-// during the play.
-int PrintPreviewPlay(const char* pszList, const char* pszRate, const char* pszStops) {
+// during the play. bActual: played one to one, its frames read at their own
+// size.
+int PrintPreviewPlay(const char* pszList, const char* pszRate, const char* pszStops, bool bActual) {
     EditorWindow w(pszList);
     w.SettleMarks();
     Settle();
@@ -268,6 +270,7 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate, const char* pszSt
     }
     if (pszStops) pPreview->findChild<QDoubleSpinBox*>("exposure")->setValue(std::atof(pszStops));
     pPreview->GoToFirst();
+    if (bActual) pPreview->findChild<ui::PreviewCanvas*>()->ActualPixels();
     pPreview->Settle();
     Settle();
     const std::int64_t nFrames = pPreview->Sequence().GetFrameCount();
@@ -320,11 +323,16 @@ int main(int argc, char** argv) {
         return PrintPeakMemory(argc >= 3 ? argv[2] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--preview-memory") == 0)
         return PrintPreviewMemory(argv[2]);
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--preview-play") == 0)
-        return PrintPreviewPlay(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if (argc >= 4 && argc <= 6 && std::strcmp(argv[1], "--preview-play") == 0) {
+        // An exposure, "1:1", or both in that order.
+        const bool bActual = argc > 4 && std::strcmp(argv[argc - 1], "1:1") == 0;
+        const int nExposures = argc - 4 - (bActual ? 1 : 0);
+        if (nExposures <= 1)
+            return PrintPreviewPlay(argv[2], argv[3], nExposures ? argv[4] : nullptr, bActual);
+    }
     std::fprintf(stderr,
                  "usage: framewright_memory_bench --peak-memory [FILE] | --write-list FILE |\n"
                  "       --preview-memory LIST | --write-big-frames FOLDER |\n"
-                 "       --preview-play LIST FPS [EXPOSURE]\n");
+                 "       --preview-play LIST FPS [EXPOSURE] [1:1]\n");
     return 2;
 }

@@ -653,6 +653,151 @@ bool OpenedImage::Read(int nThreads, std::uint8_t* pOut, std::string& strReason)
     }
 }
 
+namespace {
+
+// The most channels a pixel's readout names, and the longest name it keeps:
+// a file of hundreds of layers still answers in one message.
+constexpr int kMaxReadoutChannels = 64;
+constexpr std::size_t kMaxChannelName = 64;
+
+// The type the readout reads: floats as floats, integers as their own codes
+// (OpenImageIO would scale them to 0..1 as floats).
+OIIO::TypeDesc ReadoutTypeOf(const OIIO::TypeDesc& format) {
+    if (IsFloatFormat(format)) return OIIO::TypeDesc::FLOAT;
+    switch (format.basetype) {
+        case OIIO::TypeDesc::UINT8:
+        case OIIO::TypeDesc::INT8:
+        case OIIO::TypeDesc::UINT16:
+        case OIIO::TypeDesc::INT16:
+        case OIIO::TypeDesc::INT32:
+            return OIIO::TypeDesc(static_cast<OIIO::TypeDesc::BASETYPE>(format.basetype));
+        default:
+            return OIIO::TypeDesc::UINT32;
+    }
+}
+
+template <class T>
+double ValueOf(const std::uint8_t* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return static_cast<double>(value);
+}
+
+double ValueOf(const std::uint8_t* p, const OIIO::TypeDesc& type) {
+    switch (type.basetype) {
+        case OIIO::TypeDesc::FLOAT:
+            return ValueOf<float>(p);
+        case OIIO::TypeDesc::UINT8:
+            return ValueOf<std::uint8_t>(p);
+        case OIIO::TypeDesc::INT8:
+            return ValueOf<std::int8_t>(p);
+        case OIIO::TypeDesc::UINT16:
+            return ValueOf<std::uint16_t>(p);
+        case OIIO::TypeDesc::INT16:
+            return ValueOf<std::int16_t>(p);
+        case OIIO::TypeDesc::INT32:
+            return ValueOf<std::int32_t>(p);
+        default:
+            return ValueOf<std::uint32_t>(p);
+    }
+}
+
+// A channel's name as one short line of text.
+std::string ChannelNameOf(const OIIO::ImageSpec& header, int c) {
+    std::string strName = c < static_cast<int>(header.channelnames.size())
+                              ? header.channelnames[static_cast<std::size_t>(c)]
+                              : std::string();
+    if (strName.size() > kMaxChannelName) strName.resize(kMaxChannelName);
+    for (char& ch : strName)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+    return strName.empty() ? "channel " + std::to_string(c + 1) : strName;
+}
+
+}  // namespace
+
+bool OpenedImage::ReadPixel(int x, int y, PixelValues& values, std::string& strReason) {
+    values = {};
+    try {
+        if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) {
+            strReason = "outside the picture";
+            return false;
+        }
+        File& file = *m_pFile;
+        OIIO::ImageInput& input = *file.pInput;
+        const OIIO::ImageSpec& header = HeaderOf(input);
+        // The stored pixel that lands at (x, y): orientations 6 and 8 undo
+        // each other, every other one undoes itself.
+        const int nUndo = file.nOrientation == 6   ? 8
+                          : file.nOrientation == 8 ? 6
+                                                   : file.nOrientation;
+        const auto [nStoredX, nStoredY] = UprightOf(nUndo, x, y, m_nWidth, m_nHeight);
+        const int nX = file.display.nX + nStoredX, nY = file.display.nY + nStoredY;
+        const int nChannels = std::min(header.nchannels, kMaxReadoutChannels);
+        values.bFloat = file.bFloat;
+        for (int c = 0; c < nChannels; ++c) values.names.push_back(ChannelNameOf(header, c));
+        values.values.assign(static_cast<std::size_t>(nChannels), 0.0);
+        const Window& data = file.data;
+        if (nX < data.nX || nY < data.nY || nX >= data.Right() || nY >= data.Bottom()) return true;
+        if (!PixelsFitInFile(file.strPath, input)) {
+            strReason = kPixelsLost;
+            return false;
+        }
+        const OIIO::TypeDesc type = ReadoutTypeOf(header.format);
+        std::vector<std::uint8_t> buffer;
+        std::size_t nAt = 0;  // the pixel's first value in the buffer
+        input.threads(1);
+        input.geterror();
+        bool bRead = false;
+        if (file.bTiled) {
+            // The one tile that holds the pixel; tiles are laid from the
+            // data window's corner, and those at its far edges are cut.
+            const int nTileWidth = header.tile_width, nTileHeight = header.tile_height;
+            const int nLeft = data.nX + (nX - data.nX) / nTileWidth * nTileWidth;
+            const int nTop = data.nY + (nY - data.nY) / nTileHeight * nTileHeight;
+            const int nRight = static_cast<int>(
+                std::min<std::int64_t>(std::int64_t(nLeft) + nTileWidth, data.Right()));
+            const int nBottom = static_cast<int>(
+                std::min<std::int64_t>(std::int64_t(nTop) + nTileHeight, data.Bottom()));
+            buffer.resize(static_cast<std::size_t>(nRight - nLeft) *
+                          static_cast<std::size_t>(nBottom - nTop) * nChannels * type.size());
+            bRead = input.read_tiles(0, 0, nLeft, nRight, nTop, nBottom, header.z, header.z + 1, 0,
+                                     nChannels, type, buffer.data());
+            nAt =
+                (static_cast<std::size_t>(nY - nTop) * (nRight - nLeft) + (nX - nLeft)) * nChannels;
+        } else {
+            buffer.resize(static_cast<std::size_t>(data.nWidth) * nChannels * type.size());
+            bRead =
+                input.read_scanlines(0, 0, nY, nY + 1, header.z, 0, nChannels, type, buffer.data());
+            nAt = static_cast<std::size_t>(nX - data.nX) * nChannels;
+        }
+        std::string strError = input.geterror();
+        if (!bRead || !strError.empty()) {
+            strReason = FirstLineOf(std::move(strError), kPixelsLost);
+            return false;
+        }
+        for (int c = 0; c < nChannels; ++c)
+            values.values[static_cast<std::size_t>(c)] =
+                ValueOf(buffer.data() + (nAt + static_cast<std::size_t>(c)) * type.size(), type);
+        return true;
+    } catch (...) {
+        strReason = ReasonOfThrown();
+        values = {};
+        return false;
+    }
+}
+
+PixelResult ReadPixelOf(const std::string& strPath, int x, int y) {
+    PixelResult result;
+    const std::unique_ptr<OpenedImage> pImage = OpenedImage::Open(strPath, result.check);
+    if (!pImage) return result;
+    std::string strReason;
+    if (!pImage->ReadPixel(x, y, result.values, strReason)) {
+        result.check.state = ImageState::Unreadable;
+        result.check.strReason = std::move(strReason);
+    }
+    return result;
+}
+
 DecodeResult DecodeImage(const std::string& strPath, int nThreads, std::int64_t nMaxBytes,
                          int nBoxWidth, int nBoxHeight) {
     DecodeResult result;

@@ -116,6 +116,13 @@ public:
     // when the pixels cannot be read, as in a file cut short; pOut then holds no picture.
     bool Read(int nThreads, std::uint8_t* pOut, std::string& strReason);
 
+    // The file's own values of the pixel at (x, y) of the picture (upright,
+    // from its top left, in its own pixels), read from the one scanline or
+    // tile that holds it. A pixel of the display window that no data covers
+    // holds zeros. False with strReason (one line) for a point outside the
+    // picture or pixels that cannot be read.
+    bool ReadPixel(int x, int y, PixelValues& values, std::string& strReason);
+
 private:
     struct File;
     explicit OpenedImage(std::unique_ptr<File> pFile);
@@ -143,5 +150,8 @@ std::string TooLargeReason(int nWidth, int nHeight);
 DecodeResult DecodeImage(const std::string& strPath, int nThreads = 1,
                          std::int64_t nMaxBytes = kMaxDecodedBytes, int nBoxWidth = 0,
                          int nBoxHeight = 0);
+
+// Open, then ReadPixel. Runs on any thread.
+PixelResult ReadPixelOf(const std::string& strPath, int x, int y);
 
 }  // namespace fw::images

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fw::images {
 
@@ -19,6 +20,21 @@ struct ImageCheck {
     std::string strReason;
     int nWidth = 0;
     int nHeight = 0;
+};
+
+// The values one pixel holds, as the file holds them: floats for half, float
+// and double images, the integer codes (0..255, 0..65535) for integer ones;
+// one value for each of the file's channels, named as the file names them.
+struct PixelValues {
+    bool bFloat = false;
+    std::vector<std::string> names;
+    std::vector<double> values;
+};
+
+// A pixel read: check is Present when values hold it, else says why not.
+struct PixelResult {
+    ImageCheck check;
+    PixelValues values;
 };
 
 // The file as it is on disk now; two stamps differ when the file appeared,

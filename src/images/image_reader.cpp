@@ -729,4 +729,41 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     return outcome;
 }
 
+PixelResult ImageReaderPool::ReadPixel(const std::string& strPath, int x, int y) {
+    PixelResult result;
+    result.check = CheckExists(strPath);
+    if (result.check.state != ImageState::Present) return result;
+    Lease reader(*this);
+    if (!reader) {
+        result.check = Unreadable(StartError());
+        return result;
+    }
+    protocol::Message message;
+    message.kind = protocol::Kind::ReadPixel;
+    message.nWidth = x;
+    message.nHeight = y;
+    std::string strText;
+    // One scanline or tile: a decode's base time is plenty.
+    Process::Got got = Process::Got::Died;
+    if (reader->Send(message, strPath))
+        got = reader->Receive(Clock::now() + m_limits.decodeTime, message, strText);
+    if (got != Process::Got::Message) {
+        result.check = Failed(got == Process::Got::TimedOut);
+        return result;
+    }
+    std::optional<PixelValues> values;
+    if (message.kind == protocol::Kind::PixelValues &&
+        message.nState == static_cast<int>(ImageState::Present))
+        values = protocol::PixelValuesOf(strText);
+    if (values) {
+        result.values = std::move(*values);
+    } else if (message.kind == protocol::Kind::PixelValues &&
+               message.nState == static_cast<int>(ImageState::Missing)) {
+        result.check = ImageCheck{};
+    } else {
+        result.check = Unreadable(OneLine(std::move(strText)));
+    }
+    return result;
+}
+
 }  // namespace fw::images

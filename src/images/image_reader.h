@@ -169,6 +169,10 @@ public:
     // The whole image; admit decides, once the size is known, whether to go.
     DecodeOutcome Decode(const std::string& strPath, const DecodeRequest& request,
                          const Admission& admit = {});
+    // The file's own values of the pixel at (x, y) of its upright picture,
+    // read from the one scanline or tile that holds it. A reader that dies
+    // on the file or takes too long gives its one-line reason.
+    PixelResult ReadPixel(const std::string& strPath, int x, int y);
     void Shutdown();
     // Starts a reader and keeps it for the first read (which then need not
     // wait for the image library to load). Blocks until it is ready.

@@ -111,12 +111,24 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protoco
     return bSent;
 }
 
+bool SendPixelValues(const protocol::Message& request, const std::string& strPath) {
+    const fw::images::PixelResult result =
+        fw::images::ReadPixelOf(strPath, request.nWidth, request.nHeight);
+    protocol::Message answer;
+    answer.kind = protocol::Kind::PixelValues;
+    answer.nState = static_cast<std::int32_t>(result.check.state);
+    return Send(answer, result.check.state == ImageState::Present
+                            ? protocol::PixelText(result.values)
+                            : result.check.strReason);
+}
+
 bool Answer(const protocol::Message& request, const std::string& strPath, OwnedFd& lent) {
     ImageCheck check;
     if (request.kind == protocol::Kind::Probe) {
         check = fw::images::ProbeImage(strPath);
         return SendHeader(check, false);
     }
+    if (request.kind == protocol::Kind::ReadPixel) return SendPixelValues(request, strPath);
     if (request.kind != protocol::Kind::Decode) return false;
     auto pImage = fw::images::OpenedImage::Open(strPath, check);
     if (!pImage) return SendHeader(check, false);

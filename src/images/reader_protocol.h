@@ -9,13 +9,19 @@
 // A conversation: the reader says Ready once it has started (a reader
 // forked by a spawner, with its process id). Then, one at a
 // time, Probe -> Header; or Decode -> Header, and when that header is Present
-// and within the limit, Go -> Pixels (with the descriptor) or Skip.
+// and within the limit, Go -> Pixels (with the descriptor) or Skip; or
+// ReadPixel -> PixelValues.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "images/image_file.h"
 
 namespace fw::images::protocol {
 
@@ -29,6 +35,11 @@ enum class Kind : std::uint32_t {
     Pixels = 7,
     // To a spawner: fork a reader that talks over the descriptor carried.
     Spawn = 8,
+    // The file's own values of one pixel: nWidth and nHeight of the request
+    // are its column and row in the upright picture. The answer's nState is
+    // an ImageState; its text, PixelText of the values or the reason.
+    ReadPixel = 9,
+    PixelValues = 10,
 };
 
 // The fixed part of every message; the path or the reason follows it.
@@ -73,6 +84,43 @@ inline std::optional<Message> Unpack(std::string_view strPacket, std::string& st
     std::memcpy(&message, strPacket.data(), sizeof(Message));
     strText.assign(strPacket.substr(sizeof(Message)));
     return message;
+}
+
+// A pixel's values as text: "float" or "integer", then one line for each
+// channel, its name, a tab and its value (to seventeen digits, so that they
+// come back as they were).
+inline std::string PixelText(const PixelValues& values) {
+    std::string strText = values.bFloat ? "float" : "integer";
+    for (std::size_t c = 0; c < values.names.size() && c < values.values.size(); ++c) {
+        char szValue[40];
+        std::snprintf(szValue, sizeof szValue, "%.17g", values.values[c]);
+        strText += '\n' + values.names[c] + '\t' + szValue;
+    }
+    return strText;
+}
+
+// The values of PixelText, or nothing for a text that is none.
+inline std::optional<PixelValues> PixelValuesOf(std::string_view strText) {
+    PixelValues values;
+    const std::size_t nFirst = std::min(strText.find('\n'), strText.size());
+    const std::string_view strKind = strText.substr(0, nFirst);
+    if (strKind != "float" && strKind != "integer") return std::nullopt;
+    values.bFloat = strKind == "float";
+    std::size_t nAt = nFirst;
+    while (nAt < strText.size()) {
+        const std::size_t nEnd = std::min(strText.find('\n', nAt + 1), strText.size());
+        const std::string_view strLine = strText.substr(nAt + 1, nEnd - nAt - 1);
+        const std::size_t nTab = strLine.rfind('\t');
+        if (nTab == std::string_view::npos) return std::nullopt;
+        const std::string strValue(strLine.substr(nTab + 1));
+        char* pEnd = nullptr;
+        const double fValue = std::strtod(strValue.c_str(), &pEnd);
+        if (strValue.empty() || *pEnd != '\0') return std::nullopt;
+        values.names.emplace_back(strLine.substr(0, nTab));
+        values.values.push_back(fValue);
+        nAt = nEnd;
+    }
+    return values;
 }
 
 }  // namespace fw::images::protocol

@@ -39,6 +39,7 @@ bool ScanPaths(const ImagePaths& paths, images::ImageReaderPool* pReaders,
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return paths.NameOf(a) < paths.NameOf(b); });
     result.states.assign(paths.size(), images::ImageState::Present);
+    if (pReaders) result.sizes.assign(paths.size(), {0, 0});
     std::string strPath;
     for (std::size_t k = 0; k < order.size(); ++k) {
         if ((k & 63) == 0 && generation.load() != nGeneration) return false;
@@ -47,6 +48,7 @@ bool ScanPaths(const ImagePaths& paths, images::ImageReaderPool* pReaders,
         if (k > 0 && paths.NameOf(order[k - 1]) == paths.NameOf(i)) {
             const std::uint32_t nFirst = order[k - 1];
             result.states[i] = result.states[nFirst];
+            if (pReaders) result.sizes[i] = result.sizes[nFirst];
             if (auto it = result.reasons.find(nFirst); it != result.reasons.end())
                 result.reasons.emplace(i, it->second);
             continue;
@@ -55,6 +57,7 @@ bool ScanPaths(const ImagePaths& paths, images::ImageReaderPool* pReaders,
         images::ImageCheck check =
             pReaders ? pReaders->Probe(strPath) : images::CheckExists(strPath);
         result.states[i] = check.state;
+        if (pReaders) result.sizes[i] = {check.nWidth, check.nHeight};
         if (check.state == images::ImageState::Unreadable)
             result.reasons.emplace(i, std::move(check.strReason));
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "images/image_file.h"
@@ -44,6 +45,9 @@ private:
 struct ImageScanResult {
     std::vector<images::ImageState> states;
     std::unordered_map<std::size_t, std::string> reasons;
+    // Of a scan of headers: each picture's own width and height (0 where
+    // none was read).
+    std::vector<std::pair<int, int>> sizes;
 };
 
 // Looks at the image files of a list on a worker thread, so that a long

@@ -21,6 +21,7 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -122,6 +123,9 @@ private Q_SLOTS:
     void decodesAheadFollowThePlay();
     void exposureAndGammaChangeWhatIsShownNotWhatIsRead();
     void channelsShowAsGrey();
+    void actualPixelsShowTheFramesOwnPixels();
+    void zoomKeepsThePointUnderThePointerAndDragPans();
+    void pixelReadoutGivesTheFilesOwnValues();
     void screenshot();
 
 private:
@@ -1525,6 +1529,263 @@ void PreviewTest::channelsShowAsGrey() {
     QCOMPARE(m_pPreview->Cache().GetDecodeCount(), nDecodes);
     QVERIFY(QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots")));
     QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_blue.png")));
+}
+
+// --- zoom, pan and the pixel readout ---------------------------------------
+
+namespace {
+
+// A picture whose every pixel says where it is: red and green the column
+// and row within 256, blue which 256 of each.
+QImage PlacedPicture(int nWidth, int nHeight) {
+    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+    return image;
+}
+
+QPoint PlaceOf(QRgb pixel) {
+    return {qRed(pixel) + 256 * (qBlue(pixel) / 16), qGreen(pixel) + 256 * (qBlue(pixel) % 16)};
+}
+
+void SendMouse(QWidget* pWidget, QEvent::Type type, QPointF at,
+               Qt::MouseButton button = Qt::NoButton, Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent event(type, at, pWidget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(pWidget, &event);
+}
+
+void SendWheel(QWidget* pWidget, QPointF at, int nDelta) {
+    QWheelEvent event(at, pWidget->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pWidget, &event);
+}
+
+// The middle of a canvas pixel that shows the picture's point, or (-1, -1).
+QPointF CanvasPointOf(const PreviewCanvas* pCanvas, QPoint point) {
+    for (int y = 0; y < pCanvas->height(); ++y)
+        for (int x = 0; x < pCanvas->width(); ++x)
+            if (pCanvas->PicturePointAt(QPointF(x + 0.5, y + 0.5)) == point)
+                return QPointF(x + 0.5, y + 0.5);
+    return QPointF(-1, -1);
+}
+
+// Presses a key of the window's menus, as the user does: the window active.
+void PressKey(QWidget* pWindow, Qt::Key key) {
+    pWindow->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), pWindow);
+    QTest::keyClick(pWindow->findChild<QWidget*>("canvas"), key);
+}
+
+}  // namespace
+
+void PreviewTest::actualPixelsShowTheFramesOwnPixels() {
+    using State = fw::ui::ImageCache::State;
+    QVERIFY(PlacedPicture(1600, 1200).save(m_pDir->filePath("big.png"), "PNG"));
+    QVERIFY(PlacedPicture(900, 700).save(m_pDir->filePath("other.png"), "PNG"));
+    OpenEditor({"big.png", "other.png"});
+    OpenPreview();
+    auto* pCanvas = m_pPreview->findChild<PreviewCanvas*>("canvas");
+    QVERIFY(pCanvas->width() < 1600 && pCanvas->height() < 1200);
+    QVERIFY2(Text("zoomLabel").startsWith("1600 x 1200, fit ("), qPrintable(Text("zoomLabel")));
+    const QByteArray big = QFile::encodeName(m_pDir->filePath("big.png"));
+    QImage read;
+    QCOMPARE(m_pPreview->Cache().Show(big, &read), State::Ready);
+    QVERIFY(read.width() < 1600);
+
+    PressKey(m_pPreview, Qt::Key_1);
+    m_pPreview->Settle();
+    QCOMPARE(Text("zoomLabel"), QStringLiteral("1600 x 1200, 100%"));
+    // The frame is read at its own size, and each canvas pixel about the
+    // centre shows one pixel of it: neighbours on the canvas are neighbours
+    // in the picture, its middle in the middle.
+    QCOMPARE(m_pPreview->Cache().GetBox(), QSize());
+    QCOMPARE(m_pPreview->Cache().Show(big, &read), State::Ready);
+    QCOMPARE(read.size(), QSize(1600, 1200));
+    // (The canvas's grab is in device pixels.)
+    const auto expectOneToOne = [&](QPoint middle) {
+        const QImage shown = pCanvas->grab().toImage();
+        QCOMPARE(shown.size(), pCanvas->size() * pCanvas->devicePixelRatio());
+        const QPoint centre(shown.width() / 2, shown.height() / 2);
+        const QPoint place = PlaceOf(shown.pixel(centre));
+        QVERIFY2(qAbs(place.x() - middle.x()) <= 1 && qAbs(place.y() - middle.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(place.x()).arg(place.y())));
+        for (int dy = -20; dy <= 20; dy += 5)
+            for (int dx = -20; dx <= 20; dx += 5)
+                QCOMPARE(PlaceOf(shown.pixel(centre + QPoint(dx, dy))), place + QPoint(dx, dy));
+    };
+    expectOneToOne({800, 600});
+    // Playing on keeps the zoom; a frame of another size is shown one to
+    // one too, at its own size.
+    m_pPreview->StepBy(1);
+    m_pPreview->Settle();
+    QCOMPARE(Text("zoomLabel"), QStringLiteral("900 x 700, 100%"));
+    expectOneToOne({450, 350});
+
+    // Fit again: the box is the canvas once more.
+    PressKey(m_pPreview, Qt::Key_F);
+    m_pPreview->Settle();
+    QVERIFY2(Text("zoomLabel").startsWith("900 x 700, fit ("), qPrintable(Text("zoomLabel")));
+    QVERIFY(m_pPreview->Cache().GetBox().isValid());
+    QCOMPARE(m_pPreview->Cache().Show(QFile::encodeName(m_pDir->filePath("other.png")), &read),
+             State::Ready);
+    QVERIFY(read.width() < 900);
+    // The frame read smaller covers the whole picture: its points show
+    // where the canvas says they are.
+    const QImage fitted = pCanvas->grab().toImage();
+    for (const auto& [fX, fY] : {std::pair{0.3, 0.2}, std::pair{0.5, 0.5}, std::pair{0.7, 0.9}}) {
+        const QPointF at(std::floor(pCanvas->width() * fX) + 0.5,
+                         std::floor(pCanvas->height() * fY) + 0.5);
+        const QPoint point = pCanvas->PicturePointAt(at);
+        QVERIFY(point.x() >= 0);
+        const QPoint shown = PlaceOf(fitted.pixel((at * pCanvas->devicePixelRatio()).toPoint()));
+        QVERIFY2((shown - point).manhattanLength() <= 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+    }
+    const QPoint middle =
+        pCanvas->PicturePointAt(QPointF(pCanvas->width() / 2.0, pCanvas->height() / 2.0));
+    QVERIFY((middle - QPoint(450, 350)).manhattanLength() <= 2);
+}
+
+void PreviewTest::zoomKeepsThePointUnderThePointerAndDragPans() {
+    QVERIFY(PlacedPicture(1600, 1200).save(m_pDir->filePath("big.png"), "PNG"));
+    OpenEditor({"big.png"});
+    OpenPreview();
+    auto* pCanvas = m_pPreview->findChild<PreviewCanvas*>("canvas");
+    // The keys step by the square root of two, through one to one.
+    PressKey(m_pPreview, Qt::Key_1);
+    const std::vector<std::pair<Qt::Key, const char*>> steps = {
+        {Qt::Key_Minus, "71%"},  {Qt::Key_Minus, "50%"}, {Qt::Key_Equal, "71%"},
+        {Qt::Key_Plus, "100%"},  {Qt::Key_Plus, "141%"}, {Qt::Key_Plus, "200%"},
+        {Qt::Key_Minus, "141%"}, {Qt::Key_Minus, "100%"}};
+    const QPointF middle(pCanvas->width() / 2.0, pCanvas->height() / 2.0);
+    for (const auto& [key, pszZoom] : steps) {
+        PressKey(m_pPreview, key);
+        QCOMPARE(Text("zoomLabel"), QStringLiteral("1600 x 1200, ") + pszZoom);
+        // About the canvas's centre.
+        QVERIFY((pCanvas->PicturePointAt(middle) - QPoint(800, 600)).manhattanLength() <= 2);
+    }
+    // Below one to one the frames are read at the size shown.
+    PressKey(m_pPreview, Qt::Key_Minus);
+    QCOMPARE(m_pPreview->Cache().GetBox(), QSize(qCeil(1600 * M_SQRT1_2), qCeil(1200 * M_SQRT1_2)));
+    PressKey(m_pPreview, Qt::Key_Equal);
+    QCOMPARE(m_pPreview->Cache().GetBox(), QSize());
+
+    // The wheel zooms about the pointer: the picture's point under it stays
+    // there, as the canvas shows it.
+    const QPointF at(pCanvas->width() * 0.3, pCanvas->height() * 0.7);
+    const QPoint under = pCanvas->PicturePointAt(at);
+    for (int nDelta : {120, 120, -120, 120}) {
+        SendWheel(pCanvas, at, nDelta);
+        m_pPreview->Settle();
+        const QPoint now = pCanvas->PicturePointAt(at);
+        QVERIFY2((now - under).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(now.x()).arg(now.y())));
+        const QPoint shown =
+            PlaceOf(pCanvas->grab().toImage().pixel((at * pCanvas->devicePixelRatio()).toPoint()));
+        QVERIFY2((shown - under).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+    }
+    QCOMPARE(Text("zoomLabel"), QStringLiteral("1600 x 1200, 200%"));
+
+    // Dragging pans by as much as the pointer moves, and no further than
+    // the picture's edge.
+    PressKey(m_pPreview, Qt::Key_1);
+    const QPoint before = pCanvas->PicturePointAt(middle);
+    SendMouse(pCanvas, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(pCanvas, QEvent::MouseMove, middle + QPointF(-50, -30), Qt::NoButton, Qt::LeftButton);
+    SendMouse(pCanvas, QEvent::MouseButtonRelease, middle + QPointF(-50, -30), Qt::LeftButton);
+    // (One to one, a canvas point holds devicePixelRatio picture pixels.)
+    QCOMPARE(pCanvas->PicturePointAt(middle),
+             before + QPoint(50, 30) * pCanvas->devicePixelRatio());
+    SendMouse(pCanvas, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(pCanvas, QEvent::MouseMove, middle + QPointF(-5000, 5000), Qt::NoButton,
+              Qt::LeftButton);
+    SendMouse(pCanvas, QEvent::MouseButtonRelease, middle + QPointF(-5000, 5000), Qt::LeftButton);
+    const QImage shown = pCanvas->grab().toImage();
+    QCOMPARE(PlaceOf(shown.pixel(shown.width() - 1, 0)), QPoint(1599, 0));
+    const double fPixel = 1.0 / pCanvas->devicePixelRatio();  // a device pixel
+    QCOMPARE(pCanvas->PicturePointAt(QPointF(pCanvas->width() - fPixel / 2, fPixel / 2)),
+             QPoint(1599, 0));
+    {
+        // As it looks zoomed, on a dark palette too.
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        m_pPreview->setPalette(dark);
+        QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots"));
+        QVERIFY(
+            m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_zoom.png")));
+        m_pPreview->setPalette(QPalette());
+    }
+
+    // Fitted, the picture cannot be dragged.
+    PressKey(m_pPreview, Qt::Key_F);
+    QVERIFY(Text("zoomLabel").startsWith("1600 x 1200, fit ("));
+    SendMouse(pCanvas, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(pCanvas, QEvent::MouseMove, middle + QPointF(-50, -30), Qt::NoButton, Qt::LeftButton);
+    SendMouse(pCanvas, QEvent::MouseButtonRelease, middle + QPointF(-50, -30), Qt::LeftButton);
+    QVERIFY((pCanvas->PicturePointAt(middle) - QPoint(800, 600)).manhattanLength() <= 2);
+}
+
+void PreviewTest::pixelReadoutGivesTheFilesOwnValues() {
+    const auto path = [this](const char* pszName) {
+        return QFile::encodeName(m_pDir->filePath(pszName)).toStdString();
+    };
+    QCOMPARE(fw::test::WriteTestImage(path("grey.exr"),
+                                      {8, 6, 4, "half", {0.1875f, 0.5f, 2.25f, 1.0f}, {}, {}}),
+             "");
+    fw::test::TestImage wide{8, 6, 3, "uint16", {}, {}, {}, {}, 0};
+    wide.pixel = [](int x, int y, int c) { return (1000.0f * (x + 10 * y) + c) / 65535.0f; };
+    QCOMPARE(fw::test::WriteTestImage(path("wide.png"), wide), "");
+    fw::test::TestImage narrow{8, 6, 3, "uint8", {}, {}, {}, {}, 0};
+    narrow.pixel = [](int x, int y, int c) { return (10.0f * x + y + 100.0f * c) / 255.0f; };
+    QCOMPARE(fw::test::WriteTestImage(path("narrow.png"), narrow), "");
+    OpenEditor({"grey.exr", "wide.png", "narrow.png", "wide.png"});
+    OpenPreview();
+    auto* pCanvas = m_pPreview->findChild<PreviewCanvas*>("canvas");
+    auto* pLabel = m_pPreview->findChild<QLabel*>("pixelLabel");
+    QCOMPARE(pLabel->accessibleName(), QStringLiteral("Pixel values"));
+    QCOMPARE(pLabel->textFormat(), Qt::PlainText);
+    QCOMPARE(pLabel->text(), QString());
+
+    // The point of the picture at (5, 2), in whichever frame is shown.
+    const auto canvasPointOf = [&](QPoint point) { return CanvasPointOf(pCanvas, point); };
+    const QPointF at = canvasPointOf({5, 2});
+    QVERIFY(at.x() >= 0);
+    SendMouse(pCanvas, QEvent::MouseMove, at);
+    // A half value as the file holds it; the integer codes of 16 and 8 bits.
+    QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 0.1875 G 0.5000 B 2.2500 A 1.0000"));
+    // The pointer stays: the readout follows the frame.
+    m_pPreview->StepBy(1);
+    QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 25000 G 25001 B 25002"));
+    m_pPreview->StepBy(1);
+    QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 2: R 52 G 152 B 252"));
+    // A sweep faster than the readouts: the latest point wins.
+    for (int x = 0; x <= 5; ++x) SendMouse(pCanvas, QEvent::MouseMove, canvasPointOf({x, 1}));
+    QTRY_COMPARE(pLabel->text(), QStringLiteral("x 5, y 1: R 51 G 151 B 251"));
+    QDir().mkpath(QStringLiteral(FW_BUILD_DIR "/screenshots"));
+    QVERIFY(m_pPreview->grab().save(QStringLiteral(FW_BUILD_DIR "/screenshots/preview_pixel.png")));
+    // Off the canvas, no readout.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pCanvas, &leave);
+    QCOMPARE(pLabel->text(), QString());
+
+    // A file that makes the image library crash, put in place of the frame
+    // shown: the reader that reads it dies, the label says so in one line,
+    // and the editor goes on.
+    m_pPreview->StepBy(1);
+    m_pPreview->Settle();
+    const std::vector<fw::test::HostileImage> hostile =
+        fw::test::WriteHostileImages(m_pOtherDir->path().toStdString());
+    QVERIFY(QFile::remove(m_pDir->filePath("wide.png")));
+    QVERIFY(QFile::copy(m_pOtherDir->filePath("bpc0.sgi"), m_pDir->filePath("wide.png")));
+    SendMouse(pCanvas, QEvent::MouseMove, canvasPointOf({1, 1}));
+    QTRY_VERIFY(pLabel->text().startsWith(QStringLiteral("x 1, y 1: cannot be read: ")));
+    QVERIFY2(!pLabel->text().contains(QLatin1Char('\n')), qPrintable(pLabel->text()));
+    QVERIFY(m_pWindow->isVisible());
+    m_pPreview->GoToFrame(2);
+    QTRY_COMPARE(pLabel->text(), QStringLiteral("x 1, y 1: R 11 G 111 B 211"));
 }
 
 void PreviewTest::screenshot() {

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "core/ifl_editor_dlg.h"
 #include "ui/entry_list_model.h"
@@ -110,7 +111,9 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
     pClose->setShortcutContext(Qt::WindowShortcut);
     connect(pClose, &QAction::triggered, this, &QWidget::close);
     addAction(pClose);
-    resize(600, 600);
+    // The menu bar and the rows under the picture take some 300 pixels:
+    // the picture keeps about 580 x 370 of the window.
+    resize(600, 680);
     connect(m_pClock, &PreviewClock::Tick, this, &PreviewWindow::OnTick);
     connect(&m_cache, &ImageCache::Decoded, this, &PreviewWindow::OnDecoded);
     connect(&m_scan, &ImageScan::Done, this, &PreviewWindow::OnScanned);
@@ -124,6 +127,9 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
 PreviewWindow::~PreviewWindow() {
     Attach(false);
     m_pClock->CancelWake();
+    // A readout running ends with the readers, before the cache goes.
+    if (m_bReadoutRunning) m_cache.Readers().Shutdown();
+    m_readoutPool.waitForDone();
 }
 
 void PreviewWindow::BuildControls() {
@@ -136,6 +142,7 @@ void PreviewWindow::BuildControls() {
     m_pCanvas->setFocusPolicy(Qt::StrongFocus);
     m_pCanvas->setFocus();
     pLayout->addWidget(m_pCanvas, 1);
+    BuildZoom(pLayout);
     m_pBoxTimer = new QTimer(this);
     m_pBoxTimer->setSingleShot(true);
     m_pBoxTimer->setInterval(150);
@@ -251,6 +258,47 @@ QWidget* PreviewWindow::BuildPlayRow() {
     pLayout->addWidget(m_pGaps);
     UpdateRange();
     return pRow;
+}
+
+void PreviewWindow::BuildZoom(QVBoxLayout* pLayout) {
+    const auto add = [this](const QString& strText, const QList<QKeySequence>& keys,
+                            const char* pszName, auto command) {
+        auto* pAction = m_pViewMenu->addAction(strText);
+        pAction->setObjectName(QLatin1String(pszName));
+        pAction->setShortcuts(keys);
+        pAction->setShortcutContext(Qt::WindowShortcut);
+        connect(pAction, &QAction::triggered, m_pCanvas, command);
+    };
+    add(QStringLiteral("&Fit"), {QKeySequence(Qt::Key_F)}, "fitAction", &PreviewCanvas::Fit);
+    add(QStringLiteral("&Actual Pixels"), {QKeySequence(Qt::Key_1)}, "actualPixelsAction",
+        &PreviewCanvas::ActualPixels);
+    add(QStringLiteral("Zoom &In"), {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)},
+        "zoomInAction", [this]() { m_pCanvas->ZoomIn(); });
+    add(QStringLiteral("Zoom &Out"), {QKeySequence(Qt::Key_Minus)}, "zoomOutAction",
+        [this]() { m_pCanvas->ZoomOut(); });
+
+    auto* pRow = new QWidget(this);
+    auto* pRowLayout = new QHBoxLayout(pRow);
+    pRowLayout->setContentsMargins(0, 0, 0, 0);
+    m_pZoomLabel = new QLabel(pRow);
+    m_pZoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    m_pZoomLabel->setAccessibleName(QStringLiteral("Size and zoom"));
+    m_pZoomLabel->setTextFormat(Qt::PlainText);
+    pRowLayout->addWidget(m_pZoomLabel);
+    pRowLayout->addSpacing(12);
+    // Channel names come from the file: plain text, cut in the middle when
+    // long (the whole text is its tooltip and what screen readers read).
+    m_pPixelLabel = new ElidedLabel(pRow);
+    m_pPixelLabel->setObjectName(QStringLiteral("pixelLabel"));
+    m_pPixelLabel->setAccessibleName(QStringLiteral("Pixel values"));
+    m_pPixelLabel->setTextFormat(Qt::PlainText);
+    pRowLayout->addWidget(m_pPixelLabel, 1);
+    pLayout->addWidget(pRow);
+
+    m_readoutPool.setMaxThreadCount(1);
+    connect(m_pCanvas, &PreviewCanvas::ViewChanged, this, &PreviewWindow::OnViewChanged);
+    connect(m_pCanvas, &PreviewCanvas::PointerMoved, this, &PreviewWindow::OnPointerMoved);
+    OnViewChanged();
 }
 
 QPushButton* PreviewWindow::AddButton(QWidget* pRow, const char* pszName, const QString& strTip,
@@ -497,6 +545,7 @@ void PreviewWindow::UpdatePicture() {
     QImage image;
     switch (m_cache.Show(PathOf(m_nShownItem), &image)) {
         case ImageCache::State::Ready:
+            m_pCanvas->SetPictureSize(PictureSizeOf(PathOf(m_nShownItem), image.size()));
             m_pCanvas->ShowImage(Displayed(image), strName);
             m_lastImage = image;
             m_strLastName = strName;
@@ -541,6 +590,7 @@ void PreviewWindow::ShowGap(const QString& strName, const QString& strReason) {
                 }
                 m_lastImage = image;
                 m_strLastName = ToQString(m_seq.Item(nSource).strName);
+                m_pCanvas->SetPictureSize(PictureSizeOf(PathOf(nSource), image.size()));
             }
             m_pCanvas->ShowImage(Displayed(m_lastImage),
                                  strWhy + QStringLiteral(", holding ") + m_strLastName);
@@ -626,6 +676,7 @@ void PreviewWindow::OnScanned(const ImageScanResult& result) {
         check.state = result.states[i];
         if (const auto it = result.reasons.find(i); it != result.reasons.end())
             check.strReason = it->second;
+        if (i < result.sizes.size()) std::tie(check.nWidth, check.nHeight) = result.sizes[i];
         // A decode that ended before the scan knows more than the header.
         if (m_cache.Peek(path) == ImageCache::State::Unreadable) {
             check.state = images::ImageState::Unreadable;
@@ -635,6 +686,10 @@ void PreviewWindow::OnScanned(const ImageScanResult& result) {
     }
     m_bScanned = true;
     UpdateProblems();
+    // The header knows the picture's own size better than a frame read
+    // smaller.
+    if (m_pCanvas->HasImage() && m_nShownItem >= 0)
+        m_pCanvas->SetPictureSize(PictureSizeOf(PathOf(m_nShownItem), m_pCanvas->PictureSize()));
 }
 
 void PreviewWindow::UpdateProblems() {
@@ -682,11 +737,93 @@ QSize PreviewWindow::CanvasBox() const {
 
 void PreviewWindow::FollowCanvasSize() {
     if (!isVisible()) return;
-    const QSize box = CanvasBox();
+    const QSize box = WantedBox();
+    m_bBoxForZoom = !m_pCanvas->IsFit();
     if (box == m_cache.GetBox()) return;
     m_cache.SetBox(box);
     // The picture shown stays until its new reading lands.
     Prefetch();
+}
+
+QSize PreviewWindow::WantedBox() const {
+    if (m_pCanvas->IsFit()) return CanvasBox();
+    const double fZoom = m_pCanvas->Zoom();
+    const QSize picture = m_pCanvas->PictureSize();
+    if (fZoom >= 1.0) return QSize();  // the frames' own size
+    if (picture.isEmpty()) return CanvasBox();
+    return QSize(static_cast<int>(std::ceil(picture.width() * fZoom)),
+                 static_cast<int>(std::ceil(picture.height() * fZoom)));
+}
+
+QSize PreviewWindow::PictureSizeOf(const QByteArray& path, QSize read) const {
+    const auto it = m_pathChecks.constFind(path);
+    if (it != m_pathChecks.cend() && it->nWidth > 0 && it->nHeight > 0)
+        return QSize(it->nWidth, it->nHeight);
+    return read;
+}
+
+void PreviewWindow::OnViewChanged() {
+    m_pZoomLabel->setText(m_pCanvas->ZoomText());
+    // A zoom reads its frames at once; the canvas's own size is followed
+    // once it settles.
+    if (!m_pCanvas->IsFit() || m_bBoxForZoom) FollowCanvasSize();
+}
+
+void PreviewWindow::OnPointerMoved(QPoint point) {
+    if (point.x() < 0 || m_nShownItem < 0 || !m_pCanvas->HasImage()) {
+        m_readoutWanted.reset();
+        m_pPixelLabel->clear();
+        return;
+    }
+    const Readout wanted{PathOf(m_nShownItem), point};
+    if (m_readoutWanted == wanted) return;
+    m_readoutWanted = wanted;
+    StartReadout();
+}
+
+void PreviewWindow::StartReadout() {
+    if (m_bReadoutRunning || !m_readoutWanted) return;
+    m_bReadoutRunning = true;
+    const Readout readout = *m_readoutWanted;
+    images::ImageReaderPool* pReaders = &m_cache.Readers();
+    m_readoutPool.start([this, pReaders, readout]() {
+        const images::PixelResult result =
+            pReaders->ReadPixel(readout.path.toStdString(), readout.point.x(), readout.point.y());
+        QMetaObject::invokeMethod(
+            this, [this, readout, result]() { OnReadout(readout, result); }, Qt::QueuedConnection);
+    });
+}
+
+void PreviewWindow::OnReadout(const Readout& readout, const images::PixelResult& result) {
+    m_bReadoutRunning = false;
+    // Off the picture now, or another frame: nothing of this read shows.
+    if (!m_readoutWanted || m_readoutWanted->path != readout.path) {
+        StartReadout();
+        return;
+    }
+    QString strText = QStringLiteral("x %1, y %2: ").arg(readout.point.x()).arg(readout.point.y());
+    switch (result.check.state) {
+        case images::ImageState::Present: {
+            const images::PixelValues& values = result.values;
+            for (std::size_t c = 0; c < values.names.size() && c < values.values.size(); ++c) {
+                if (c > 0) strText += QLatin1Char(' ');
+                strText += QString::fromStdString(values.names[c]) + QLatin1Char(' ') +
+                           (values.bFloat ? QString::number(values.values[c], 'f', 4)
+                                          : QString::number(values.values[c], 'f', 0));
+            }
+            break;
+        }
+        case images::ImageState::Missing:
+            strText += QStringLiteral("missing");
+            break;
+        case images::ImageState::Unreadable:
+            strText +=
+                QStringLiteral("cannot be read: ") + QString::fromStdString(result.check.strReason);
+            break;
+    }
+    // (A point passed on the way shows until the latest is read.)
+    m_pPixelLabel->setText(strText);
+    if (!(*m_readoutWanted == readout)) StartReadout();
 }
 
 void PreviewWindow::Prefetch() {
@@ -698,8 +835,12 @@ void PreviewWindow::Prefetch() {
     // costs more than the canvas's bytes; playing wants at least one ahead
     // for each decode that may run at once.
     const qint64 nBoxBytes = m_cache.GetBoxBytes();
-    const qint64 nImageBytes =
-        std::max<qint64>(nBoxBytes > 0 ? nBoxBytes : m_cache.GetLastImageBytes(), 1);
+    const QSize picture = m_pCanvas->PictureSize();
+    const qint64 nImageBytes = std::max<qint64>(
+        nBoxBytes > 0
+            ? nBoxBytes
+            : std::max(m_cache.GetLastImageBytes(), qint64(picture.width()) * picture.height() * 4),
+        1);
     const int nAhead = m_bPlaying ? std::max(kAhead, m_cache.GetThreadCount()) : kAhead;
     int nSlots =
         static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, nAhead + 1));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,9 @@ private:
     void BuildMenus(QVBoxLayout* pLayout);
     // The warning's red, one that reads on the window's background.
     void ColourBehindLabel();
+    // The View menu's zoom commands, the label of the frame's size and zoom,
+    // and the pixel readout under the pointer.
+    void BuildZoom(QVBoxLayout* pLayout);
     QWidget* BuildTransport();
     // The Image menu's channels and exposure commands, and the row of the
     // Exposure and Gamma controls.
@@ -170,6 +174,24 @@ private:
     // The canvas's size in device pixels, the box frames are read to fit.
     QSize CanvasBox() const;
     void FollowCanvasSize();
+    // The box frames are read to fit: the canvas while the picture is
+    // fitted, else the picture at the zoom (at its own size from one to one
+    // up), so that a zoomed picture is never an enlarged small frame.
+    QSize WantedBox() const;
+    // The picture's own size, from its header (the image as read, while the
+    // header is not known).
+    QSize PictureSizeOf(const QByteArray& path, QSize read) const;
+    void OnViewChanged();
+    // The readout of the pixel under the pointer: read by the image reader
+    // on a thread of its own, one at a time, the latest point next.
+    struct Readout {
+        QByteArray path;
+        QPoint point;
+        bool operator==(const Readout&) const = default;
+    };
+    void OnPointerMoved(QPoint point);
+    void StartReadout();
+    void OnReadout(const Readout& readout, const images::PixelResult& result);
     // The bytes of the path of item nItem's image, as the list holds them.
     QByteArray PathOf(int nItem) const;
 
@@ -250,6 +272,12 @@ private:
     QLabel* m_pChannelLabel = nullptr;
     QList<QAction*> m_channelActions;  // in the order of images::Channel
     PreviewCanvas* m_pCanvas = nullptr;
+    QLabel* m_pZoomLabel = nullptr;
+    QLabel* m_pPixelLabel = nullptr;
+    bool m_bBoxForZoom = false;  // the box was set by a zoom
+    std::optional<Readout> m_readoutWanted;
+    bool m_bReadoutRunning = false;
+    QThreadPool m_readoutPool;
     QTimer* m_pBoxTimer = nullptr;
     QSlider* m_pSlider = nullptr;
     QPushButton* m_pPlay = nullptr;
