@@ -26,6 +26,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -817,10 +818,14 @@ void PreviewTest::cacheReadsAnImageOf8192By8192Rgba() {
         image.fill(QColor(10, 200, 30, 128));
         QVERIFY(image.save(strFile, "PNG", 0));
     }
-    fw::ui::ImageCache cache;
+    // The size is what is tested, not the time: a build with sanitizers on
+    // a busy machine may take longer than the allowance of a decode.
+    fw::images::ReaderLimits limits;
+    limits.decodeTime = std::chrono::seconds(60);
+    fw::ui::ImageCache cache(fw::ui::ImageCache::kDefaultBudget, nullptr, limits);
     cache.Want({strPath});
     cache.WaitForDecodes();
-    QCOMPARE(cache.Peek(strPath), State::Ready);
+    QVERIFY2(cache.Peek(strPath) == State::Ready, qPrintable(cache.Reason(strPath)));
     QImage shown;
     QCOMPARE(cache.Show(strPath, &shown), State::Ready);
     QCOMPARE(shown.size(), QSize(8192, 8192));

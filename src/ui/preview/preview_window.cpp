@@ -125,6 +125,11 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
 }
 
 PreviewWindow::~PreviewWindow() {
+    // The controls go after this window's own part: the focus leaving a
+    // field as they go (the rate, exposure or gamma being typed in) must
+    // not call back into it.
+    for (QObject* pChild : findChildren<QObject*>())
+        QObject::disconnect(pChild, nullptr, this, nullptr);
     Attach(false);
     m_pClock->CancelWake();
     // A readout running ends with the readers, before the cache goes.
