@@ -11,6 +11,7 @@
 #include "core/wait_cursor.h"
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
+#include "ifl/file_io.h"
 #include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
 #include "ifl/frame_pattern.h"
@@ -52,11 +53,6 @@ std::filesystem::path RealFolder(const std::string& strFolder) {
     if (!rest.empty()) real = (real / rest).lexically_normal();
     if (real.has_relative_path() && !real.has_filename()) real = real.parent_path();
     return real;
-}
-
-std::string FileNameOf(const std::string& strPath) {
-    const auto nLast = strPath.find_last_of('/');
-    return nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
 }
 
 // "Prefix", "Prefix and Ext", "Prefix, Digits and Ext".
