@@ -222,7 +222,9 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
 
 void CIflEditorDlg::OnAddExistingFrames() {
     UpdateData();
-    const std::string strDocFolder = ListFolderOf(GetDocumentPath());
+    // A document without a file names its frames by their whole paths, and
+    // the dialog opens where the desktop chooses.
+    const std::string strDocFolder = GetDocumentPath().empty() ? std::string() : DocumentFolder();
     const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
     if (!paths.empty()) AddExistingFrames(paths);
 }
@@ -258,7 +260,8 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
         return;
     }
 
-    const std::string strNameFolder = NameFolderFor(strFolder, ListFolderOf(GetDocumentPath()));
+    const std::string strNameFolder =
+        NameFolderFor(strFolder, GetDocumentPath().empty() ? std::string() : DocumentFolder());
     if (const std::optional<std::string> strLine = FirstUnnamedFrame(*pSequence, strNameFolder)) {
         ShowErrorBox(m_platform, "An IFL list cannot name the frame " + *strLine + ".",
                      "Error - Add");

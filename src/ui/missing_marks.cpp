@@ -1,9 +1,7 @@
 #include "ui/missing_marks.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -98,14 +96,6 @@ void FolderListings::WaitForDone() {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-std::string ImageFolderOf(const CIflEditorDlg& dlg) {
-    std::string strFolder = ListFolderOf(dlg.GetDocumentPath());
-    // Shown in full in the tooltips.
-    if (strFolder.empty() || strFolder == ".")
-        strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
-    return strFolder;
-}
-
 MissingMarks::MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow)
     : QObject(pEditorWindow), m_dlg(dlg), m_model(model) {
     connect(&m_scan, &ImageScan::Done, this, &MissingMarks::OnScanned);
@@ -126,7 +116,7 @@ std::string MissingMarks::ImagePathOfRow(int nRow) const {
     if (nRow < 0 || static_cast<size_t>(nRow) + 1 >= rows.size() || rows[nRow].IsComment())
         return {};
     const std::string strName = ImageNameOf(rows[nRow]);
-    return strName.empty() ? std::string() : ImagePathOf(strName, ImageFolderOf(m_dlg));
+    return strName.empty() ? std::string() : ImagePathOf(strName, m_dlg.DocumentFolder());
 }
 
 bool MissingMarks::IsMissingNow(int nRow) {
@@ -166,7 +156,7 @@ void MissingMarks::ScheduleCheck() {
 void MissingMarks::Check() {
     m_bCheckPosted = false;
     const EntryTable& table = m_dlg.Table();
-    const std::string strFolder = ImageFolderOf(m_dlg);
+    const std::string strFolder = m_dlg.DocumentFolder();
     auto pPaths = std::make_shared<ImagePaths>(strFolder);
     const std::vector<Entry>& rows = table.Rows();
     pPaths->Reserve(rows.size(), rows.size() * 32);

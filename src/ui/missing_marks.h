@@ -22,11 +22,6 @@ namespace fw::ui {
 
 class EntryListModel;
 
-// The folder an entry's image name is taken in: the folder of the
-// document's path (ListFolderOf), or the working folder for a document that
-// has never had one.
-std::string ImageFolderOf(const CIflEditorDlg& dlg);
-
 // The names in the folders of a list's images, as a listing of each found
 // them, so that whether an image exists can be told at once, without a
 // look at the disk. Listed on a worker thread; a listing newer than the

@@ -35,7 +35,6 @@
 
 #include "core/ifl_editor_dlg.h"
 #include "ui/entry_list_model.h"
-#include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
 #include "ui/qt_controls.h"
@@ -433,10 +432,6 @@ void PreviewWindow::Attach(bool bOn) {
     }
 }
 
-std::string PreviewWindow::DocumentFolder() const {
-    return ImageFolderOf(m_dlg);
-}
-
 void PreviewWindow::ScheduleRebuild() {
     // One rebuild for all the notifications of one command.
     if (m_bRebuildPosted) return;
@@ -458,7 +453,7 @@ void PreviewWindow::Rebuild() {
     }
     m_bStale = false;
     m_cache.SetBox(CanvasBox());
-    m_strFolder = DocumentFolder();
+    m_strFolder = m_dlg.DocumentFolder();
     m_seq = PlaySequence(m_dlg.Table(), m_strFolder);
     // A missing file may have appeared since.
     m_cache.ForgetFailures();
@@ -499,7 +494,7 @@ void PreviewWindow::UpdateTitle() {
 
 void PreviewWindow::Refresh() {
     UpdateTitle();
-    if (DocumentFolder() != m_strFolder) ScheduleRebuild();
+    if (m_dlg.DocumentFolder() != m_strFolder) ScheduleRebuild();
 }
 
 void PreviewWindow::Reread() {

@@ -150,7 +150,6 @@ private:
     QAction* PlaybackCommandOf(const QKeyEvent& event) const;
     QPushButton* AddButton(QWidget* pRow, const char* pszName, const QString& strTip, int nIcon);
     void Attach(bool bOn);
-    std::string DocumentFolder() const;
     void ScheduleRebuild();
     void Rebuild();
 
