@@ -13,6 +13,7 @@
 
 #include "core/entry_table.h"
 #include "ui/image_scan.h"
+#include "ui/table_watcher.h"
 
 namespace fw {
 class CIflEditorDlg;
@@ -58,7 +59,7 @@ private:
 // a row shown is marked from the listings of its image's folder, kept from
 // the check before (a stat of its image where the folder is not listed),
 // so that new and moved rows are painted with their marks.
-class MissingMarks : public QObject, private EntryTableObserver {
+class MissingMarks : public QObject {
     Q_OBJECT
 public:
     MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow);
@@ -73,19 +74,6 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { OnTableChanged(); }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override { OnTableChanged(); }
-    void AboutToReset() override {}
-    void ResetDone() override { OnTableChanged(); }
-    // A repaint of the selection alone names no other image.
-    void RowsChanged(RowRange cells, RowRange) override {
-        if (!cells.IsEmpty()) OnTableChanged();
-    }
-
-    void OnTableChanged();
-    void ScheduleCheck();
     void OnScanned(const ImageScanResult& result);
     // The image path of a row, empty for the End row and comments.
     std::string ImagePathOfRow(int nRow) const;
@@ -98,7 +86,11 @@ private:
     std::shared_ptr<const ImagePaths> m_pPaths;  // of the check that runs, one per row
     FolderListings m_listings;
     std::set<std::string> m_unlisted;  // folders looked at without a listing
-    bool m_bCheckPosted = false;
+    // One check for all the changes of one command, after it; a change
+    // abandons the check that runs at once, so that a result for rows that
+    // have since moved never lands. A repaint of the selection alone names
+    // no other image.
+    TableWatcher m_watcher;
 };
 
 }  // namespace fw::ui

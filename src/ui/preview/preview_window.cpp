@@ -93,7 +93,10 @@ protected:
 }  // namespace
 
 PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock)
-    : QWidget(pParent, Qt::Window), m_dlg(dlg), m_pClock(pClock) {
+    : QWidget(pParent, Qt::Window),
+      m_dlg(dlg),
+      m_watcher(dlg.Table(), [this]() { Rebuild(); }),
+      m_pClock(pClock) {
     if (!m_pClock) {
         m_pOwnClock = std::make_unique<SteadyPreviewClock>();
         m_pClock = m_pOwnClock.get();
@@ -120,11 +123,11 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
     // The editor window closing closes the preview; from then on the
     // document may go at any time, so the table is no longer watched.
     if (pParent) pParent->installEventFilter(this);
-    Attach(true);
+    m_watcher.Post();
 }
 
 PreviewWindow::~PreviewWindow() {
-    Attach(false);
+    m_watcher.Watch(false);
     m_pClock->CancelWake();
     // A readout running ends with the readers, before the cache goes.
     if (m_bReadoutRunning) m_cache.Readers().Shutdown();
@@ -421,33 +424,10 @@ void PreviewWindow::ColourBehindLabel() {
     m_pBehindLabel->setPalette(pal);
 }
 
-void PreviewWindow::Attach(bool bOn) {
-    if (bOn == m_bAttached) return;
-    m_bAttached = bOn;
-    if (bOn) {
-        m_dlg.Table().AddObserver(this);
-        ScheduleRebuild();
-    } else {
-        m_dlg.Table().RemoveObserver(this);
-    }
-}
-
-void PreviewWindow::ScheduleRebuild() {
-    // One rebuild for all the notifications of one command.
-    if (m_bRebuildPosted) return;
-    m_bRebuildPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            if (m_bRebuildPosted) Rebuild();
-        },
-        Qt::QueuedConnection);
-}
-
 void PreviewWindow::Rebuild() {
-    m_bRebuildPosted = false;
+    m_watcher.Drop();
     UpdateTitle();
-    if (!isVisible() || !m_bAttached) {
+    if (!isVisible() || !m_watcher.IsWatching()) {
         m_bStale = true;
         return;
     }
@@ -494,7 +474,7 @@ void PreviewWindow::UpdateTitle() {
 
 void PreviewWindow::Refresh() {
     UpdateTitle();
-    if (m_dlg.DocumentFolder() != m_strFolder) ScheduleRebuild();
+    if (m_dlg.DocumentFolder() != m_strFolder) m_watcher.Post();
 }
 
 void PreviewWindow::Reread() {
@@ -503,7 +483,7 @@ void PreviewWindow::Reread() {
 }
 
 void PreviewWindow::Settle() {
-    if (m_bRebuildPosted || m_bStale) Rebuild();
+    if (m_watcher.IsPosted() || m_bStale) Rebuild();
     m_scan.WaitForDone();
     m_cache.WaitForDecodes();
 }
@@ -1097,9 +1077,9 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == parent() && !pEvent->spontaneous()) {
         if (pEvent->type() == QEvent::Hide) {
             close();
-            Attach(false);
+            m_watcher.Watch(false);
         } else if (pEvent->type() == QEvent::Show) {
-            Attach(true);
+            m_watcher.Watch(true);
         } else if (pEvent->type() == QEvent::WindowTitleChange) {
             // The editor's caption names the document: a new title follows,
             // and a Save As into another folder moves the images' folder.
@@ -1111,7 +1091,7 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 void PreviewWindow::showEvent(QShowEvent* pEvent) {
     QWidget::showEvent(pEvent);
-    if (m_bStale || m_bRebuildPosted) Rebuild();
+    if (m_bStale || m_watcher.IsPosted()) Rebuild();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* pEvent) {
