@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ifl_editor_app.h"
+#include "core/version.h"
 #include "ifl/file_system.h"
 #include "ui/main_window.h"
 
@@ -35,7 +36,7 @@ bool AnswerInfoSwitch(int argc, char** argv) {
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("Framewright 1.0");
+            std::puts("Framewright " FW_VERSION);
             return true;
         }
     }
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     if (AnswerInfoSwitch(argc, argv)) return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Framewright"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(FW_VERSION));
 
     // QApplication has taken its own options out of argv; the rest are the
     // program's, kept as the file system's bytes.

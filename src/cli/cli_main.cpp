@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "core/version.h"
 
 namespace fw::cli {
 

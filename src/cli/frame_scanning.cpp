@@ -6,6 +6,7 @@
 
 #include "core/whole_number.h"
 #include "ifl/entry_image.h"
+#include "ifl/file_io.h"
 #include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
 
@@ -16,17 +17,6 @@
 namespace fw::cli {
 
 namespace {
-
-// The name after the path's last separator: '/' on POSIX, where a '\\' is
-// part of a name, '\\' or '/' on Windows (as FolderOfPath).
-std::string FileNameOf(const std::string& strPath) {
-#ifdef _WIN32
-    const auto nLast = strPath.find_last_of("/\\");
-#else
-    const auto nLast = strPath.rfind('/');
-#endif
-    return nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
-}
 
 std::string Listed(std::span<const FrameSequence* const> sequences) {
     std::string str;

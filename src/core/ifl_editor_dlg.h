@@ -175,6 +175,11 @@ public:
     std::string_view GetDocumentPath() const {
         return m_bUntitled && !m_bFileKept ? std::string_view() : m_strPathName;
     }
+    // The one folder the document's relative names are taken in, as a whole
+    // path: the folder of its file (ListFolderOf of GetDocumentPath), or the
+    // working folder for a document without a file or whose path names no
+    // folder. The marks, the preview and Add Existing Frames all ask it.
+    std::string DocumentFolder() const;
     bool IsModified() const { return m_bModified != 0; }
     // Form values, as UpdateData last read them.
     const std::string& GetMultiplier() const { return m_strMultiplier; }

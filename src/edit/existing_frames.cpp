@@ -11,6 +11,7 @@
 #include "core/wait_cursor.h"
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
+#include "ifl/file_io.h"
 #include "ifl/file_system.h"
 #include "ifl/folder_lister.h"
 #include "ifl/frame_pattern.h"
@@ -52,11 +53,6 @@ std::filesystem::path RealFolder(const std::string& strFolder) {
     if (!rest.empty()) real = (real / rest).lexically_normal();
     if (real.has_relative_path() && !real.has_filename()) real = real.parent_path();
     return real;
-}
-
-std::string FileNameOf(const std::string& strPath) {
-    const auto nLast = strPath.find_last_of('/');
-    return nLast == std::string::npos ? strPath : strPath.substr(nLast + 1);
 }
 
 // "Prefix", "Prefix and Ext", "Prefix, Digits and Ext".
@@ -226,7 +222,9 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
 
 void CIflEditorDlg::OnAddExistingFrames() {
     UpdateData();
-    const std::string strDocFolder = ListFolderOf(GetDocumentPath());
+    // A document without a file names its frames by their whole paths, and
+    // the dialog opens where the desktop chooses.
+    const std::string strDocFolder = GetDocumentPath().empty() ? std::string() : DocumentFolder();
     const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
     if (!paths.empty()) AddExistingFrames(paths);
 }
@@ -262,7 +260,8 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
         return;
     }
 
-    const std::string strNameFolder = NameFolderFor(strFolder, ListFolderOf(GetDocumentPath()));
+    const std::string strNameFolder =
+        NameFolderFor(strFolder, GetDocumentPath().empty() ? std::string() : DocumentFolder());
     if (const std::optional<std::string> strLine = FirstUnnamedFrame(*pSequence, strNameFolder)) {
         ShowErrorBox(m_platform, "An IFL list cannot name the frame " + *strLine + ".",
                      "Error - Add");

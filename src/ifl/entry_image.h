@@ -51,9 +51,8 @@ std::string FolderOfPath(std::string_view strPathName);
 // path of the list's file alone: its folder, or "." (the working folder) for
 // a path without one; empty where there is no file (Add Existing Frames then
 // writes whole paths, and names are looked for in the working folder). The
-// editor's marks, preview and Add Existing Frames give it the path of the
-// document's file (CIflEditorDlg::GetDocumentPath), framewright-cli the path
-// of the list it reads.
+// editor asks it through CIflEditorDlg::DocumentFolder, framewright-cli with
+// the path of the list it reads.
 std::string ListFolderOf(std::string_view strPathName);
 
 }  // namespace fw

@@ -51,6 +51,10 @@ std::optional<FileStamp> StampOfFile(const std::string& strPath);
 // nothing yet (or cannot be followed).
 std::string RealPathOf(const std::string& strPath);
 
+// The program's working folder as a whole path; empty when the system will
+// not say (it was removed, say).
+std::string WorkingFolder();
+
 // What a path names, its symbolic links followed. kUnknown: the system
 // could not tell (no permission to look, say), so the caller's own open
 // reports why.

@@ -429,6 +429,16 @@ std::string RealPathOf(const std::string& strPath) {
     return strReal.empty() ? strPath : strReal;
 }
 
+std::string WorkingFolder() {
+    std::string strFolder(PATH_MAX, '\0');
+    while (!getcwd(strFolder.data(), strFolder.size())) {
+        if (errno != ERANGE) return {};
+        strFolder.resize(strFolder.size() * 2);
+    }
+    strFolder.resize(std::strlen(strFolder.c_str()));
+    return strFolder;
+}
+
 PathKind KindOfPath(const std::string& strPath) {
     struct stat st {};
     if (stat(strPath.c_str(), &st) != 0)

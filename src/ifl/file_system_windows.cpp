@@ -329,6 +329,18 @@ FileResult CompletePendingSave(const FileUpdateLock& lock) {
     return FileResult::Ok();
 }
 
+std::string WorkingFolder() {
+    std::wstring wFolder(MAX_PATH, L'\0');
+    DWORD nLength = GetCurrentDirectoryW(static_cast<DWORD>(wFolder.size()), wFolder.data());
+    if (nLength >= wFolder.size()) {
+        wFolder.resize(nLength);
+        nLength = GetCurrentDirectoryW(static_cast<DWORD>(wFolder.size()), wFolder.data());
+    }
+    if (nLength == 0 || nLength >= wFolder.size()) return {};
+    wFolder.resize(nLength);
+    return Narrow(wFolder);
+}
+
 std::string RealPathOf(const std::string& strPath) {
     Handle file(CreateFileW(SystemPath(strPath).c_str(), 0,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -5,7 +5,9 @@
 
 #include "core/ifl_editor_dlg.h"
 #include "core/wait_cursor.h"
+#include "ifl/entry_image.h"
 #include "ifl/file_io.h"
+#include "ifl/file_system.h"
 #include "ifl/ifl_format.h"
 #include "ifl/ifl_merge.h"
 #include "ifl/name_rebase.h"
@@ -102,6 +104,14 @@ void ShowPendingSave(Platform& platform, const std::string& strPath, const std::
 }  // namespace
 
 // The end of every load that cannot keep the document: empty and untitled.
+std::string CIflEditorDlg::DocumentFolder() const {
+    const std::string strFolder = ListFolderOf(GetDocumentPath());
+    if (!strFolder.empty() && strFolder != ".") return strFolder;
+    // Whole, so that the tooltips of the marks name the folder.
+    const std::string strWorking = WorkingFolder();
+    return strWorking.empty() ? std::string(".") : strWorking;
+}
+
 void CIflEditorDlg::ResetToUntitled() {
     m_strFileTitle = kUntitled;
     m_lastOnDisk.reset();

@@ -15,6 +15,7 @@
 #include "core/ports.h"
 #include "core/small_dialog.h"
 #include "core/spin_field.h"
+#include "core/version.h"
 #include "ui/app_icon.h"
 #include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
@@ -89,7 +90,7 @@ const std::vector<DialogLayout>& Layouts() {
          218,
          154,
          {{Kind::Icon, 0, "", 7, 7, 20, 20},
-          {Kind::CentredLabel, 0, "Framewright v1.0", 49, 7, 119, 8},
+          {Kind::CentredLabel, 0, "Framewright v" FW_VERSION, 49, 7, 119, 8},
           {Kind::CentredLabel, 0, "Made by the Framewright developers", 39, 19, 140, 8},
           {Kind::CentredLabel, 0, "Freeware", 79, 31, 59, 8},
           {Kind::Group, 0, "HOME PAGE", 13, 62, 190, 40},

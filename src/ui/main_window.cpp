@@ -26,6 +26,7 @@
 
 #include "core/ifl_editor_app.h"
 #include "core/ifl_editor_dlg.h"
+#include "core/version.h"
 #include "ui/accessibility.h"
 #include "ui/anchor_button.h"
 #include "ui/app_icon.h"
@@ -102,7 +103,7 @@ void MainWindow::SetUpWindow(const DialogUnits& units) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(units.X(kMainWindowWidth), units.Y(kMainWindowHeight));
-    setWindowTitle(QStringLiteral("Framewright v1.0"));
+    setWindowTitle(QStringLiteral("Framewright v" FW_VERSION));
     setAcceptDrops(true);
     const QIcon icon = AppIcon();
     if (!icon.isNull()) setWindowIcon(icon);

@@ -1,9 +1,7 @@
 #include "ui/missing_marks.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -98,26 +96,20 @@ void FolderListings::WaitForDone() {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-std::string ImageFolderOf(const CIflEditorDlg& dlg) {
-    std::string strFolder = ListFolderOf(dlg.GetDocumentPath());
-    // Shown in full in the tooltips.
-    if (strFolder.empty() || strFolder == ".")
-        strFolder = QFile::encodeName(QDir::currentPath()).toStdString();
-    return strFolder;
-}
-
 MissingMarks::MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow)
-    : QObject(pEditorWindow), m_dlg(dlg), m_model(model) {
+    : QObject(pEditorWindow),
+      m_dlg(dlg),
+      m_model(model),
+      m_watcher(
+          dlg.Table(), [this]() { Check(); }, [this]() { m_scan.Abandon(); }) {
     connect(&m_scan, &ImageScan::Done, this, &MissingMarks::OnScanned);
     m_model.SetMarkSource({[this](int nRow) { return IsMissingNow(nRow); },
                            [this](int nRow) { return ImagePathOfRow(nRow); }});
-    m_dlg.Table().AddObserver(this);
     if (pEditorWindow) pEditorWindow->installEventFilter(this);
 }
 
 MissingMarks::~MissingMarks() {
     m_model.SetMarkSource({});
-    m_dlg.Table().RemoveObserver(this);
 }
 
 std::string MissingMarks::ImagePathOfRow(int nRow) const {
@@ -126,7 +118,7 @@ std::string MissingMarks::ImagePathOfRow(int nRow) const {
     if (nRow < 0 || static_cast<size_t>(nRow) + 1 >= rows.size() || rows[nRow].IsComment())
         return {};
     const std::string strName = ImageNameOf(rows[nRow]);
-    return strName.empty() ? std::string() : ImagePathOf(strName, ImageFolderOf(m_dlg));
+    return strName.empty() ? std::string() : ImagePathOf(strName, m_dlg.DocumentFolder());
 }
 
 bool MissingMarks::IsMissingNow(int nRow) {
@@ -141,32 +133,14 @@ bool MissingMarks::IsMissingNow(int nRow) {
 
 bool MissingMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // A file may have appeared or gone while another program had the focus.
-    if (pEvent->type() == QEvent::WindowActivate) ScheduleCheck();
+    if (pEvent->type() == QEvent::WindowActivate) m_watcher.Post();
     return QObject::eventFilter(pWatched, pEvent);
 }
 
-void MissingMarks::OnTableChanged() {
-    // A result for rows that have since moved must never land.
-    m_scan.Abandon();
-    ScheduleCheck();
-}
-
-void MissingMarks::ScheduleCheck() {
-    // One check for all the notifications of one command, after it.
-    if (m_bCheckPosted) return;
-    m_bCheckPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            if (m_bCheckPosted) Check();
-        },
-        Qt::QueuedConnection);
-}
-
 void MissingMarks::Check() {
-    m_bCheckPosted = false;
+    m_watcher.Drop();
     const EntryTable& table = m_dlg.Table();
-    const std::string strFolder = ImageFolderOf(m_dlg);
+    const std::string strFolder = m_dlg.DocumentFolder();
     auto pPaths = std::make_shared<ImagePaths>(strFolder);
     const std::vector<Entry>& rows = table.Rows();
     pPaths->Reserve(rows.size(), rows.size() * 32);
@@ -182,7 +156,7 @@ void MissingMarks::Check() {
 }
 
 void MissingMarks::Settle() {
-    if (m_bCheckPosted) Check();
+    if (m_watcher.IsPosted()) Check();
     m_scan.WaitForDone();
     m_listings.WaitForDone();
 }

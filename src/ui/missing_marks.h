@@ -13,6 +13,7 @@
 
 #include "core/entry_table.h"
 #include "ui/image_scan.h"
+#include "ui/table_watcher.h"
 
 namespace fw {
 class CIflEditorDlg;
@@ -21,11 +22,6 @@ class CIflEditorDlg;
 namespace fw::ui {
 
 class EntryListModel;
-
-// The folder an entry's image name is taken in: the folder of the
-// document's path (ListFolderOf), or the working folder for a document that
-// has never had one.
-std::string ImageFolderOf(const CIflEditorDlg& dlg);
 
 // The names in the folders of a list's images, as a listing of each found
 // them, so that whether an image exists can be told at once, without a
@@ -63,7 +59,7 @@ private:
 // a row shown is marked from the listings of its image's folder, kept from
 // the check before (a stat of its image where the folder is not listed),
 // so that new and moved rows are painted with their marks.
-class MissingMarks : public QObject, private EntryTableObserver {
+class MissingMarks : public QObject {
     Q_OBJECT
 public:
     MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow);
@@ -78,19 +74,6 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { OnTableChanged(); }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override { OnTableChanged(); }
-    void AboutToReset() override {}
-    void ResetDone() override { OnTableChanged(); }
-    // A repaint of the selection alone names no other image.
-    void RowsChanged(RowRange cells, RowRange) override {
-        if (!cells.IsEmpty()) OnTableChanged();
-    }
-
-    void OnTableChanged();
-    void ScheduleCheck();
     void OnScanned(const ImageScanResult& result);
     // The image path of a row, empty for the End row and comments.
     std::string ImagePathOfRow(int nRow) const;
@@ -103,7 +86,11 @@ private:
     std::shared_ptr<const ImagePaths> m_pPaths;  // of the check that runs, one per row
     FolderListings m_listings;
     std::set<std::string> m_unlisted;  // folders looked at without a listing
-    bool m_bCheckPosted = false;
+    // One check for all the changes of one command, after it; a change
+    // abandons the check that runs at once, so that a result for rows that
+    // have since moved never lands. A repaint of the selection alone names
+    // no other image.
+    TableWatcher m_watcher;
 };
 
 }  // namespace fw::ui

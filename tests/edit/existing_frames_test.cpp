@@ -180,6 +180,19 @@ TEST_F(ExistingFrames, NamesFramesBeneathTheDocumentRelativeToIt) {
     EXPECT_TRUE(dlg.IsModified());
 }
 
+// The chosen files' paths come with the system's separators: on Windows a
+// backslash separates the file's name from its folder as '/' does.
+TEST_F(ExistingFrames, TakesTheFramesNameAfterTheSystemsSeparators) {
+    OpenDocument("list.ifl", "a.tga\n");
+    std::string strChosen = WriteFrames("shots", 1, 2) + "/walk.0001.tga";
+#ifdef _WIN32
+    std::replace(strChosen.begin(), strChosen.end(), '/', '\\');
+#endif
+    Pick({strChosen});
+    EXPECT_EQ(Column(COL_TITLE),
+              (std::vector<std::string>{"shots/walk.0001", "shots/walk.0002", "a"}));
+}
+
 TEST_F(ExistingFrames, NamesFramesOutsideTheDocumentsFolderByTheirWholePath) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows: the program writes this folder's whole path with '/', the test's "

@@ -1,5 +1,6 @@
 // The folder a document's names are relative to: that of its file, whatever
-// its untitled state; none for a new document.
+// its untitled state; the working folder for a new document, where Add
+// Existing Frames writes whole paths.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ifl/entry_image.h"
+#include "ifl/file_system.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 
@@ -76,6 +78,26 @@ TEST_F(DocumentFolderTest, IsItsFilesWhileSaveAsAsksAndNoneForANewDocument) {
     platform.AnswerSave(std::nullopt);
     dlg.OnCommand(IDC_FILE_SAVE_AS);
     EXPECT_EQ(AddFrame(), folder.Path("shots/x.1"));
+    EXPECT_TRUE(platform.AllExpectationsMet());
+}
+
+// The one folder the marks, the preview and Add Existing Frames take names
+// in, whole even for a new document (the marks' tooltips show it).
+TEST_F(DocumentFolderTest, IsTheFilesFolderOrTheWholeWorkingFolder) {
+    const std::string strWorking = WorkingFolder();
+    EXPECT_EQ(strWorking, std::filesystem::current_path().string());
+    EXPECT_EQ(dlg.DocumentFolder(), strWorking);
+
+    const std::string strList = folder.Write("list.ifl", "");
+    platform.AnswerOpen(ChosenFile{strList, "list.ifl"});
+    dlg.OnCommand(IDC_FILE_OPEN);
+    EXPECT_EQ(dlg.DocumentFolder(), FolderOfPath(strList));
+    platform.AnswerSave(std::nullopt);
+    dlg.OnCommand(IDC_FILE_SAVE_AS);
+    EXPECT_EQ(dlg.DocumentFolder(), FolderOfPath(strList));
+
+    dlg.OnCommand(IDC_FILE_NEW);
+    EXPECT_EQ(dlg.DocumentFolder(), strWorking);
     EXPECT_TRUE(platform.AllExpectationsMet());
 }
 

@@ -1359,6 +1359,35 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(strWorking));
     }
 
+    // A command is followed by a check of its own, which the event loop runs
+    // with nobody asking: an image that appeared meanwhile loses its mark.
+    void MarksAreCheckedAgainAfterACommand() {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("a.tga"), "");
+        const QString strList = dir.filePath("later.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        const auto marked = [this]() {
+            QStringList rows;
+            for (int r = 0; r < List()->model()->rowCount(); ++r)
+                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
+            return rows;
+        };
+        Window().Marks().Settle();
+        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        WriteFile(dir.filePath("b.tga"), "here now");
+        TypeInto(Edit(IDC_START), "3");
+        QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
+        TypeInto(Edit(IDC_PREFIX), "a");
+        TypeInto(Combo()->lineEdit(), "tga");
+        Button(IDC_EDIT_ADD)->click();
+        QCOMPARE(List()->model()->rowCount(), 4);
+        QTRY_COMPARE(marked().mid(0, 2), QStringList({"", ""}));
+    }
+
     // Plain, missing, selected, and selected and missing rows all read on a
     // light desktop and on a dark one the editor turns to while it runs.
     void ListReadsOnLightAndDarkPalettes() {

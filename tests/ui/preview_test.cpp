@@ -99,6 +99,7 @@ private Q_SLOTS:
     void cleanup();
     void framesShowEachEntryForItsHold();
     void missingImagesAreListed();
+    void followsATableChangeByItself();
     void entriesAreShownAsPlainText();
     void longNamesKeepTheirFrameNumbers();
     void imagesAsRenderersWriteThem();
@@ -319,6 +320,18 @@ void PreviewTest::framesShowEachEntryForItsHold() {
     pSlider->setValue(5);
     m_pPreview->Settle();
     CheckFrame(6, 9, frames[5].strEntry, frames[5].strShown, Qt::yellow);
+}
+
+// A change of the table is followed by a rebuild that the event loop runs,
+// with nobody asking for it.
+void PreviewTest::followsATableChangeByItself() {
+    WriteImages();
+    OpenEditor(StandardList());
+    OpenPreview();
+    QCOMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 9"));
+    Editor().Table().DeleteRow(0);
+    QTRY_COMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 8"));
+    QCOMPARE(Text("entryLabel"), QStringLiteral("Entry 2: green.png"));
 }
 
 void PreviewTest::missingImagesAreListed() {

@@ -35,7 +35,6 @@
 
 #include "core/ifl_editor_dlg.h"
 #include "ui/entry_list_model.h"
-#include "ui/missing_marks.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
 #include "ui/qt_controls.h"
@@ -94,7 +93,10 @@ protected:
 }  // namespace
 
 PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock)
-    : QWidget(pParent, Qt::Window), m_dlg(dlg), m_pClock(pClock) {
+    : QWidget(pParent, Qt::Window),
+      m_dlg(dlg),
+      m_watcher(dlg.Table(), [this]() { Rebuild(); }),
+      m_pClock(pClock) {
     if (!m_pClock) {
         m_pOwnClock = std::make_unique<SteadyPreviewClock>();
         m_pClock = m_pOwnClock.get();
@@ -121,7 +123,7 @@ PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock*
     // The editor window closing closes the preview; from then on the
     // document may go at any time, so the table is no longer watched.
     if (pParent) pParent->installEventFilter(this);
-    Attach(true);
+    m_watcher.Post();
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -130,7 +132,7 @@ PreviewWindow::~PreviewWindow() {
     // not call back into it.
     for (QObject* pChild : findChildren<QObject*>())
         QObject::disconnect(pChild, nullptr, this, nullptr);
-    Attach(false);
+    m_watcher.Watch(false);
     m_pClock->CancelWake();
     // A readout running ends with the readers, before the cache goes.
     if (m_bReadoutRunning) m_cache.Readers().Shutdown();
@@ -427,43 +429,16 @@ void PreviewWindow::ColourBehindLabel() {
     m_pBehindLabel->setPalette(pal);
 }
 
-void PreviewWindow::Attach(bool bOn) {
-    if (bOn == m_bAttached) return;
-    m_bAttached = bOn;
-    if (bOn) {
-        m_dlg.Table().AddObserver(this);
-        ScheduleRebuild();
-    } else {
-        m_dlg.Table().RemoveObserver(this);
-    }
-}
-
-std::string PreviewWindow::DocumentFolder() const {
-    return ImageFolderOf(m_dlg);
-}
-
-void PreviewWindow::ScheduleRebuild() {
-    // One rebuild for all the notifications of one command.
-    if (m_bRebuildPosted) return;
-    m_bRebuildPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            if (m_bRebuildPosted) Rebuild();
-        },
-        Qt::QueuedConnection);
-}
-
 void PreviewWindow::Rebuild() {
-    m_bRebuildPosted = false;
+    m_watcher.Drop();
     UpdateTitle();
-    if (!isVisible() || !m_bAttached) {
+    if (!isVisible() || !m_watcher.IsWatching()) {
         m_bStale = true;
         return;
     }
     m_bStale = false;
     m_cache.SetBox(CanvasBox());
-    m_strFolder = DocumentFolder();
+    m_strFolder = m_dlg.DocumentFolder();
     m_seq = PlaySequence(m_dlg.Table(), m_strFolder);
     // A missing file may have appeared since.
     m_cache.ForgetFailures();
@@ -504,7 +479,7 @@ void PreviewWindow::UpdateTitle() {
 
 void PreviewWindow::Refresh() {
     UpdateTitle();
-    if (DocumentFolder() != m_strFolder) ScheduleRebuild();
+    if (m_dlg.DocumentFolder() != m_strFolder) m_watcher.Post();
 }
 
 void PreviewWindow::Reread() {
@@ -513,7 +488,7 @@ void PreviewWindow::Reread() {
 }
 
 void PreviewWindow::Settle() {
-    if (m_bRebuildPosted || m_bStale) Rebuild();
+    if (m_watcher.IsPosted() || m_bStale) Rebuild();
     m_scan.WaitForDone();
     m_cache.WaitForDecodes();
 }
@@ -1107,9 +1082,9 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == parent() && !pEvent->spontaneous()) {
         if (pEvent->type() == QEvent::Hide) {
             close();
-            Attach(false);
+            m_watcher.Watch(false);
         } else if (pEvent->type() == QEvent::Show) {
-            Attach(true);
+            m_watcher.Watch(true);
         } else if (pEvent->type() == QEvent::WindowTitleChange) {
             // The editor's caption names the document: a new title follows,
             // and a Save As into another folder moves the images' folder.
@@ -1121,7 +1096,7 @@ bool PreviewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 void PreviewWindow::showEvent(QShowEvent* pEvent) {
     QWidget::showEvent(pEvent);
-    if (m_bStale || m_bRebuildPosted) Rebuild();
+    if (m_bStale || m_watcher.IsPosted()) Rebuild();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* pEvent) {

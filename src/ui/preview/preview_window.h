@@ -18,6 +18,7 @@
 #include "ui/image_scan.h"
 #include "ui/preview/image_cache.h"
 #include "ui/preview/preview_clock.h"
+#include "ui/table_watcher.h"
 
 class QAbstractButton;
 class QAction;
@@ -47,7 +48,7 @@ class PreviewCanvas;
 // the table. Playback never skips a frame: one whose image is not decoded
 // in time is shown late, and the window says that it runs behind. Every
 // image that is missing or cannot be read is listed with its reason.
-class PreviewWindow : public QWidget, private EntryTableObserver {
+class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
     // pClock is not owned; without one the window keeps real time.
@@ -106,17 +107,6 @@ protected:
 private:
     // "Framewright Preview - " and the document's title.
     void UpdateTitle();
-    // The table's changes; the selection plays no part.
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { ScheduleRebuild(); }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override { ScheduleRebuild(); }
-    void AboutToReset() override {}
-    void ResetDone() override { ScheduleRebuild(); }
-    void RowsChanged(RowRange cells, RowRange) override {
-        if (!cells.IsEmpty()) ScheduleRebuild();
-    }
-
     void BuildControls();
     // The window's menus: zoom, the image's colours and channels, and
     // playback; every command there has its key.
@@ -149,9 +139,6 @@ private:
     // The Playback command whose key this is, if any.
     QAction* PlaybackCommandOf(const QKeyEvent& event) const;
     QPushButton* AddButton(QWidget* pRow, const char* pszName, const QString& strTip, int nIcon);
-    void Attach(bool bOn);
-    std::string DocumentFolder() const;
-    void ScheduleRebuild();
     void Rebuild();
 
     // bPlayedOn: playback reached it from the frame shown before.
@@ -217,6 +204,9 @@ private:
     bool IsFrameReady(std::int64_t nFrame) const;
 
     CIflEditorDlg& m_dlg;
+    // One rebuild for all the changes of one command; the table is watched
+    // while the editor window is shown.
+    TableWatcher m_watcher;
     std::unique_ptr<PreviewClock> m_pOwnClock;
     PreviewClock* m_pClock;
     PlaySequence m_seq;
@@ -245,8 +235,6 @@ private:
     int m_nHoldItem = -1;  // the item a gap waits for to hold
     QImage m_blackImage;
     QList<QByteArray> m_wanted;
-    bool m_bAttached = false;
-    bool m_bRebuildPosted = false;
     bool m_bStale = true;          // the table changed while hidden
     bool m_bPictureStale = false;  // the item under the frame may differ
     qint64 m_nAnchorNs = 0;
