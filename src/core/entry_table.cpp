@@ -119,6 +119,8 @@ void EntryTable::DeleteRow(int nRow) {
     m_nSelectedCount -= m_rows[nRow].bSelected;
     m_nOwnNumbers -= !m_rows[nRow].IsNumbered();
     m_rows.erase(m_rows.begin() + nRow);
+    if (nRow < m_nMaySelectFirst) --m_nMaySelectFirst;
+    if (nRow <= m_nMaySelectLast) --m_nMaySelectLast;
     HoldNumbers(nRow, -1);
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nRow, 1); });
 }
@@ -136,6 +138,7 @@ int EntryTable::GetNextSelected(int nAfter) const {
 void EntryTable::SetSelected(int nRow, bool bOn) {
     if (!ValidRow(nRow) || m_rows[nRow].bSelected == bOn) return;
     m_rows[nRow].bSelected = bOn;
+    if (bOn) MaySelect(nRow);
     m_nSelectedCount += bOn ? 1 : -1;
     NoteSelection(nRow, nRow);
 }
@@ -156,8 +159,11 @@ int EntryTable::BeginInsert(int& nIndex, int nCount) {
 }
 
 void EntryTable::EndInsert(int nAt, int nCount) {
+    if (nAt <= m_nMaySelectLast) m_nMaySelectLast += nCount;
+    if (nAt <= m_nMaySelectFirst) m_nMaySelectFirst += nCount;
     for (int i = nAt; i < nAt + nCount; ++i) {
         m_nSelectedCount += m_rows[i].bSelected;
+        if (m_rows[i].bSelected) MaySelect(i);
         m_nOwnNumbers += !m_rows[i].IsNumbered();
     }
     HoldNumbers(nAt + nCount, nCount);
@@ -195,6 +201,8 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nOld - nRemoved, nRemoved); });
     m_rows.erase(kept, m_rows.end());
     m_nSelectedCount -= nRemoved;
+    // Every selected row from nFirst on went.
+    m_nMaySelectLast = std::min(m_nMaySelectLast, nFirst - 1);
     m_nOwnNumbers -= nOwnRemoved;
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nOld - nRemoved, nRemoved); });
     if (nFirst < GetRowCount()) NoteCells(nFirst, GetRowCount() - 1);
@@ -235,6 +243,11 @@ void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
         e.bSelected = false;
         m_rows[nWrite++] = std::move(e);
     };
+    // Unmoved rows, selected or not, closed up within nLo .. nHi.
+    if (m_nSelectedCount > 0) {
+        MaySelect(nLo);
+        MaySelect(nHi);
+    }
     for (Entry& e : above) place(e);
     for (auto it = below.rbegin(); it != below.rend(); ++it) place(*it);
     NoteCells(nLo, nHi);
@@ -250,7 +263,11 @@ void EntryTable::ReplaceAll(std::vector<Entry> rows) {
     m_rows = std::move(rows);
     m_nSelectedCount = 0;
     m_nOwnNumbers = 0;
-    for (const Entry& e : m_rows) {
+    m_nMaySelectFirst = 0;
+    m_nMaySelectLast = -1;
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const Entry& e = m_rows[static_cast<std::size_t>(i)];
+        if (e.bSelected) MaySelect(i);
         m_nSelectedCount += e.bSelected;
         m_nOwnNumbers += !e.IsNumbered();
     }

@@ -117,9 +117,15 @@ public:
     // Replaces the whole table at once (a load).
     void ReplaceAll(std::vector<Entry> rows);
     // Sets every row's selected state from a predicate over the row index,
-    // reporting one range over the rows whose state changed.
+    // reporting one range over the rows whose state changed. With a range,
+    // the predicate holds for no row outside nFromRow .. nToRow, and only
+    // those rows and the rows that may be selected now are visited.
     template <class Pred>
-    void PaintSelection(Pred isSelected);
+    void PaintSelection(Pred isSelected) {
+        PaintSelection(isSelected, 0, GetRowCount() - 1);
+    }
+    template <class Pred>
+    void PaintSelection(Pred isSelected, int nFromRow, int nToRow);
 
     // Coalesces cell and selection notifications while alive.
     class Batch {
@@ -143,6 +149,12 @@ private:
         }
     };
     bool ValidRow(int nRow) const { return nRow >= 0 && nRow < GetRowCount(); }
+    // Widens the span of rows that may be selected to take in nRow.
+    void MaySelect(int nRow) {
+        if (m_nMaySelectLast < m_nMaySelectFirst) m_nMaySelectFirst = m_nMaySelectLast = nRow;
+        m_nMaySelectFirst = std::min(m_nMaySelectFirst, nRow);
+        m_nMaySelectLast = std::max(m_nMaySelectLast, nRow);
+    }
     // The steps of an insert around the rows' own: how many of nCount rows
     // fit (0: nothing happens, and the end is not called), and the place.
     int BeginInsert(int& nIndex, int nCount);
@@ -165,6 +177,9 @@ private:
 
     std::vector<Entry> m_rows;
     int m_nSelectedCount = 0;
+    // Every selected row lies in this span (none when the last is below the
+    // first); it may hold unselected rows too.
+    int m_nMaySelectFirst = 0, m_nMaySelectLast = -1;
     int m_nOwnNumbers = 0;  // rows that are not numbered
     // The held rows, m_nHeldFrom up to m_nHeldTo (none when the two meet),
     // read m_nHeldShift less than their place.
@@ -214,11 +229,21 @@ int EntryTable::InsertMade(int nIndex, int nCount, Make make) {
 }
 
 template <class Pred>
-void EntryTable::PaintSelection(Pred isSelected) {
-    int nFirst = -1, nLast = -1, nCount = 0;
-    for (int i = 0; i < GetRowCount(); ++i) {
+void EntryTable::PaintSelection(Pred isSelected, int nFromRow, int nToRow) {
+    int nLo = nFromRow, nHi = nToRow;
+    if (m_nSelectedCount > 0 && m_nMaySelectFirst <= m_nMaySelectLast) {
+        nLo = std::min(nLo, m_nMaySelectFirst);
+        nHi = std::max(nHi, m_nMaySelectLast);
+    }
+    nLo = std::max(nLo, 0);
+    nHi = std::min(nHi, GetRowCount() - 1);
+    int nFirst = -1, nLast = -1, nCount = 0, nFirstOn = 0, nLastOn = -1;
+    for (int i = nLo; i <= nHi; ++i) {
         const bool bOn = isSelected(i);
-        nCount += bOn;
+        if (bOn) {
+            if (nCount++ == 0) nFirstOn = i;
+            nLastOn = i;
+        }
         if (m_rows[i].bSelected != bOn) {
             m_rows[i].bSelected = bOn;
             if (nFirst < 0) nFirst = i;
@@ -226,6 +251,8 @@ void EntryTable::PaintSelection(Pred isSelected) {
         }
     }
     m_nSelectedCount = nCount;
+    m_nMaySelectFirst = nFirstOn;
+    m_nMaySelectLast = nLastOn;
     if (nFirst >= 0) NoteSelection(nFirst, nLast);
 }
 

@@ -208,6 +208,53 @@ TEST(EntryTable, MoveWorksOnAFullTable) {
     EXPECT_EQ(t.GetRowCount(), 5);
 }
 
+// Painting a selection over a range visits only that range and the rows
+// that may be selected: whatever moved the selected rows before, afterwards
+// exactly the painted rows are selected.
+TEST(EntryTable, PaintingARangeClearsEverySelectionThatMovedAway) {
+    struct Case {
+        const char* name;
+        std::function<void(EntryTable&)> change;
+    };
+    const Case cases[] = {
+        {"rows inserted above",
+         [](EntryTable& t) {
+             t.InsertRows(0, {Entry::MakeNumbered("x"), Entry::MakeNumbered("y")});
+         }},
+        {"a selected row inserted",
+         [](EntryTable& t) {
+             Entry e = Entry::MakeNumbered("s");
+             e.bSelected = true;
+             t.InsertRows(8, {std::move(e)});
+         }},
+        {"row deleted above", [](EntryTable& t) { t.DeleteRow(0); }},
+        {"selected rows removed from the middle", [](EntryTable& t) { t.RemoveSelectedFrom(5); }},
+        {"unmoved selected row closed up by a move",
+         [](EntryTable& t) {
+             t.MoveRows({2, 3}, 8);
+         }},
+        {"rows replaced",
+         [](EntryTable& t) {
+             std::vector<Entry> rows;
+             for (int i = 0; i < 9; ++i) {
+                 rows.push_back(Entry::MakeNumbered("r"));
+                 rows.back().bSelected = i % 4 == 0;
+             }
+             t.ReplaceAll(std::move(rows));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryTable t;
+        FillLetters(t, "ABCDEFGH");
+        for (int i : {4, 6}) t.SetSelected(i, true);
+        c.change(t);
+        t.PaintSelection([](int i) { return i == 7; }, 7, 7);
+        for (int i = 0; i < t.GetRowCount(); ++i) EXPECT_EQ(t.IsSelected(i), i == 7) << "row " << i;
+        EXPECT_EQ(t.GetSelectedCount(), 1);
+    }
+}
+
 // Rows read their places once numbered, whatever changed the rows: while an
 // insert or a deletion is told, the rows outside it read what they read
 // before (what a view relies on), and numbering afterwards reports every row
