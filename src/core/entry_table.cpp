@@ -49,55 +49,37 @@ void EntryTable::SetCell(int nRow, int nColumn, std::string_view strText) {
 
 void EntryTable::AdoptNumber(int nRow) {
     Entry& e = m_rows[nRow];
-    if (!e.IsNumbered() && e.Cell(COL_NUMBER) == RowNumberText(nRow + 1 + OffsetAt(nRow))) {
+    if (!e.IsNumbered() && e.Cell(COL_NUMBER) == HeldNumberText(nRow)) {
         e.SetNumbered();
         --m_nOwnNumbers;
     }
 }
 
-int EntryTable::OffsetAt(int nRow) const {
-    int nOffset = 0;
-    for (const NumberShift& s : m_shifts) {
-        if (s.nFrom > nRow) break;
-        nOffset = s.nOffset;
+std::string_view EntryTable::HeldNumberText(int nRow) const {
+    const bool bHeld = nRow >= m_nHeldFrom && nRow < m_nHeldTo;
+    return RowNumberText(nRow + 1 - (bHeld ? m_nHeldShift : 0));
+}
+
+void EntryTable::HoldNumbers(int nFirstRow, int nShift) {
+    if (nFirstRow >= GetRowCount()) return;
+    m_nHeldFrom = nFirstRow;
+    m_nHeldTo = GetRowCount();
+    m_nHeldShift = nShift;
+}
+
+void EntryTable::ReleaseHold(int nFirstRow, int nReportedFrom) {
+    if (m_nHeldFrom >= m_nHeldTo) return;
+    const int nFrom = std::max(m_nHeldFrom, nFirstRow);
+    const int nLast = std::min(m_nHeldTo, GetRowCount() - 1) - 1;  // the End row reads no number
+    if (nFrom <= m_nHeldFrom) {
+        m_nHeldFrom = m_nHeldTo = 0;
+        m_nHeldShift = 0;
+    } else {
+        m_nHeldTo = std::min(m_nHeldTo, nFrom);
     }
-    return nOffset;
-}
-
-void EntryTable::SetOffsets(int nFrom, int nTo, int nOffset) {
-    const bool bToEnd = nTo < 0;
-    const int nAfter = bToEnd ? 0 : OffsetAt(nTo);
-    std::erase_if(m_shifts, [&](const NumberShift& s) {
-        return s.nFrom >= nFrom && (bToEnd || s.nFrom <= nTo);
-    });
-    auto it = std::find_if(m_shifts.begin(), m_shifts.end(),
-                           [&](const NumberShift& s) { return s.nFrom > nFrom; });
-    it = m_shifts.insert(it, {nFrom, nOffset});
-    if (!bToEnd) m_shifts.insert(it + 1, {nTo, nAfter});
-    TidyShifts();
-}
-
-void EntryTable::ShiftNumbers(int nOldFrom, int nDelta) {
-    const int nNewFrom = nOldFrom + nDelta;
-    const int nBelow = OffsetAt(nOldFrom);
-    std::vector<NumberShift> shifts;
-    for (const NumberShift& s : m_shifts)
-        if (s.nFrom < std::min(nOldFrom, nNewFrom)) shifts.push_back(s);
-    if (nDelta > 0) shifts.push_back({nOldFrom, 0});
-    shifts.push_back({nNewFrom, nBelow - nDelta});
-    for (const NumberShift& s : m_shifts)
-        if (s.nFrom > nOldFrom) shifts.push_back({s.nFrom + nDelta, s.nOffset - nDelta});
-    m_shifts = std::move(shifts);
-    TidyShifts();
-}
-
-void EntryTable::TidyShifts() {
-    int nOffset = 0;
-    std::erase_if(m_shifts, [&](const NumberShift& s) {
-        if (s.nFrom >= GetRowCount() || s.nOffset == nOffset) return true;
-        nOffset = s.nOffset;
-        return false;
-    });
+    // The rows let go read other numbers now, unless the change to come
+    // reports them itself.
+    if (nFrom <= nLast && nFrom < nReportedFrom) NoteCells(nFrom, nLast);
 }
 
 std::string EntryTable::GetCell(int nRow, int nColumn) const {
@@ -107,30 +89,15 @@ std::string EntryTable::GetCell(int nRow, int nColumn) const {
 std::string_view EntryTable::CellRef(int nRow, int nColumn) const {
     if (!ValidRow(nRow)) return {};
     const Entry& e = m_rows[nRow];
-    if (nColumn == COL_NUMBER && e.IsNumbered())
-        return RowNumberText(nRow + 1 + (m_shifts.empty() ? 0 : OffsetAt(nRow)));
+    if (nColumn == COL_NUMBER && e.IsNumbered()) return HeldNumberText(nRow);
     return e.Cell(nColumn);
 }
 
 void EntryTable::NumberRowsFrom(int nFirstRow) {
     const int nFrom = std::max(nFirstRow, 0);
     const int nLastEntry = GetRowCount() - 2;
+    ReleaseHold(nFrom);
     Dirty changed;
-    // The runs of rows with an offset are the numbered rows whose numbers
-    // change.
-    for (std::size_t k = 0; k < m_shifts.size(); ++k) {
-        const int nEnd = k + 1 < m_shifts.size() ? m_shifts[k + 1].nFrom - 1 : nLastEntry;
-        int nLo = std::max(m_shifts[k].nFrom, nFrom), nHi = std::min(nEnd, nLastEntry);
-        if (m_shifts[k].nOffset == 0) continue;
-        // A row with text of its own at either end of the run counts only
-        // where the loop below finds its text changed.
-        while (nLo <= nHi && !m_rows[nLo].IsNumbered()) ++nLo;
-        while (nHi >= nLo && !m_rows[nHi].IsNumbered()) --nHi;
-        if (nLo > nHi) continue;
-        changed.Add(nLo);
-        changed.Add(nHi);
-    }
-    if (!m_shifts.empty()) SetOffsets(nFrom, -1, 0);
     // Rows with text of their own (other than the End row) are looked for
     // only while there are some.
     const bool bLastOwn = !m_rows.empty() && !m_rows.back().IsNumbered();
@@ -146,12 +113,15 @@ void EntryTable::NumberRowsFrom(int nFirstRow) {
 
 void EntryTable::DeleteRow(int nRow) {
     if (!ValidRow(nRow)) return;
+    ReleaseHold();
     Flush();
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nRow, 1); });
     m_nSelectedCount -= m_rows[nRow].bSelected;
     m_nOwnNumbers -= !m_rows[nRow].IsNumbered();
     m_rows.erase(m_rows.begin() + nRow);
-    ShiftNumbers(nRow + 1, -1);
+    if (nRow < m_nMaySelectFirst) --m_nMaySelectFirst;
+    if (nRow <= m_nMaySelectLast) --m_nMaySelectLast;
+    HoldNumbers(nRow, -1);
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nRow, 1); });
 }
 
@@ -168,6 +138,7 @@ int EntryTable::GetNextSelected(int nAfter) const {
 void EntryTable::SetSelected(int nRow, bool bOn) {
     if (!ValidRow(nRow) || m_rows[nRow].bSelected == bOn) return;
     m_rows[nRow].bSelected = bOn;
+    if (bOn) MaySelect(nRow);
     m_nSelectedCount += bOn ? 1 : -1;
     NoteSelection(nRow, nRow);
 }
@@ -181,17 +152,21 @@ int EntryTable::BeginInsert(int& nIndex, int nCount) {
     const int nTaken = std::clamp(nCount, 0, nRoom);
     if (nTaken == 0) return 0;
     nIndex = std::clamp(nIndex, 0, GetRowCount());
+    ReleaseHold();
     Flush();
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeInserted(nIndex, nTaken); });
     return nTaken;
 }
 
 void EntryTable::EndInsert(int nAt, int nCount) {
+    if (nAt <= m_nMaySelectLast) m_nMaySelectLast += nCount;
+    if (nAt <= m_nMaySelectFirst) m_nMaySelectFirst += nCount;
     for (int i = nAt; i < nAt + nCount; ++i) {
         m_nSelectedCount += m_rows[i].bSelected;
+        if (m_rows[i].bSelected) MaySelect(i);
         m_nOwnNumbers += !m_rows[i].IsNumbered();
     }
-    ShiftNumbers(nAt, nCount);
+    HoldNumbers(nAt + nCount, nCount);
     Notify([&](EntryTableObserver& o) { o.RowsInserted(nAt, nCount); });
 }
 
@@ -212,6 +187,7 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
                               [](const Entry& e) { return e.bSelected; });
     if (first == m_rows.end()) return 0;
     const int nFirst = static_cast<int>(first - m_rows.begin());
+    ReleaseHold(0, nFirst);  // the rows from nFirst on are reported below
     int nOwnRemoved = 0;
     auto kept = std::remove_if(first, m_rows.end(), [&](const Entry& e) {
         nOwnRemoved += e.bSelected && !e.IsNumbered();
@@ -225,8 +201,9 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
     Notify([&](EntryTableObserver& o) { o.RowsAboutToBeRemoved(nOld - nRemoved, nRemoved); });
     m_rows.erase(kept, m_rows.end());
     m_nSelectedCount -= nRemoved;
+    // Every selected row from nFirst on went.
+    m_nMaySelectLast = std::min(m_nMaySelectLast, nFirst - 1);
     m_nOwnNumbers -= nOwnRemoved;
-    if (!m_shifts.empty()) SetOffsets(nFirst, -1, 0);
     Notify([&](EntryTableObserver& o) { o.RowsRemoved(nOld - nRemoved, nRemoved); });
     if (nFirst < GetRowCount()) NoteCells(nFirst, GetRowCount() - 1);
     return nRemoved;
@@ -235,6 +212,7 @@ int EntryTable::RemoveSelectedFrom(int nFromRow) {
 void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
     if (rows.empty()) return;
     Batch batch(*this);  // the moved cells and their cleared states, in one change
+    ReleaseHold();
     std::vector<char> moving(m_rows.size(), 0);
     for (int r : rows)
         if (ValidRow(r)) moving[r] = 1;
@@ -265,9 +243,13 @@ void EntryTable::MoveRows(const std::vector<int>& rows, int nDestination) {
         e.bSelected = false;
         m_rows[nWrite++] = std::move(e);
     };
+    // Unmoved rows, selected or not, closed up within nLo .. nHi.
+    if (m_nSelectedCount > 0) {
+        MaySelect(nLo);
+        MaySelect(nHi);
+    }
     for (Entry& e : above) place(e);
     for (auto it = below.rbegin(); it != below.rend(); ++it) place(*it);
-    if (!m_shifts.empty()) SetOffsets(nLo, nHi + 1, 0);
     NoteCells(nLo, nHi);
     NoteSelection(nLo, nHi);
     const int nMoved = static_cast<int>(above.size() + below.size());
@@ -281,11 +263,16 @@ void EntryTable::ReplaceAll(std::vector<Entry> rows) {
     m_rows = std::move(rows);
     m_nSelectedCount = 0;
     m_nOwnNumbers = 0;
-    for (const Entry& e : m_rows) {
+    m_nMaySelectFirst = 0;
+    m_nMaySelectLast = -1;
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const Entry& e = m_rows[static_cast<std::size_t>(i)];
+        if (e.bSelected) MaySelect(i);
         m_nSelectedCount += e.bSelected;
         m_nOwnNumbers += !e.IsNumbered();
     }
-    m_shifts.clear();
+    m_nHeldFrom = m_nHeldTo = 0;
+    m_nHeldShift = 0;
     Notify([&](EntryTableObserver& o) { o.ResetDone(); });
 }
 

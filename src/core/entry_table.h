@@ -49,15 +49,16 @@ public:
 // reported once, when the outermost Batch ends.
 //
 // Entry numbers are not written into the rows: a numbered row (see Entry)
-// reads its index + 1, less the rows inserted above it since the rows were
-// last numbered (plus those deleted one by one), so that it reads the number
-// it was given until NumberRowsFrom gives it its new one, as a row holding
-// its number as text would. Numbering rows below an insert is then a change
-// of a few offsets, and a row takes no write. Rows that a RemoveSelectedFrom
-// or a MoveRows moved read their places at once: both report those rows'
-// cells as changed. A row takes the numbered form when the text given for
-// its Entry # cell (InsertRow, SetCell) is the text it would read numbered,
-// and every row NumberRowsFrom reaches takes it.
+// reads its place, index + 1, so that rows inserted, deleted or moved above it
+// renumber it without a write. Only a row given text of its own for its
+// Entry # cell that differs from its place (the End row's "End >") holds that
+// text, until NumberRowsFrom reaches it. While an insert or a deletion of
+// one row is reported, and until the next NumberRowsFrom or change of the
+// rows, the numbered rows below it read the numbers they had (a view may rely
+// on rows outside a change reading what they read before it, and the message
+// of an Add that filled the table is read over the numbers as they were);
+// the next NumberRowsFrom reports them as changed. Removing selected rows
+// and moving rows report the rows they moved as changed at once.
 class EntryTable {
 public:
     EntryTable() = default;
@@ -83,7 +84,8 @@ public:
     std::string_view CellRef(int nRow, int nColumn) const;
     // Numbers each row from nFirstRow up to the row before the last, as one
     // change over the rows whose Entry # reads differently since they were
-    // last numbered. A row numbered already and not shifted costs nothing.
+    // last numbered: the rows held since the last insert or deletion, and
+    // rows with text of their own.
     void NumberRowsFrom(int nFirstRow);
     void DeleteRow(int nRow);
     void DeleteAllRows();
@@ -115,9 +117,15 @@ public:
     // Replaces the whole table at once (a load).
     void ReplaceAll(std::vector<Entry> rows);
     // Sets every row's selected state from a predicate over the row index,
-    // reporting one range over the rows whose state changed.
+    // reporting one range over the rows whose state changed. With a range,
+    // the predicate holds for no row outside nFromRow .. nToRow, and only
+    // those rows and the rows that may be selected now are visited.
     template <class Pred>
-    void PaintSelection(Pred isSelected);
+    void PaintSelection(Pred isSelected) {
+        PaintSelection(isSelected, 0, GetRowCount() - 1);
+    }
+    template <class Pred>
+    void PaintSelection(Pred isSelected, int nFromRow, int nToRow);
 
     // Coalesces cell and selection notifications while alive.
     class Batch {
@@ -141,6 +149,12 @@ private:
         }
     };
     bool ValidRow(int nRow) const { return nRow >= 0 && nRow < GetRowCount(); }
+    // Widens the span of rows that may be selected to take in nRow.
+    void MaySelect(int nRow) {
+        if (m_nMaySelectLast < m_nMaySelectFirst) m_nMaySelectFirst = m_nMaySelectLast = nRow;
+        m_nMaySelectFirst = std::min(m_nMaySelectFirst, nRow);
+        m_nMaySelectLast = std::max(m_nMaySelectLast, nRow);
+    }
     // The steps of an insert around the rows' own: how many of nCount rows
     // fit (0: nothing happens, and the end is not called), and the place.
     int BeginInsert(int& nIndex, int nCount);
@@ -148,30 +162,28 @@ private:
     // Gives a row whose own Entry # text is what it would read numbered the
     // numbered form.
     void AdoptNumber(int nRow);
-
-    // What each numbered row reads beyond its index + 1, as runs of rows:
-    // from nFrom up to the next run, nOffset is added. Rows before the first
-    // run add nothing; after a command there is no run at all.
-    struct NumberShift {
-        int nFrom, nOffset;
-    };
-    int OffsetAt(int nRow) const;
-    // Gives rows nFrom .. nTo - 1 the offset nOffset (nTo of -1: to the end).
-    void SetOffsets(int nFrom, int nTo, int nOffset);
-    // The rows that stood at nOldFrom and after stand nDelta rows further
-    // down now (up, for a negative nDelta) and keep reading their numbers;
-    // rows new in between (an insert) read their places.
-    void ShiftNumbers(int nOldFrom, int nDelta);
-    // Drops runs that change nothing.
-    void TidyShifts();
+    // What a numbered row reads: its place, or while held the number it had.
+    std::string_view HeldNumberText(int nRow) const;
+    // Rows from nFirstRow on read their place less nShift (see above),
+    // instead of any rows held before.
+    void HoldNumbers(int nFirstRow, int nShift);
+    // Lets the held rows from nFirstRow on go, reporting the rows that read
+    // other numbers now, unless they lie from nReportedFrom on (the caller
+    // reports those rows). Held rows before nFirstRow stay held.
+    void ReleaseHold(int nFirstRow = 0, int nReportedFrom = kMaxRows);
     void NoteCells(int nFirst, int nLast);
     void NoteSelection(int nFirst, int nLast);
     void Flush();
 
     std::vector<Entry> m_rows;
     int m_nSelectedCount = 0;
+    // Every selected row lies in this span (none when the last is below the
+    // first); it may hold unselected rows too.
+    int m_nMaySelectFirst = 0, m_nMaySelectLast = -1;
     int m_nOwnNumbers = 0;  // rows that are not numbered
-    std::vector<NumberShift> m_shifts;
+    // The held rows, m_nHeldFrom up to m_nHeldTo (none when the two meet),
+    // read m_nHeldShift less than their place.
+    int m_nHeldFrom = 0, m_nHeldTo = 0, m_nHeldShift = 0;
     int m_nCapacity = kMaxRows;
     int m_nBatchDepth = 0;
     Dirty m_cellsDirty, m_selectionDirty;
@@ -217,11 +229,21 @@ int EntryTable::InsertMade(int nIndex, int nCount, Make make) {
 }
 
 template <class Pred>
-void EntryTable::PaintSelection(Pred isSelected) {
-    int nFirst = -1, nLast = -1, nCount = 0;
-    for (int i = 0; i < GetRowCount(); ++i) {
+void EntryTable::PaintSelection(Pred isSelected, int nFromRow, int nToRow) {
+    int nLo = nFromRow, nHi = nToRow;
+    if (m_nSelectedCount > 0 && m_nMaySelectFirst <= m_nMaySelectLast) {
+        nLo = std::min(nLo, m_nMaySelectFirst);
+        nHi = std::max(nHi, m_nMaySelectLast);
+    }
+    nLo = std::max(nLo, 0);
+    nHi = std::min(nHi, GetRowCount() - 1);
+    int nFirst = -1, nLast = -1, nCount = 0, nFirstOn = 0, nLastOn = -1;
+    for (int i = nLo; i <= nHi; ++i) {
         const bool bOn = isSelected(i);
-        nCount += bOn;
+        if (bOn) {
+            if (nCount++ == 0) nFirstOn = i;
+            nLastOn = i;
+        }
         if (m_rows[i].bSelected != bOn) {
             m_rows[i].bSelected = bOn;
             if (nFirst < 0) nFirst = i;
@@ -229,6 +251,8 @@ void EntryTable::PaintSelection(Pred isSelected) {
         }
     }
     m_nSelectedCount = nCount;
+    m_nMaySelectFirst = nFirstOn;
+    m_nMaySelectLast = nLastOn;
     if (nFirst >= 0) NoteSelection(nFirst, nLast);
 }
 

@@ -21,8 +21,13 @@ struct SelectionRule {
 
 void CIflEditorDlg::ApplySelection() {
     UpdateData();
-    m_table.PaintSelection(SelectionRule{m_nStart, EffectiveEveryNth(),
-                                         std::min<std::int64_t>(m_nEnd, m_table.GetRowCount())});
+    const SelectionRule rule{m_nStart, EffectiveEveryNth(),
+                             std::min<std::int64_t>(m_nEnd, m_table.GetRowCount())};
+    // Only the rows from Start to End can be selected afterwards.
+    const auto row = [](std::int64_t n) {
+        return static_cast<int>(std::clamp<std::int64_t>(n - 1, -1, kMaxRows));
+    };
+    m_table.PaintSelection(rule, row(rule.nStart), row(rule.nLast));
     UpdateCommandStates();
 }
 

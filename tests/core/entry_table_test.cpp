@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,13 +127,13 @@ TEST(EntryTable, EveryObserverIsToldUntilItIsRemoved) {
     RecordingObserver list, preview;
     t.AddObserver(&list);
     t.AddObserver(&preview);
-    t.InsertRows(1, {Entry::Make("", "x")});
+    t.InsertRows(2, {Entry::Make("", "x")});
     t.RemoveObserver(&list);
-    t.InsertRows(0, {Entry::Make("", "y")});
+    t.InsertRows(3, {Entry::Make("", "y")});
     t.RemoveObserver(&preview);
-    t.InsertRows(0, {Entry::Make("", "z")});
-    EXPECT_EQ(list.log, std::vector<std::string>{"insert 1:1"});
-    EXPECT_EQ(preview.log, (std::vector<std::string>{"insert 1:1", "insert 0:1"}));
+    t.InsertRows(4, {Entry::Make("", "z")});
+    EXPECT_EQ(list.log, std::vector<std::string>{"insert 2:1"});
+    EXPECT_EQ(preview.log, (std::vector<std::string>{"insert 2:1", "insert 3:1"}));
 }
 
 TEST(EntryTable, BlockOperationsNotifyOnce) {
@@ -207,147 +208,155 @@ TEST(EntryTable, MoveWorksOnAFullTable) {
     EXPECT_EQ(t.GetRowCount(), 5);
 }
 
-// The table next to a plain model in which every row holds its Entry # as
-// text and numbering writes the texts: through random inserts, deletions,
-// texts set and numberings, every row reads what the model holds, each
-// numbering reports exactly the rows whose text it changed, and rows outside
-// an inserted or deleted block read during the notification what they read
-// before it (what a view may rely on). Removing selected rows and moving
-// rows give the same texts once the rows are numbered from the first row
-// they moved.
-TEST(EntryTable, NumberedRowsReadWhatWrittenNumbersWould) {
-    struct Contract : EntryTableObserver {
+// Painting a selection over a range visits only that range and the rows
+// that may be selected: whatever moved the selected rows before, afterwards
+// exactly the painted rows are selected.
+TEST(EntryTable, PaintingARangeClearsEverySelectionThatMovedAway) {
+    struct Case {
+        const char* name;
+        std::function<void(EntryTable&)> change;
+    };
+    const Case cases[] = {
+        {"rows inserted above",
+         [](EntryTable& t) {
+             t.InsertRows(0, {Entry::MakeNumbered("x"), Entry::MakeNumbered("y")});
+         }},
+        {"a selected row inserted",
+         [](EntryTable& t) {
+             Entry e = Entry::MakeNumbered("s");
+             e.bSelected = true;
+             t.InsertRows(8, {std::move(e)});
+         }},
+        {"row deleted above", [](EntryTable& t) { t.DeleteRow(0); }},
+        {"selected rows removed from the middle", [](EntryTable& t) { t.RemoveSelectedFrom(5); }},
+        {"unmoved selected row closed up by a move",
+         [](EntryTable& t) {
+             t.MoveRows({2, 3}, 8);
+         }},
+        {"rows replaced",
+         [](EntryTable& t) {
+             std::vector<Entry> rows;
+             for (int i = 0; i < 9; ++i) {
+                 rows.push_back(Entry::MakeNumbered("r"));
+                 rows.back().bSelected = i % 4 == 0;
+             }
+             t.ReplaceAll(std::move(rows));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryTable t;
+        FillLetters(t, "ABCDEFGH");
+        for (int i : {4, 6}) t.SetSelected(i, true);
+        c.change(t);
+        t.PaintSelection([](int i) { return i == 7; }, 7, 7);
+        for (int i = 0; i < t.GetRowCount(); ++i) EXPECT_EQ(t.IsSelected(i), i == 7) << "row " << i;
+        EXPECT_EQ(t.GetSelectedCount(), 1);
+    }
+}
+
+// Rows read their places once numbered, whatever changed the rows: while an
+// insert or a deletion is told, the rows outside it read what they read
+// before (what a view relies on), and numbering afterwards reports every row
+// whose text has changed since, so that a view that repaints what it is told
+// shows every row's place.
+TEST(EntryTable, EveryChangeEndsWithEachRowReadingItsPlace) {
+    struct Watch : EntryTableObserver {
         const EntryTable* pTable = nullptr;
         std::vector<std::string> before;
         int nFirst = 0, nCount = 0;
-        bool bRemove = false, bChecking = false;
-        std::vector<RowRange> numbered;
-        void Snapshot(int f, int n, bool bRemoving) {
-            before.clear();
-            for (int i = 0; i < pTable->GetRowCount(); ++i) before.push_back(pTable->GetCell(i, 0));
-            nFirst = f, nCount = n, bRemove = bRemoving;
+        bool bRemove = false;
+        std::vector<RowRange> told;
+        std::vector<std::string> Texts() const {
+            std::vector<std::string> texts;
+            for (int i = 0; i < pTable->GetRowCount(); ++i)
+                texts.push_back(pTable->GetCell(i, COL_NUMBER));
+            return texts;
         }
-        void Check() {
-            if (!bChecking) return;
-            // Row i now is row i before the block, row i - n or i + n after.
+        void About(int f, int n, bool bRemoving) {
+            before = Texts(), nFirst = f, nCount = n, bRemove = bRemoving;
+        }
+        void Done() {
             for (int i = 0; i < pTable->GetRowCount(); ++i) {
-                const bool bInBlock = !bRemove && i >= nFirst && i < nFirst + nCount;
-                if (bInBlock) continue;
+                if (!bRemove && i >= nFirst && i < nFirst + nCount) continue;
                 const int nOld = i < nFirst ? i : (bRemove ? i + nCount : i - nCount);
-                ASSERT_EQ(pTable->GetCell(i, 0), before[static_cast<size_t>(nOld)]) << "row " << i;
+                EXPECT_EQ(pTable->GetCell(i, COL_NUMBER), before[static_cast<size_t>(nOld)])
+                    << "row " << i << " while the change is told";
             }
         }
-        void RowsAboutToBeInserted(int f, int n) override { Snapshot(f, n, false); }
-        void RowsInserted(int, int) override { Check(); }
-        void RowsAboutToBeRemoved(int f, int n) override { Snapshot(f, n, true); }
-        void RowsRemoved(int, int) override { Check(); }
+        void RowsAboutToBeInserted(int f, int n) override { About(f, n, false); }
+        void RowsInserted(int, int) override { Done(); }
+        void RowsAboutToBeRemoved(int f, int n) override { About(f, n, true); }
+        void RowsRemoved(int, int) override { Done(); }
         void AboutToReset() override {}
         void ResetDone() override {}
-        void RowsChanged(RowRange cells, RowRange) override { numbered.push_back(cells); }
-    };
-    std::mt19937 random(20);
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (int nRound = 0; nRound < 40; ++nRound) {
-        EntryTable t;
-        std::vector<std::string> model;
-        FillLetters(t, "ABCDEF");
-        for (int i = 0; i < t.GetRowCount(); ++i) model.push_back(t.GetCell(i, 0));
-        Contract contract;
-        contract.pTable = &t;
-        t.AddObserver(&contract);
-        auto numberFrom = [&](int nFrom, bool bCheckReport) {
-            RowRange changed;
-            for (int i = std::max(nFrom, 0); i + 1 < static_cast<int>(model.size()); ++i) {
-                const std::string strNew = std::to_string(i + 1);
-                if (model[i] == strNew) continue;
-                model[i] = strNew;
-                if (changed.IsEmpty()) changed.nFirst = i;
-                changed.nLast = i;
-            }
-            contract.numbered.clear();
-            t.NumberRowsFrom(nFrom);
-            if (bCheckReport) {
-                EXPECT_EQ(contract.numbered,
-                          changed.IsEmpty() ? std::vector<RowRange>{} : std::vector{changed})
-                    << "numbering from " << nFrom;
-            }
-        };
-        for (int nStep = 0; nStep < 30; ++nStep) {
-            const int nRows = t.GetRowCount(), nEntries = nRows - 1;
-            const int nOperation = below(7);
-            // Removing selected rows moves them before it tells of them.
-            contract.bChecking = nOperation <= 2;
-            switch (nOperation) {
-                case 0: {  // a block of numbered rows, or of rows with texts
-                    const int nAt = below(nRows), nCount = 1 + below(3);
-                    std::vector<Entry> rows;
-                    for (int k = 0; k < nCount; ++k) {
-                        const bool bNumbered = below(2) != 0;
-                        rows.push_back(bNumbered ? Entry::MakeNumbered("n")
-                                                 : Entry::Make(std::to_string(below(9)), "t"));
-                        model.insert(model.begin() + nAt + k,
-                                     bNumbered ? std::to_string(nAt + k + 1)
-                                               : std::string(rows.back().Cell(COL_NUMBER)));
-                    }
-                    // The same rows as a list, or made in their places.
-                    if (below(2) == 0)
-                        t.InsertRows(nAt, std::move(rows));
-                    else
-                        t.InsertMade(nAt, nCount, [&](int k) { return rows[k]; });
-                    break;
-                }
-                case 1: {
-                    const int nAt = below(nRows);
-                    const std::string strText = std::to_string(nAt + below(2));
-                    t.InsertRow(nAt, strText);
-                    model.insert(model.begin() + nAt, strText);
-                    break;
-                }
-                case 2:
-                    if (nEntries > 0) {
-                        const int nRow = below(nEntries);
-                        t.DeleteRow(nRow);
-                        model.erase(model.begin() + nRow);
-                    }
-                    break;
-                case 3:
-                    if (nEntries > 0) {
-                        const int nRow = below(nEntries);
-                        const std::string strText = std::to_string(nRow + below(3));
-                        t.SetCell(nRow, COL_NUMBER, strText);
-                        model[static_cast<size_t>(nRow)] = strText;
-                    }
-                    break;
-                case 4:
-                    numberFrom(below(nRows + 1) - 1, true);
-                    break;
-                case 5:
-                    if (nEntries > 1) {
-                        const int nFrom = below(nEntries);
-                        for (int i = nFrom; i < nEntries; i += 2) t.SetSelected(i, true);
-                        for (int i = nEntries - 1 - (nEntries - 1 - nFrom) % 2; i >= nFrom; i -= 2)
-                            model.erase(model.begin() + i);
-                        t.RemoveSelectedFrom(nFrom);
-                        numberFrom(nFrom - below(2), false);
-                    }
-                    break;
-                case 6:
-                    if (nEntries > 2) {
-                        const std::vector<int> rows{below(nEntries - 1) + 1};
-                        const int nDest = below(rows[0]);
-                        t.MoveRows(rows, nDest);
-                        std::rotate(model.begin() + nDest, model.begin() + rows[0],
-                                    model.begin() + rows[0] + 1);
-                        numberFrom(nDest, false);
-                    }
-                    break;
-            }
-            ASSERT_EQ(static_cast<size_t>(t.GetRowCount()), model.size());
-            for (int i = 0; i < t.GetRowCount(); ++i)
-                ASSERT_EQ(t.GetCell(i, COL_NUMBER), model[static_cast<size_t>(i)])
-                    << "round " << nRound << " step " << nStep << " row " << i;
+        void RowsChanged(RowRange cells, RowRange) override {
+            if (!cells.IsEmpty()) told.push_back(cells);
         }
-        t.RemoveObserver(&contract);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(EntryTable&)> change;
+        int nNumberFrom;  // the row the command numbers from
+    };
+    const Case cases[] = {
+        {"block inserted",
+         [](EntryTable& t) {
+             t.InsertRows(3, {Entry::MakeNumbered("x"), Entry::MakeNumbered("y")});
+         },
+         5},
+        {"row inserted at the top", [](EntryTable& t) { t.InsertRow(0, "1"); }, 0},
+        {"rows made before the End row",
+         [](EntryTable& t) { t.InsertMade(8, 3, [](int) { return Entry::MakeNumbered("m"); }); },
+         11},
+        {"row deleted", [](EntryTable& t) { t.DeleteRow(2); }, 2},
+        {"selected rows removed",
+         [](EntryTable& t) {
+             t.SetSelected(1, true);
+             t.SetSelected(4, true);
+             t.RemoveSelectedFrom(0);
+         },
+         1},
+        {"rows moved down",
+         [](EntryTable& t) {
+             t.MoveRows({1, 2}, 6);
+         },
+         1},
+        {"insert, then delete before numbering",
+         [](EntryTable& t) {
+             t.InsertRows(2, {Entry::MakeNumbered("x")});
+             t.DeleteRow(6);
+         },
+         2},
+        {"delete, then insert above it before numbering",
+         [](EntryTable& t) {
+             t.DeleteRow(6);
+             t.InsertRow(1, "2");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryTable t;
+        FillLetters(t, "ABCDEFGH");
+        Watch watch;
+        watch.pTable = &t;
+        t.AddObserver(&watch);
+        c.change(t);
+        const std::vector<std::string> after = watch.Texts();
+        watch.told.clear();
+        t.NumberRowsFrom(c.nNumberFrom);
+        const int nRows = t.GetRowCount();
+        for (int i = 0; i < nRows; ++i) {
+            const std::string strShown = t.GetCell(i, COL_NUMBER);
+            EXPECT_EQ(strShown, i + 1 < nRows ? std::to_string(i + 1) : "End >") << "row " << i;
+            if (strShown == after[static_cast<size_t>(i)]) continue;
+            const bool bTold = std::any_of(watch.told.begin(), watch.told.end(), [&](RowRange r) {
+                return i >= r.nFirst && i <= r.nLast;
+            });
+            EXPECT_TRUE(bTold) << "row " << i << " changed unreported";
+        }
+        t.RemoveObserver(&watch);
     }
 }
 

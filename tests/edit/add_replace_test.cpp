@@ -295,6 +295,22 @@ TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
     }
 }
 
+// The message of an Add that filled the table is shown before the entries
+// below the run are numbered: behind it they still read their old numbers,
+// and once it is answered every entry reads its place.
+TEST_F(AddReplace, FullTableMessageShowsTheOldNumbersBelowTheRun) {
+    Fill(4);
+    dlg.Table().SetCapacity(Rows() + 2);
+    TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "5"}});
+    std::vector<std::string> behind;
+    platform.ExpectMessage("Can not add any more entries. Only2 entry(s) were added", "Add Error",
+                           MsgResult::Ok, [&] { behind = Numbers(); });
+    Click(IDC_EDIT_ADD);
+    EXPECT_EQ(behind, (std::vector<std::string>{"1", "2", "3", "2", "3", "4"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "walk000", "walk001", "e2", "e3", "e4"}));
+    ExpectEndRowLast();
+}
+
 TEST_F(AddReplace, ReplaceWritesEveryNthRowOfTheRange) {
     const std::pair<bool, std::vector<std::string>> cases[] = {
         {false, {"e1", "x0010", "e3", "x0012", "e5", "x0014"}},

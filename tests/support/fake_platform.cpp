@@ -42,8 +42,10 @@ bool FakePlatform::WaitWithCancel(const std::string& strText, const std::string&
     }
 }
 
-void FakePlatform::ExpectMessage(std::string strText, std::string strCaption, MsgResult answer) {
-    m_expected.push_back({std::move(strText), std::move(strCaption), answer});
+void FakePlatform::ExpectMessage(std::string strText, std::string strCaption, MsgResult answer,
+                                 std::function<void()> whileShown) {
+    m_expected.push_back(
+        {std::move(strText), std::move(strCaption), answer, std::move(whileShown)});
 }
 
 void FakePlatform::ExpectDialog(int nTemplateId, DialogScript script) {
@@ -64,6 +66,7 @@ MsgResult FakePlatform::MessageBox(const std::string& strText, const std::string
     m_expected.pop_front();
     EXPECT_EQ(strText, e.strText);
     EXPECT_EQ(strCaption, e.strCaption);
+    if (e.whileShown) e.whileShown();
     return e.answer;
 }
 

@@ -40,8 +40,10 @@ public:
 
     // Queues the answer to the next message box, which must show this text
     // and caption.
+    // whileShown, when given, runs while the box is up: what the user sees
+    // behind it.
     void ExpectMessage(std::string strText, std::string strCaption,
-                       MsgResult answer = MsgResult::Ok);
+                       MsgResult answer = MsgResult::Ok, std::function<void()> whileShown = {});
     void AnswerOpen(std::optional<ChosenFile> file) { m_openAnswers.push_back(std::move(file)); }
     void AnswerSave(std::optional<ChosenFile> file) { m_saveAnswers.push_back(std::move(file)); }
     // Queues the paths the next frames dialog returns (none: cancelled).
@@ -95,6 +97,7 @@ private:
     struct Expected {
         std::string strText, strCaption;
         MsgResult answer;
+        std::function<void()> whileShown;
     };
     struct WaitAnswer {
         std::string strText;
