@@ -1231,30 +1231,25 @@ void PreviewWindow::SetChannel(images::Channel channel) {
 }
 
 void PreviewWindow::SetExposure(double fStops) {
-    const float f = static_cast<float>(
-        std::clamp(fStops, double(images::kMinExposureStops), double(images::kMaxExposureStops)));
-    // The control follows a value from a key or the menu; one being typed
-    // there is left as it is.
-    if (std::abs(m_pExposure->value() - f) > 1e-4) {
-        const QSignalBlocker block(m_pExposure);
-        m_pExposure->setValue(f);
-    }
-    if (m_view.fExposureStops == f) return;
-    m_view.fExposureStops = f;
-    ApplyView();
+    SetViewValue(*m_pExposure, m_view.fExposureStops, fStops, images::kMinExposureStops,
+                 images::kMaxExposureStops);
 }
 
 void PreviewWindow::SetGamma(double fGamma) {
-    const float f = static_cast<float>(
-        std::clamp(fGamma, double(images::kMinGamma), double(images::kMaxGamma)));
+    SetViewValue(*m_pGamma, m_view.fGamma, fGamma, images::kMinGamma, images::kMaxGamma);
+}
+
+void PreviewWindow::SetViewValue(QDoubleSpinBox& control, float& fSetting, double fValue,
+                                 float fMin, float fMax) {
+    const float f = static_cast<float>(std::clamp(fValue, double(fMin), double(fMax)));
     // The control follows a value from a key or the menu; one being typed
     // there is left as it is.
-    if (std::abs(m_pGamma->value() - f) > 1e-4) {
-        const QSignalBlocker block(m_pGamma);
-        m_pGamma->setValue(f);
+    if (std::abs(control.value() - f) > 1e-4) {
+        const QSignalBlocker block(&control);
+        control.setValue(f);
     }
-    if (m_view.fGamma == f) return;
-    m_view.fGamma = f;
+    if (fSetting == f) return;
+    fSetting = f;
     ApplyView();
 }
 

@@ -124,6 +124,10 @@ private:
     void SetChannel(images::Channel channel);
     void SetExposure(double fStops);
     void SetGamma(double fGamma);
+    // Sets one of the view's numbers (clamped to fMin..fMax) and its
+    // control, and shows the frame again if it changed.
+    void SetViewValue(QDoubleSpinBox& control, float& fSetting, double fValue, float fMin,
+                      float fMax);
     // The frame on screen shown again under the view's settings, from the
     // frame the cache holds (no file is read again).
     void ApplyView();
