@@ -139,21 +139,28 @@ public:
     // Opens the file at strPath as the document; a file that cannot be read
     // or taken leaves an empty untitled document.
     void OpenIflFile(const std::string& strPath);
-    // Opens the file the user picks; nothing happens when the dialog is
-    // cancelled.
-    void OpenChosenIflFile();
-    // Merges the file the user picks at row index nInsertAt, all or nothing.
-    void MergeChosenIflFile(int nInsertAt);
+    // Opens the dropped file, or else the file the user picks; nothing
+    // happens when the dialog is cancelled.
+    void OpenChosenIflFile(const std::optional<std::string>& dropped = std::nullopt);
+    // Merges the dropped file, or else the file the user picks, at row index
+    // nInsertAt (0 .. the End row's index), all or nothing.
+    void MergeChosenIflFile(int nInsertAt,
+                            const std::optional<std::string>& dropped = std::nullopt);
     // How a save ended: the file written, the save dialog cancelled, or the
     // file not written (the user has been told why, or has chosen it: Cancel
     // while another program updated the file, No to overwriting a file
     // changed on disk).
     enum class SaveOutcome { Written, Cancelled, Failed };
-    SaveOutcome SaveIflFile();
+    // Whether the save asks for a name: only when the document has none
+    // (Save), or always (Save As).
+    enum class SaveName { AsNeeded, Ask };
+    SaveOutcome SaveIflFile(SaveName name = SaveName::AsNeeded);
     bool ConfirmSaveChanges();
     void OnFileNew();
-    void OnFileOpen();
-    void OnFileMerge();
+    // Open and Merge take the dropped file when there is one, and ask for
+    // one otherwise.
+    void OnFileOpen(const std::optional<std::string>& dropped = std::nullopt);
+    void OnFileMerge(const std::optional<std::string>& dropped = std::nullopt);
     void OnFileSave();
     void OnFileSaveAs();
     // A file dropped on the window: Open, or Merge at Start, with their
@@ -223,7 +230,8 @@ private:
     int m_bModified = 0;
     std::optional<DiskSnapshot> m_lastOnDisk;
     // Set while a document that has a file is untitled only so that Save
-    // asks for a name (Save As); cleared by every reset.
+    // asks for a name: after a Save As that was cancelled or whose name was
+    // not yet written; cleared by every reset and every write.
     int m_bFileKept = 0;
 
     // Every spin of the window.
@@ -255,8 +263,6 @@ private:
     FolderLister* m_pFolderLister = nullptr;
     EntryTable m_table;
     int m_nActionDepth = 0;
-    std::string m_strDroppedPath;  // while a dropped file is opened or merged
-    std::optional<std::string> ChosenOrDroppedIflFile(bool bMerge);
     bool m_bIntegerReported = false;
 };
 
