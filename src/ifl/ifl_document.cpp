@@ -119,15 +119,14 @@ void CIflEditorDlg::ResetToUntitled() {
 }
 
 // What every load that succeeds does after its rows are in.
-void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait) {
+void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait,
+                               const FormValues& form) {
     m_spinStart.SetRange(1, m_table.GetRowCount());
     m_spinEnd.SetRange(1, kMaxRows);
     if (!bOpen) Renumber(nInsertAt);
     m_bModified = bOpen ? 0 : 1;
-    // Repainting reads the form, which may report a field; no message may
-    // show under the wait cursor.
     wait.End();
-    ApplySelection();
+    ApplySelection(form);
 }
 
 // Open: the file replaces the document. The whole file is parsed before the
@@ -155,16 +154,16 @@ void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes
     }
     // The parsed rows become the table as they are: no copy.
     m_strFileTitle = FileNameOf(strPath);
-    ResetDocumentTo(std::move(parsed.rows));
+    const FormValues& form = ResetDocumentTo(std::move(parsed.rows));
     m_bUntitled = 0;
-    FinishLoad(true, 0, wait);
+    FinishLoad(true, 0, wait, form);
 }
 
 // Merge: all or nothing. A file that does not fit, holds an invalid line or
 // a name that cannot be rewritten for the document's folder leaves the
 // document exactly as it was.
 void CIflEditorDlg::MergeBytes(const std::string& strPath, int nInsertAt, std::string_view bytes,
-                               WaitCursor& wait) {
+                               WaitCursor& wait, const FormValues& form) {
     EntryTable& table = m_table;
     const int nAt = nInsertAt;
     IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
@@ -185,7 +184,7 @@ void CIflEditorDlg::MergeBytes(const std::string& strPath, int nInsertAt, std::s
         return;
     }
     table.InsertRows(nAt, std::move(parsed.rows));
-    FinishLoad(false, nAt, wait);
+    FinishLoad(false, nAt, wait, form);
 }
 
 void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
@@ -211,12 +210,13 @@ void CIflEditorDlg::OpenChosenIflFile(const std::optional<std::string>& dropped)
         OpenIflFile(*strPath);
 }
 
-void CIflEditorDlg::MergeChosenIflFile(int nInsertAt, const std::optional<std::string>& dropped) {
+void CIflEditorDlg::MergeChosenIflFile(int nInsertAt, const FormValues& form,
+                                       const std::optional<std::string>& dropped) {
     const std::optional<std::string> strPath = dropped ? dropped : ChooseIflFile(m_platform, true);
     if (!strPath) return;
     WaitCursor wait(m_platform);
     const bool bRead = ReadAndLoad(*strPath, [&](std::string_view bytes, const FileStamp&) {
-        MergeBytes(*strPath, nInsertAt, bytes, wait);
+        MergeBytes(*strPath, nInsertAt, bytes, wait, form);
     });
     if (!bRead) {
         wait.End();
@@ -341,10 +341,10 @@ void CIflEditorDlg::OnFileMerge(const std::optional<std::string>& dropped) {
     if (m_platform.MessageBox("Continue merging a file at entry number " + strStart + "? No undo.",
                               "Warning", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    UpdateData();
+    const FormValues& form = UpdateData();
     // A typed Start the spin does not hold merges at the nearest end.
-    MergeChosenIflFile(MergeIndexOf(m_nStart, m_table.GetRowCount() - 1), dropped);
-    UpdateCommandStates();
+    MergeChosenIflFile(MergeIndexOf(form.nStart, m_table.GetRowCount() - 1), form, dropped);
+    UpdateCommandStates(form);
 }
 
 void CIflEditorDlg::OnFileDropped(const std::string& strPath, bool bMerge) {
