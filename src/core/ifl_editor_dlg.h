@@ -215,7 +215,6 @@ public:
     std::string DocumentFolder() const;
     bool IsModified() const { return m_bModified != 0; }
     // Form values, as UpdateData last read them.
-    const FormValues& GetForm() const { return m_form; }
     const std::string& GetMultiplier() const { return m_form.strMultiplier; }
     int GetDigits() const { return m_form.nDigits; }
     int GetEnd() const { return m_form.nEnd; }
