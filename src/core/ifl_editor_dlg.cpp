@@ -151,7 +151,7 @@ void CIflEditorDlg::ResetDocument() {
     ResetDocumentTo({});
 }
 
-void CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
+FormValues& CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
     SizeListColumns();
     if (TextControl* p = Edit(IDC_PREFIX)) p->SetText("");
     if (TextControl* p = Edit(IDC_EXT)) p->SetText("");
@@ -173,15 +173,16 @@ void CIflEditorDlg::ResetDocumentTo(std::vector<Entry> entries) {
     m_bEndTracking = 1;
     m_bNumberTracking = 1;
     SetChecked(IDC_DECREMENT, false);
+    // The form is read once, as the reset has written it.
+    FormValues& form = UpdateData();
     // The table takes its new rows and their selection in one go, which the
     // view sees as one reset; painting it again then changes nothing.
     entries.push_back(Entry::Make("End >"));
-    PaintSelectionInto(entries);
+    PaintSelectionInto(entries, form);
     m_table.ReplaceAll(std::move(entries));
-    ApplySelection();
-    UpdateCommandStates();
-    UpdateData();
+    ApplySelection(form);
     m_bModified = 0;
+    return form;
 }
 
 void CIflEditorDlg::OnEditReset() {
@@ -211,33 +212,31 @@ void CIflEditorDlg::SizeListColumns() {
         m_platform.SetListColumnWidth(c, std::clamp(widths[c], 0, 0xFFFF));
 }
 
-void CIflEditorDlg::ReadIntField(int nId, int& nValue, bool& bAllRead) {
+void CIflEditorDlg::ReadIntField(int nId, int& nValue) {
     TextControl* p = Edit(nId);
     if (!p) return;
     if (std::optional<int> v = ParseFieldInt(p->GetText())) {
         nValue = *v;
         return;
     }
-    bAllRead = false;
     if (m_bIntegerReported) return;
     m_bIntegerReported = true;
     ShowErrorBox(m_platform, "Please enter an integer.", "Framewright");
     m_platform.SetFocus(nId);
 }
 
-bool CIflEditorDlg::UpdateData() {
-    ActionScope action(*this);  // a refresh outside any action is one of its own
-    bool bAllRead = true;
-    m_strPrefix = EditText(IDC_PREFIX);
-    m_strExt = EditText(IDC_EXT);
-    ReadIntField(IDC_DIGITS, m_nDigits, bAllRead);
-    m_strMultiplier = EditText(IDC_MULTIPLIER);
-    ReadIntField(IDC_FIRST_FRAME, m_nFirstFrame, bAllRead);
-    ReadIntField(IDC_START, m_nStart, bAllRead);
-    ReadIntField(IDC_END, m_nEnd, bAllRead);
-    ReadIntField(IDC_EVERY_NTH, m_nEveryNth, bAllRead);
-    ReadIntField(IDC_NUMBER, m_nNumber, bAllRead);
-    return bAllRead;
+FormValues& CIflEditorDlg::UpdateData() {
+    ActionScope action(*this);  // a read outside any action is one of its own
+    m_form.strPrefix = EditText(IDC_PREFIX);
+    m_form.strExt = EditText(IDC_EXT);
+    ReadIntField(IDC_DIGITS, m_form.nDigits);
+    m_form.strMultiplier = EditText(IDC_MULTIPLIER);
+    ReadIntField(IDC_FIRST_FRAME, m_form.nFirstFrame);
+    ReadIntField(IDC_START, m_form.nStart);
+    ReadIntField(IDC_END, m_form.nEnd);
+    ReadIntField(IDC_EVERY_NTH, m_form.nEveryNth);
+    ReadIntField(IDC_NUMBER, m_form.nNumber);
+    return m_form;
 }
 
 void CIflEditorDlg::OnHelp() {

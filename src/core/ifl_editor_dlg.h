@@ -45,6 +45,24 @@ struct WindowMessage {
     int nTargetId = 0;  // id of the control the message is addressed to
 };
 
+// The fields of the form as one read of the controls gives them. Each
+// command reads the form once, when it starts, and hands the value to every
+// step that needs it; a step that moves a field writes the new value in.
+struct FormValues {
+    std::string strPrefix;
+    std::string strExt;
+    std::string strMultiplier;
+    int nDigits = 0;
+    int nFirstFrame = 0;
+    int nStart = 0;
+    int nEnd = 0;
+    int nEveryNth = 0;
+    int nNumber = 0;
+    // Every Nth as the syncs, the painting and the commands use it: a value
+    // below 1 counts as 1.
+    int EffectiveEveryNth() const { return nEveryNth < 1 ? 1 : nEveryNth; }
+};
+
 // The editor: the one window of the program and the owner of the document.
 // Its members are defined in the folder of the subsystem they belong to.
 class CIflEditorDlg {
@@ -70,14 +88,15 @@ public:
     void ResetDocument();
     // ResetDocument, with these entries (numbered, End row not included)
     // as the new document: the view sees one reset, the selection painted.
-    void ResetDocumentTo(std::vector<Entry> entries);
+    // Returns the form as the reset left it.
+    FormValues& ResetDocumentTo(std::vector<Entry> entries);
     void OnEditReset();
     void Renumber(int nFirst);
     void SizeListColumns();
-    // Copies the controls into the form values. A number field that does not
-    // hold an integer keeps its old value; the first such field of an action
-    // is reported once. Returns false when a field was not read.
-    bool UpdateData();
+    // Reads the controls into the form values and returns them: the one
+    // reader of the form. A number field that does not hold an integer keeps
+    // its old value; the first such field of an action is reported once.
+    FormValues& UpdateData();
     void OnHelp();
     void OnAbout();
     void OnSysCommand(int nId);
@@ -87,16 +106,22 @@ public:
     void EndAction();
 
     // --- selection painting and command enablement (src/selection) ---------
-    void ApplySelection();
-    // Reads the form and paints the range it describes into rows that are
-    // about to become the table, as ApplySelection would paint them there.
-    void PaintSelectionInto(std::vector<Entry>& rows);
-    void UpdateCommandStates();
+    // Paints the range the form describes into the table.
+    void ApplySelection(const FormValues& form);
+    // Reads the form and paints its range: for a caller outside a command
+    // (the window after typing, tests); commands pass the form they read.
+    void ApplySelection() { ApplySelection(UpdateData()); }
+    // Paints the range the form describes into rows that are about to
+    // become the table, as ApplySelection would paint them there.
+    void PaintSelectionInto(std::vector<Entry>& rows, const FormValues& form);
+    void UpdateCommandStates(const FormValues& form);
 
     // --- range controller (src/selection/range_controller.cpp) -------------
-    void SyncNumberFromEnd();
-    void SyncEndFromNumber();
-    void OnStartChanged();
+    // The syncs and OnStartChanged move spins from the form's values and
+    // write what the spins then hold back into the form.
+    void SyncNumberFromEnd(FormValues& form);
+    void SyncEndFromNumber(FormValues& form);
+    void OnStartChanged(FormValues& form);
     void OnVScroll(int nSpinId);
     void OnFirst();
     void OnToEnd();
@@ -113,7 +138,7 @@ public:
     // --- Add and Replace (src/edit/add_replace.cpp) -------------------------
     void OnEditAdd();
     void OnEditReplace();
-    void AddOrReplace(bool bReplace);
+    void AddOrReplace(bool bReplace, const FormValues& form);
     void OnDigitsDefault();
     void OnMultiplierDefault();
     void OnFirstFrameDefault();
@@ -124,6 +149,7 @@ public:
     // Inserts at Start the frames that exist of the one sequence these files
     // (full paths) belong to; what a drop of image files does.
     void AddExistingFrames(const std::vector<std::string>& paths);
+    void AddExistingFrames(const std::vector<std::string>& paths, FormValues& form);
     // Where folders are listed from; the system's own unless set (tests).
     void SetFolderLister(FolderLister* pLister) { m_pFolderLister = pLister; }
 
@@ -139,21 +165,28 @@ public:
     // Opens the file at strPath as the document; a file that cannot be read
     // or taken leaves an empty untitled document.
     void OpenIflFile(const std::string& strPath);
-    // Opens the file the user picks; nothing happens when the dialog is
-    // cancelled.
-    void OpenChosenIflFile();
-    // Merges the file the user picks at row index nInsertAt, all or nothing.
-    void MergeChosenIflFile(int nInsertAt);
+    // Opens the dropped file, or else the file the user picks; nothing
+    // happens when the dialog is cancelled.
+    void OpenChosenIflFile(const std::optional<std::string>& dropped = std::nullopt);
+    // Merges the dropped file, or else the file the user picks, at row index
+    // nInsertAt (0 .. the End row's index), all or nothing.
+    void MergeChosenIflFile(int nInsertAt, const FormValues& form,
+                            const std::optional<std::string>& dropped = std::nullopt);
     // How a save ended: the file written, the save dialog cancelled, or the
     // file not written (the user has been told why, or has chosen it: Cancel
     // while another program updated the file, No to overwriting a file
     // changed on disk).
     enum class SaveOutcome { Written, Cancelled, Failed };
-    SaveOutcome SaveIflFile();
+    // Whether the save asks for a name: only when the document has none
+    // (Save), or always (Save As).
+    enum class SaveName { AsNeeded, Ask };
+    SaveOutcome SaveIflFile(SaveName name = SaveName::AsNeeded);
     bool ConfirmSaveChanges();
     void OnFileNew();
-    void OnFileOpen();
-    void OnFileMerge();
+    // Open and Merge take the dropped file when there is one, and ask for
+    // one otherwise.
+    void OnFileOpen(const std::optional<std::string>& dropped = std::nullopt);
+    void OnFileMerge(const std::optional<std::string>& dropped = std::nullopt);
     void OnFileSave();
     void OnFileSaveAs();
     // A file dropped on the window: Open, or Merge at Start, with their
@@ -182,10 +215,10 @@ public:
     std::string DocumentFolder() const;
     bool IsModified() const { return m_bModified != 0; }
     // Form values, as UpdateData last read them.
-    const std::string& GetMultiplier() const { return m_strMultiplier; }
-    int GetDigits() const { return m_nDigits; }
-    int GetEnd() const { return m_nEnd; }
-    int GetNumber() const { return m_nNumber; }
+    const std::string& GetMultiplier() const { return m_form.strMultiplier; }
+    int GetDigits() const { return m_form.nDigits; }
+    int GetEnd() const { return m_form.nEnd; }
+    int GetNumber() const { return m_form.nNumber; }
 
     // --- the state record ---------------------------------------------------
     // Re-entrance guards of the range controller.
@@ -206,16 +239,9 @@ private:
     // entries yet counts as unchanged, a given title) that no command gives.
     friend class test::DocumentStateForTests;
 
-    // Form values, copied from the controls by UpdateData.
-    std::string m_strPrefix;
-    std::string m_strExt;
-    std::string m_strMultiplier;
-    int m_nDigits = 0;
-    int m_nFirstFrame = 0;
-    int m_nStart = 0;
-    int m_nEnd = 0;
-    int m_nEveryNth = 0;
-    int m_nNumber = 0;
+    // The form as UpdateData last read it: a field that holds no integer
+    // keeps the value it had.
+    FormValues m_form;
     // Document state.
     std::string m_strPathName;
     std::string m_strFileTitle;
@@ -223,7 +249,8 @@ private:
     int m_bModified = 0;
     std::optional<DiskSnapshot> m_lastOnDisk;
     // Set while a document that has a file is untitled only so that Save
-    // asks for a name (Save As); cleared by every reset.
+    // asks for a name: after a Save As that was cancelled or whose name was
+    // not yet written; cleared by every reset and every write.
     int m_bFileKept = 0;
 
     // Every spin of the window.
@@ -236,27 +263,22 @@ private:
     bool IsChecked(int nId);
     void SetChecked(int nId, bool bOn);
     void EnableControl(int nId, bool bOn);
-    // Every Nth as the syncs, the painting and the commands use it: a value
-    // below 1 counts as 1.
-    int EffectiveEveryNth() const { return m_nEveryNth < 1 ? 1 : m_nEveryNth; }
 
     // The steps of Open and Merge (src/ifl/ifl_document.cpp).
     void ResetToUntitled();
-    void FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait);
+    void FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait, const FormValues& form);
     void OpenBytes(const std::string& strPath, std::string_view bytes, WaitCursor& wait);
     void MergeBytes(const std::string& strPath, int nInsertAt, std::string_view bytes,
-                    WaitCursor& wait);
+                    WaitCursor& wait, const FormValues& form);
     // The save of the formatted document under the file's update lock.
     SaveOutcome WriteDocument(const std::string& strBytes);
-    void ReadIntField(int nId, int& nValue, bool& bAllRead);
+    void ReadIntField(int nId, int& nValue);
 
     Platform& m_platform;
     CIflEditorApp* m_pApp = nullptr;
     FolderLister* m_pFolderLister = nullptr;
     EntryTable m_table;
     int m_nActionDepth = 0;
-    std::string m_strDroppedPath;  // while a dropped file is opened or merged
-    std::optional<std::string> ChosenOrDroppedIflFile(bool bMerge);
     bool m_bIntegerReported = false;
 };
 

@@ -17,11 +17,12 @@ void SpinField::SetRange(int nLower, int nUpper) {
     m_nUpper = nUpper;
 }
 
-void SpinField::SetPos(std::int64_t nPos) {
+int SpinField::SetPos(std::int64_t nPos) {
     nPos = std::max<std::int64_t>(nPos, m_nLower);
     nPos = std::min<std::int64_t>(nPos, m_nUpper);
     m_nPos = static_cast<int>(nPos);
     if (m_pEdit) m_pEdit->SetText(std::to_string(m_nPos));
+    return m_nPos;
 }
 
 int SpinField::GetPos() {

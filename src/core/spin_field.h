@@ -29,8 +29,8 @@ public:
     int Lower() const { return m_nLower; }
     int Upper() const { return m_nUpper; }
     // Clamps into the bounds (the upper bound wins when they are inverted)
-    // and writes the number into the edit.
-    void SetPos(std::int64_t nPos);
+    // and writes the number into the edit. Returns the new position.
+    int SetPos(std::int64_t nPos);
     // A whole number within the bounds shown by the edit becomes the
     // position; returns the position.
     int GetPos();

@@ -50,32 +50,31 @@ void ReplaceRun(EntryTable& table, const RunRequest& run) {
 }  // namespace
 
 void CIflEditorDlg::OnEditAdd() {
-    AddOrReplace(false);
+    AddOrReplace(false, UpdateData());
 }
 
 void CIflEditorDlg::OnEditReplace() {
-    UpdateData();
+    const FormValues& form = UpdateData();
     const int R = m_table.GetRowCount();
     // A range that begins or ends at the End row is not replaced.
-    if (m_nStart > R - 1 || m_nEnd > R - 1) return;
+    if (form.nStart > R - 1 || form.nEnd > R - 1) return;
     if (m_platform.MessageBox("Replace selected entries? No undo.", "Warning", MsgIcon::Warning,
                               MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    AddOrReplace(true);
+    AddOrReplace(true, form);
 }
 
-void CIflEditorDlg::AddOrReplace(bool bReplace) {
-    UpdateData();
+void CIflEditorDlg::AddOrReplace(bool bReplace, const FormValues& form) {
     const int R = m_table.GetRowCount();
     // Add inserts at entries 1 .. R only, so the End row stays last.
-    const int nStart = bReplace ? m_nStart : std::clamp(m_nStart, 1, R);
-    const RunRequest run{.strPrefix = m_strPrefix,
-                         .strExt = m_strExt,
-                         .nDigits = m_nDigits,
-                         .strMultiplier = m_strMultiplier,
-                         .nFirstFrame = m_nFirstFrame,
-                         .nNumber = m_nNumber,
-                         .nEveryNth = m_nEveryNth,
+    const int nStart = bReplace ? form.nStart : std::clamp(form.nStart, 1, R);
+    const RunRequest run{.strPrefix = form.strPrefix,
+                         .strExt = form.strExt,
+                         .nDigits = form.nDigits,
+                         .strMultiplier = form.strMultiplier,
+                         .nFirstFrame = form.nFirstFrame,
+                         .nNumber = form.nNumber,
+                         .nEveryNth = form.nEveryNth,
                          .bDecrement = IsChecked(IDC_DECREMENT),
                          .nStart = nStart};
     if (std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {
@@ -85,12 +84,11 @@ void CIflEditorDlg::AddOrReplace(bool bReplace) {
     WaitCursor wait(m_platform);
     // The view hears of the renumbering and the repaint in one change.
     EntryTable::Batch batch(m_table);
-    m_strMultiplier = MultiplierCellText(m_strMultiplier);
     const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, m_platform, wait);
     if (bReplace) ReplaceRun(m_table, run);
     Renumber(static_cast<int>(std::min<std::int64_t>(nStart + n, INT_MAX)));
     m_spinStart.SetRange(1, m_table.GetRowCount());
-    ApplySelection();
+    ApplySelection(form);
     m_bModified = 1;
 }
 

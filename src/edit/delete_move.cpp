@@ -15,36 +15,36 @@ void CIflEditorDlg::OnEditDelete() {
         return;
     // Read before the wait cursor shows: a field without a number is
     // reported in a message box.
-    UpdateData();
+    const FormValues& form = UpdateData();
     WaitCursor wait(m_platform);
     // The view hears of the renumbering and the repaint once each.
     EntryTable::Batch batch(m_table);
     const int nEndRow = m_table.GetRowCount() - 1;
     if (m_table.IsSelected(nEndRow)) m_table.SetSelected(nEndRow, false);
-    m_table.RemoveSelectedFrom(FirstRowOf(m_nStart));
-    Renumber(m_nStart);
+    m_table.RemoveSelectedFrom(FirstRowOf(form.nStart));
+    Renumber(form.nStart);
     m_spinStart.SetRange(1, m_table.GetRowCount());
-    ApplySelection();
+    ApplySelection(form);
     m_bModified = 1;
 }
 
 void CIflEditorDlg::OnEditMove() {
-    UpdateData();
+    const FormValues& form = UpdateData();
     int nDestination = 0;
-    CMoveRangeDlg dlg(m_nStart, m_nEnd, m_table.GetRowCount(), &nDestination);
+    CMoveRangeDlg dlg(form.nStart, form.nEnd, m_table.GetRowCount(), &nDestination);
     if (!m_platform.RunModal(dlg)) return;
 
     WaitCursor wait(m_platform);
     // The rows come from the painted selection, not from Start and Every Nth
     // as typed, so a value not yet applied cannot move other rows.
-    const std::vector<int> rows = SelectedRowsFrom(m_table, FirstRowOf(m_nStart));
+    const std::vector<int> rows = SelectedRowsFrom(m_table, FirstRowOf(form.nStart));
     EntryTable::Batch batch(m_table);
     if (!rows.empty()) {
         const int nDestRow = nDestination - 1;
         m_table.MoveRows(rows, nDestRow);
         Renumber(std::min(nDestRow, rows.front()) + 1);
     }
-    ApplySelection();
+    ApplySelection(form);
     m_bModified = 1;
 }
 

@@ -221,16 +221,19 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
 }
 
 void CIflEditorDlg::OnAddExistingFrames() {
-    UpdateData();
+    FormValues& form = UpdateData();
     // A document without a file names its frames by their whole paths, and
     // the dialog opens where the desktop chooses.
     const std::string strDocFolder = GetDocumentPath().empty() ? std::string() : DocumentFolder();
     const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
-    if (!paths.empty()) AddExistingFrames(paths);
+    if (!paths.empty()) AddExistingFrames(paths, form);
 }
 
 void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
-    UpdateData();
+    AddExistingFrames(paths, UpdateData());
+}
+
+void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths, FormValues& form) {
     if (paths.empty()) return;
     const std::string strFolder = FolderOfPath(paths.front());
     for (const std::string& strPath : paths) {
@@ -280,11 +283,11 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
     }
     const int R = m_table.GetRowCount();
     // Inserted where Add inserts, so the End row stays last.
-    const int nStart = std::clamp(m_nStart, 1, R);
+    const int nStart = std::clamp(form.nStart, 1, R);
     const std::int64_t nRoom = std::max(m_table.GetCapacity() - R, 0);
     const int nAdded = m_table.InsertRows(
         nStart - 1,
-        FrameEntries(*pSequence, strNameFolder, MultiplierCellText(m_strMultiplier), nRoom));
+        FrameEntries(*pSequence, strNameFolder, MultiplierCellText(form.strMultiplier), nRoom));
     if (nAdded < static_cast<std::int64_t>(pSequence->names.size())) {
         const RunMessage message = InsertLimitMessage(nAdded);
         wait.WhileLifted([&] { ShowErrorBox(m_platform, message.strText, message.strCaption); });
@@ -293,11 +296,18 @@ void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
     m_spinStart.SetRange(1, m_table.GetRowCount());
 
     const FrameFields fields = FieldsOfSequence(*pSequence, strNameFolder);
-    if (TextControl* p = Edit(IDC_PREFIX); p && fields.strPrefix) p->SetText(*fields.strPrefix);
-    if (TextControl* p = Edit(IDC_EXT); p && fields.strExt) p->SetText(*fields.strExt);
-    if (fields.nDigits) m_spinDigits.SetPos(*fields.nDigits);
-    if (fields.nFirstFrame) m_spinFirstFrame.SetPos(*fields.nFirstFrame);
-    ApplySelection();
+    // The fields take the sequence's values, and so does the form.
+    if (TextControl* p = Edit(IDC_PREFIX); p && fields.strPrefix) {
+        p->SetText(*fields.strPrefix);
+        form.strPrefix = *fields.strPrefix;
+    }
+    if (TextControl* p = Edit(IDC_EXT); p && fields.strExt) {
+        p->SetText(*fields.strExt);
+        form.strExt = *fields.strExt;
+    }
+    if (fields.nDigits) form.nDigits = m_spinDigits.SetPos(*fields.nDigits);
+    if (fields.nFirstFrame) form.nFirstFrame = m_spinFirstFrame.SetPos(*fields.nFirstFrame);
+    ApplySelection(form);
     m_bModified = 1;
     wait.End();
     const std::string strNote = ExistingFramesNote(*pSequence, nAdded, fields);

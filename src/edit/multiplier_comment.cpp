@@ -15,12 +15,12 @@ void CIflEditorDlg::OnEditMultiplier() {
     if (!m_platform.RunModal(dlg)) return;
     // A multiplier of exactly "1" is written as no multiplier at all.
     if (strMultiplier == "1") strMultiplier.clear();
-    UpdateData();
+    const FormValues& form = UpdateData();
 
     // Comments and lines kept whole have no multiplier in the file: their M
     // cell stays empty, so the list never shows a hold that is not saved.
     EntryTable::Batch batch(m_table);
-    for (int i : SelectedRowsFrom(m_table, FirstRowOf(m_nStart)))
+    for (int i : SelectedRowsFrom(m_table, FirstRowOf(form.nStart)))
         if (HasMultiplierCell(m_table.Rows()[i])) m_table.SetCell(i, COL_MULTIPLIER, strMultiplier);
     m_bModified = 1;
 }
@@ -39,6 +39,7 @@ void CIflEditorDlg::OnEditComment() {
     if (!m_platform.RunModal(dlg) || strComment.empty()) return;
 
     if (m_table.InsertRows(nRow, {Entry::MakeNumbered(";" + strComment)}) == 0) return;
+    const FormValues& form = UpdateData();
     {
         EntryTable::Batch batch(m_table);
         Renumber(nRow);
@@ -46,10 +47,9 @@ void CIflEditorDlg::OnEditComment() {
         EnableControl(IDC_START_SPIN, true);
         EnableControl(IDC_START, true);
         EnableControl(IDC_EDIT_MOVE, m_table.GetRowCount() > 2);
-        ApplySelection();
+        ApplySelection(form);
     }
-    UpdateData();
-    UpdateCommandStates();
+    UpdateCommandStates(form);
     m_bModified = 1;
 }
 

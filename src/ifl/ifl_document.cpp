@@ -119,15 +119,14 @@ void CIflEditorDlg::ResetToUntitled() {
 }
 
 // What every load that succeeds does after its rows are in.
-void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait) {
+void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait,
+                               const FormValues& form) {
     m_spinStart.SetRange(1, m_table.GetRowCount());
     m_spinEnd.SetRange(1, kMaxRows);
     if (!bOpen) Renumber(nInsertAt);
     m_bModified = bOpen ? 0 : 1;
-    // Repainting reads the form, which may report a field; no message may
-    // show under the wait cursor.
     wait.End();
-    ApplySelection();
+    ApplySelection(form);
 }
 
 // Open: the file replaces the document. The whole file is parsed before the
@@ -155,18 +154,18 @@ void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes
     }
     // The parsed rows become the table as they are: no copy.
     m_strFileTitle = FileNameOf(strPath);
-    ResetDocumentTo(std::move(parsed.rows));
+    const FormValues& form = ResetDocumentTo(std::move(parsed.rows));
     m_bUntitled = 0;
-    FinishLoad(true, 0, wait);
+    FinishLoad(true, 0, wait, form);
 }
 
 // Merge: all or nothing. A file that does not fit, holds an invalid line or
 // a name that cannot be rewritten for the document's folder leaves the
 // document exactly as it was.
 void CIflEditorDlg::MergeBytes(const std::string& strPath, int nInsertAt, std::string_view bytes,
-                               WaitCursor& wait) {
+                               WaitCursor& wait, const FormValues& form) {
     EntryTable& table = m_table;
-    const int nAt = MergeIndexOf(nInsertAt + 1, table.GetRowCount() - 1);
+    const int nAt = nInsertAt;
     IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
     if (parsed.error != IflError::None) {
         wait.End();
@@ -185,7 +184,7 @@ void CIflEditorDlg::MergeBytes(const std::string& strPath, int nInsertAt, std::s
         return;
     }
     table.InsertRows(nAt, std::move(parsed.rows));
-    FinishLoad(false, nAt, wait);
+    FinishLoad(false, nAt, wait, form);
 }
 
 void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
@@ -204,23 +203,20 @@ void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
     }
 }
 
-// A file dropped on the window is the file the dialog would give.
-std::optional<std::string> CIflEditorDlg::ChosenOrDroppedIflFile(bool bMerge) {
-    if (!m_strDroppedPath.empty()) return m_strDroppedPath;
-    return ChooseIflFile(m_platform, bMerge);
-}
-
-void CIflEditorDlg::OpenChosenIflFile() {
-    if (const std::optional<std::string> strPath = ChosenOrDroppedIflFile(false))
+void CIflEditorDlg::OpenChosenIflFile(const std::optional<std::string>& dropped) {
+    // A file dropped on the window is the file the dialog would give.
+    if (const std::optional<std::string> strPath =
+            dropped ? dropped : ChooseIflFile(m_platform, false))
         OpenIflFile(*strPath);
 }
 
-void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
-    const std::optional<std::string> strPath = ChosenOrDroppedIflFile(true);
+void CIflEditorDlg::MergeChosenIflFile(int nInsertAt, const FormValues& form,
+                                       const std::optional<std::string>& dropped) {
+    const std::optional<std::string> strPath = dropped ? dropped : ChooseIflFile(m_platform, true);
     if (!strPath) return;
     WaitCursor wait(m_platform);
     const bool bRead = ReadAndLoad(*strPath, [&](std::string_view bytes, const FileStamp&) {
-        MergeBytes(*strPath, nInsertAt, bytes, wait);
+        MergeBytes(*strPath, nInsertAt, bytes, wait, form);
     });
     if (!bRead) {
         wait.End();
@@ -228,13 +224,26 @@ void CIflEditorDlg::MergeChosenIflFile(int nInsertAt) {
     }
 }
 
-CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
-    if (m_bUntitled) {
+CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile(SaveName name) {
+    if (m_bUntitled || name == SaveName::Ask) {
         FileDialogOptions options;
         options.strInitialName = m_strFileTitle;
         options.bOverwritePrompt = true;
         std::optional<ChosenFile> chosen = m_platform.SaveFileDialog(options);
-        if (!chosen) return SaveOutcome::Cancelled;
+        if (!chosen) {
+            // A cancelled Save As leaves a document that must be given a
+            // name before it is saved again; it still has its file, whose
+            // folder its names are taken in.
+            if (name == SaveName::Ask && !m_bUntitled) {
+                m_bUntitled = 1;
+                m_bFileKept = 1;
+            }
+            return SaveOutcome::Cancelled;
+        }
+        // A document that takes a name is untitled until its file is written
+        // under it; its names are taken in the new name's folder.
+        if (!m_bUntitled) m_bFileKept = 1;
+        m_bUntitled = 1;
         m_strPathName = chosen->strPathName;
         m_strFileTitle = chosen->strFileName;
     }
@@ -251,6 +260,7 @@ CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile() {
     m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
     m_bModified = 0;
     m_bUntitled = 0;
+    m_bFileKept = 0;
     return SaveOutcome::Written;
 }
 
@@ -311,7 +321,7 @@ void CIflEditorDlg::OnFileNew() {
     ResetToUntitled();
 }
 
-void CIflEditorDlg::OnFileOpen() {
+void CIflEditorDlg::OnFileOpen(const std::optional<std::string>& dropped) {
     if (m_bModified) {
         const MsgResult answer = AskSaveChanges(*this);
         if (answer == MsgResult::Cancel) return;
@@ -323,28 +333,26 @@ void CIflEditorDlg::OnFileOpen() {
             if (saved != SaveOutcome::Written) return;
         }
     }
-    OpenChosenIflFile();
+    OpenChosenIflFile(dropped);
 }
 
-void CIflEditorDlg::OnFileMerge() {
+void CIflEditorDlg::OnFileMerge(const std::optional<std::string>& dropped) {
     const std::string strStart = EditText(IDC_START);
     if (m_platform.MessageBox("Continue merging a file at entry number " + strStart + "? No undo.",
                               "Warning", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    UpdateData();
+    const FormValues& form = UpdateData();
     // A typed Start the spin does not hold merges at the nearest end.
-    MergeChosenIflFile(MergeIndexOf(m_nStart, m_table.GetRowCount() - 1));
-    UpdateCommandStates();
+    MergeChosenIflFile(MergeIndexOf(form.nStart, m_table.GetRowCount() - 1), form, dropped);
+    UpdateCommandStates(form);
 }
 
 void CIflEditorDlg::OnFileDropped(const std::string& strPath, bool bMerge) {
     ActionScope action(*this);
-    m_strDroppedPath = strPath;
     if (bMerge)
-        OnFileMerge();
+        OnFileMerge(strPath);
     else
-        OnFileOpen();
-    m_strDroppedPath.clear();
+        OnFileOpen(strPath);
 }
 
 void CIflEditorDlg::OnFileSave() {
@@ -352,9 +360,7 @@ void CIflEditorDlg::OnFileSave() {
 }
 
 void CIflEditorDlg::OnFileSaveAs() {
-    if (!m_bUntitled) m_bFileKept = 1;
-    m_bUntitled = 1;
-    SaveIflFile();
+    SaveIflFile(SaveName::Ask);
 }
 
 void CIflEditorDlg::OnClose() {

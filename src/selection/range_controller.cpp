@@ -28,14 +28,14 @@ private:
 
 // End follows Number, and Number follows End. The leading field's tracking
 // is off while the other one moves, so that the move does not echo back.
-void EndFollowsNumber(CIflEditorDlg& dlg) {
+void EndFollowsNumber(CIflEditorDlg& dlg, FormValues& form) {
     TrackingOff off(dlg.m_bNumberTracking);
-    dlg.SyncEndFromNumber();
+    dlg.SyncEndFromNumber(form);
 }
 
-void NumberFollowsEnd(CIflEditorDlg& dlg) {
+void NumberFollowsEnd(CIflEditorDlg& dlg, FormValues& form) {
     TrackingOff off(dlg.m_bEndTracking);
-    dlg.SyncNumberFromEnd();
+    dlg.SyncNumberFromEnd(form);
 }
 
 // Enter in one of the four range edits recomputes from what it shows.
@@ -43,130 +43,138 @@ void EnterInRangeField(CIflEditorDlg& dlg, int nFocusId) {
     switch (nFocusId) {
         case IDC_START:
         case IDC_EVERY_NTH:
-            dlg.OnStartChanged();
-            dlg.ApplySelection();
-            break;
         case IDC_NUMBER:
-            EndFollowsNumber(dlg);
-            dlg.ApplySelection();
-            break;
         case IDC_END:
-            NumberFollowsEnd(dlg);
-            dlg.ApplySelection();
             break;
         default:
-            break;
+            return;
     }
+    FormValues& form = dlg.UpdateData();
+    if (nFocusId == IDC_NUMBER)
+        EndFollowsNumber(dlg, form);
+    else if (nFocusId == IDC_END)
+        NumberFollowsEnd(dlg, form);
+    else
+        dlg.OnStartChanged(form);
+    dlg.ApplySelection(form);
 }
 
 }  // namespace
 
-void CIflEditorDlg::SyncNumberFromEnd() {
-    UpdateData();
-    const std::int64_t nStep = EffectiveEveryNth();
+void CIflEditorDlg::SyncNumberFromEnd(FormValues& form) {
+    const std::int64_t nStep = form.EffectiveEveryNth();
     // Integer division truncates toward zero; the spin turns 0 or less into 1.
-    m_spinNumber.SetPos((std::int64_t{m_nEnd} - m_nStart + nStep) / nStep);
+    form.nNumber = m_spinNumber.SetPos((std::int64_t{form.nEnd} - form.nStart + nStep) / nStep);
 }
 
-void CIflEditorDlg::SyncEndFromNumber() {
-    UpdateData();
+void CIflEditorDlg::SyncEndFromNumber(FormValues& form) {
     // A Start above the upper bound inverts the bounds; the upper one wins.
-    m_spinEnd.SetRange(m_nStart, kEndUpper);
-    m_spinEnd.SetPos(std::int64_t{m_nStart} + (std::int64_t{m_nNumber} - 1) * EffectiveEveryNth());
+    m_spinEnd.SetRange(form.nStart, kEndUpper);
+    form.nEnd = m_spinEnd.SetPos(std::int64_t{form.nStart} +
+                                 (std::int64_t{form.nNumber} - 1) * form.EffectiveEveryNth());
 }
 
-void CIflEditorDlg::OnStartChanged() {
+void CIflEditorDlg::OnStartChanged(FormValues& form) {
     if (IsChecked(IDC_NUMBER_ANCHOR)) {
-        EndFollowsNumber(*this);
+        EndFollowsNumber(*this, form);
         return;
     }
     // End is held, raised to Start when it lies below, and Number follows.
     TrackingOff off(m_bEndTracking);
     m_spinEnd.SetRange(m_spinStart.GetPos(), kEndUpper);
-    UpdateData();
-    if (m_nStart > m_nEnd) m_spinEnd.SetPos(m_nStart);
-    SyncNumberFromEnd();
+    if (form.nStart > form.nEnd) form.nEnd = m_spinEnd.SetPos(form.nStart);
+    SyncNumberFromEnd(form);
 }
 
 void CIflEditorDlg::OnVScroll(int nSpinId) {
     ActionScope action(*this);
+    // Digits, Multiplier and 1st Frame move nothing else, and a step of End
+    // or Number that echoes the other's move is not followed.
+    const bool bMovesRange = nSpinId == IDC_START_SPIN || nSpinId == IDC_EVERY_NTH_SPIN ||
+                             (nSpinId == IDC_END_SPIN && m_bEndTracking) ||
+                             (nSpinId == IDC_NUMBER_SPIN && m_bNumberTracking);
+    if (!bMovesRange) return;
+    FormValues& form = UpdateData();
     if (nSpinId == IDC_START_SPIN) {
-        OnStartChanged();
+        OnStartChanged(form);
     } else if (nSpinId == IDC_END_SPIN) {
-        if (!m_bEndTracking) return;
         TrackingOff off(m_bEndTracking);
-        UpdateData();
         m_spinStart.SetRange(1, m_table.GetRowCount());
-        SyncNumberFromEnd();
+        SyncNumberFromEnd(form);
     } else if (nSpinId == IDC_EVERY_NTH_SPIN) {
         if (IsChecked(IDC_NUMBER_ANCHOR))
-            EndFollowsNumber(*this);
+            EndFollowsNumber(*this, form);
         else
-            NumberFollowsEnd(*this);
-    } else if (nSpinId == IDC_NUMBER_SPIN) {
-        if (!m_bNumberTracking) return;
-        EndFollowsNumber(*this);
+            NumberFollowsEnd(*this, form);
     } else {
-        return;  // Digits, Multiplier and 1st Frame move nothing else
+        EndFollowsNumber(*this, form);
     }
-    ApplySelection();
+    ApplySelection(form);
 }
 
+// The buttons below move their own field first and then read the form, so
+// that the field they have just set is read as they set it.
 void CIflEditorDlg::OnFirst() {
     m_spinStart.SetPos(1);
-    OnStartChanged();
-    ApplySelection();
+    FormValues& form = UpdateData();
+    OnStartChanged(form);
+    ApplySelection(form);
 }
 
 void CIflEditorDlg::OnToEnd() {
     m_spinStart.SetPos(m_table.GetRowCount());
     m_spinEnd.SetRange(m_spinStart.GetPos(), kEndUpper);
-    OnStartChanged();
-    ApplySelection();
+    FormValues& form = UpdateData();
+    OnStartChanged(form);
+    ApplySelection(form);
 }
 
 void CIflEditorDlg::OnNumberDefault() {
     m_spinNumber.SetPos(1);
-    SyncEndFromNumber();
-    ApplySelection();
+    FormValues& form = UpdateData();
+    SyncEndFromNumber(form);
+    ApplySelection(form);
 }
 
 void CIflEditorDlg::OnRest() {
-    UpdateData();
+    FormValues& form = UpdateData();
     // Counts to the last real entry whatever Every Nth is.
-    m_spinNumber.SetPos(std::int64_t{m_table.GetRowCount()} - m_nStart);
-    SyncEndFromNumber();
-    ApplySelection();
+    form.nNumber = m_spinNumber.SetPos(std::int64_t{m_table.GetRowCount()} - form.nStart);
+    SyncEndFromNumber(form);
+    ApplySelection(form);
 }
 
 void CIflEditorDlg::OnToStart() {
     m_spinEnd.SetPos(m_spinStart.GetPos());
-    SyncNumberFromEnd();
-    ApplySelection();
+    FormValues& form = UpdateData();
+    SyncNumberFromEnd(form);
+    ApplySelection(form);
 }
 
 void CIflEditorDlg::OnLast() {
     m_spinEnd.SetPos(std::int64_t{m_table.GetRowCount()} - 1);
-    SyncNumberFromEnd();
-    ApplySelection();
+    FormValues& form = UpdateData();
+    SyncNumberFromEnd(form);
+    ApplySelection(form);
 }
 
 void CIflEditorDlg::OnEveryNthDefault() {
     m_spinEveryNth.SetPos(1);
-    OnStartChanged();
-    ApplySelection();
+    FormValues& form = UpdateData();
+    OnStartChanged(form);
+    ApplySelection(form);
 }
 
 // The clicked anchor has toggled itself; the other one takes the opposite
 // state, so exactly one stays on.
 void CIflEditorDlg::OnNumberAnchor() {
     SetChecked(IDC_END_ANCHOR, !IsChecked(IDC_END_ANCHOR));
-    ApplySelection();
+    ApplySelection(UpdateData());
 }
 
 void CIflEditorDlg::OnEndAnchor() {
     SetChecked(IDC_NUMBER_ANCHOR, !IsChecked(IDC_NUMBER_ANCHOR));
-    ApplySelection();
+    ApplySelection(UpdateData());
 }
 
 bool CIflEditorDlg::PreTranslateMessage(const WindowMessage& message) {

@@ -19,28 +19,27 @@ struct SelectionRule {
 
 }  // namespace
 
-void CIflEditorDlg::ApplySelection() {
-    UpdateData();
-    const SelectionRule rule{m_nStart, EffectiveEveryNth(),
-                             std::min<std::int64_t>(m_nEnd, m_table.GetRowCount())};
+void CIflEditorDlg::ApplySelection(const FormValues& form) {
+    const SelectionRule rule{form.nStart, form.EffectiveEveryNth(),
+                             std::min<std::int64_t>(form.nEnd, m_table.GetRowCount())};
     // Only the rows from Start to End can be selected afterwards.
     const auto row = [](std::int64_t n) {
         return static_cast<int>(std::clamp<std::int64_t>(n - 1, -1, kMaxRows));
     };
     m_table.PaintSelection(rule, row(rule.nStart), row(rule.nLast));
-    UpdateCommandStates();
+    UpdateCommandStates(form);
 }
 
-void CIflEditorDlg::PaintSelectionInto(std::vector<Entry>& rows) {
-    UpdateData();
+void CIflEditorDlg::PaintSelectionInto(std::vector<Entry>& rows, const FormValues& form) {
     const int nRows = static_cast<int>(rows.size());
-    const SelectionRule rule{m_nStart, EffectiveEveryNth(), std::min<std::int64_t>(m_nEnd, nRows)};
+    const SelectionRule rule{form.nStart, form.EffectiveEveryNth(),
+                             std::min<std::int64_t>(form.nEnd, nRows)};
     for (int i = 0; i < nRows; ++i) rows[i].bSelected = rule(i);
 }
 
-void CIflEditorDlg::UpdateCommandStates() {
+void CIflEditorDlg::UpdateCommandStates(const FormValues& form) {
     const int R = m_table.GetRowCount();
-    const bool bReachesEnd = m_nStart == R || m_nEnd >= R;
+    const bool bReachesEnd = form.nStart == R || form.nEnd >= R;
     bool bStart = true, bDelete = false, bMove = false, bMultiplier = false, bReplace = false,
          bReset = true;
     if (R <= 1) {

@@ -81,6 +81,41 @@ TEST_F(DocumentFolderTest, IsItsFilesWhileSaveAsAsksAndNoneForANewDocument) {
     EXPECT_TRUE(platform.AllExpectationsMet());
 }
 
+// Save As asks for a name with the document as it is: while the dialog is
+// up and after it is cancelled, the document keeps its name, title, caption,
+// changes and the folder its images are found in.
+TEST_F(DocumentFolderTest, CancelledSaveAsKeepsTheDocument) {
+    const std::string strList = folder.Write("list.ifl", "a.tga\n");
+    platform.AnswerOpen(ChosenFile{strList, "list.ifl"});
+    dlg.OnCommand(IDC_FILE_OPEN);
+    std::filesystem::create_directories(test::PathOfUtf8(folder.Path("shots")));
+    folder.Write("shots/x.1.tga", "frame");
+    AddFrame();
+    const std::string strFolder = dlg.DocumentFolder();
+    ASSERT_EQ(strFolder, FolderOfPath(strList));
+
+    const auto expectKept = [&] {
+        EXPECT_EQ(dlg.DocumentFolder(), strFolder);
+        EXPECT_EQ(dlg.GetPathName(), strList);
+        EXPECT_EQ(dlg.GetFileTitle(), "list.ifl");
+        EXPECT_EQ(platform.m_strCaption, "Framewright - list.ifl");
+        EXPECT_TRUE(dlg.IsModified());
+    };
+    int nShown = 0;
+    platform.m_whileSaveDialog = [&] {
+        ++nShown;
+        EXPECT_FALSE(dlg.IsUntitled()) << "the document is titled while the name is asked";
+        expectKept();
+    };
+    platform.AnswerSave(std::nullopt);
+    dlg.OnCommand(IDC_FILE_SAVE_AS);
+    EXPECT_EQ(nShown, 1);
+    expectKept();
+    EXPECT_EQ(folder.Read("list.ifl"), "a.tga\n");
+    platform.m_whileSaveDialog = {};
+    EXPECT_TRUE(platform.AllExpectationsMet());
+}
+
 // The one folder the marks, the preview and Add Existing Frames take names
 // in, whole even for a new document (the marks' tooltips show it).
 TEST_F(DocumentFolderTest, IsTheFilesFolderOrTheWholeWorkingFolder) {

@@ -94,6 +94,7 @@ std::optional<ChosenFile> FakePlatform::OpenFileDialog(const FileDialogOptions& 
 
 std::optional<ChosenFile> FakePlatform::SaveFileDialog(const FileDialogOptions& options) {
     m_saveRequests.push_back(options);
+    if (m_whileSaveDialog) m_whileSaveDialog();
     if (m_saveAnswers.empty()) {
         ADD_FAILURE() << "unexpected save dialog";
         return std::nullopt;

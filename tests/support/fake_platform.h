@@ -85,6 +85,7 @@ public:
     std::vector<ShownMessage> m_messages;
     std::vector<std::string> m_waitTexts;  // every wait box shown
     std::vector<FileDialogOptions> m_openRequests, m_saveRequests;
+    std::function<void()> m_whileSaveDialog;    // runs while each save dialog is up
     std::vector<std::string> m_framesRequests;  // the folder each frames dialog starts in
     std::vector<int> m_dialogsRun;
     std::vector<unsigned> m_helpTopics;

@@ -27,7 +27,10 @@ class FakeControl : public TextControl, public CheckControl {
 public:
     bool IsEnabled() const override { return m_bEnabled; }
     void SetEnabled(bool bEnabled) override { m_bEnabled = bEnabled; }
-    std::string GetText() const override { return m_strText; }
+    std::string GetText() const override {
+        ++m_nTextReads;
+        return m_strText;
+    }
     void SetText(const std::string& strText) override { m_strText = strText; }
     void SetLimitText(int nMaxChars) override { m_nLimit = nMaxChars; }
     bool GetCheck() const override { return m_bChecked; }
@@ -40,12 +43,17 @@ public:
                         : strText;
     }
     int Limit() const { return m_nLimit; }
+    // How often the program has read the text since the count was last
+    // cleared.
+    int TextReads() const { return m_nTextReads; }
+    void ClearTextReads() { m_nTextReads = 0; }
 
 private:
     bool m_bEnabled = true;
     bool m_bChecked = false;
     int m_nLimit = -1;  // -1: never set
     std::string m_strText;
+    mutable int m_nTextReads = 0;
 };
 
 class FakeControlSite : public ControlSite {
