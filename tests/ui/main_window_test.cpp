@@ -86,6 +86,22 @@ private:
         QTest::keyClick(pField, Qt::Key_Delete);
         QTest::keyClicks(pField, text);
     }
+    // What the list tells screen readers of each row's image mark.
+    QStringList MarkDescriptions() {
+        QStringList rows;
+        for (int r = 0; r < List()->model()->rowCount(); ++r)
+            rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
+        return rows;
+    }
+    // Types Start, Every Nth and Number, each taken with Enter.
+    void TypeRange(const char* pszStart, const char* pszEveryNth, const char* pszNumber) {
+        for (auto [nId, pszText] :
+             {std::pair{IDC_START, pszStart}, std::pair{IDC_EVERY_NTH, pszEveryNth},
+              std::pair{IDC_NUMBER, pszNumber}}) {
+            TypeInto(Edit(nId), pszText);
+            QTest::keyClick(Edit(nId), Qt::Key_Return);
+        }
+    }
     // Gives the editor entries "walk001.tga" ... as a load would leave them,
     // and marks the document changed.
     void GiveEntries(int nCount) {
@@ -296,11 +312,7 @@ private Q_SLOTS:
         // assistive technology listens.
         QAccessible::setActive(true);
         GiveEntries(6);
-        for (auto [nId, pszText] : {std::pair{IDC_START, "2"}, std::pair{IDC_EVERY_NTH, "2"},
-                                    std::pair{IDC_NUMBER, "2"}}) {
-            TypeInto(Edit(nId), pszText);
-            QTest::keyClick(Edit(nId), Qt::Key_Return);
-        }
+        TypeRange("2", "2", "2");
         QAccessibleTableInterface* pTable =
             QAccessible::queryAccessibleInterface(List())->tableInterface();
         QVERIFY(pTable);
@@ -328,11 +340,7 @@ private Q_SLOTS:
         QAccessible::setActive(true);
         const auto unheard = qScopeGuard([] { QAccessible::setActive(false); });
         GiveEntries(300);
-        for (auto [nId, pszText] : {std::pair{IDC_START, "2"}, std::pair{IDC_EVERY_NTH, "3"},
-                                    std::pair{IDC_NUMBER, "90"}}) {
-            TypeInto(Edit(nId), pszText);
-            QTest::keyClick(Edit(nId), Qt::Key_Return);
-        }
+        TypeRange("2", "3", "90");
         QAccessibleTableInterface* pTable =
             QAccessible::queryAccessibleInterface(List())->tableInterface();
         QVERIFY(pTable);
@@ -1341,10 +1349,7 @@ private Q_SLOTS:
         Window().Start();
         const auto marked = [this]() {
             Window().Marks().Settle();
-            QStringList rows;
-            for (int r = 0; r < List()->model()->rowCount(); ++r)
-                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
-            return rows;
+            return MarkDescriptions();
         };
         QCOMPARE(marked(), QStringList({"", "missing", ""}));
         ModalAnswer cancel([](QWidget* pModal) { pModal->close(); });
@@ -1370,12 +1375,7 @@ private Q_SLOTS:
             std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
         Window().show();
         Window().Start();
-        const auto marked = [this]() {
-            QStringList rows;
-            for (int r = 0; r < List()->model()->rowCount(); ++r)
-                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
-            return rows;
-        };
+        const auto marked = [this]() { return MarkDescriptions(); };
         Window().Marks().Settle();
         QCOMPARE(marked(), QStringList({"", "missing", ""}));
         WriteFile(dir.filePath("b.tga"), "here now");
