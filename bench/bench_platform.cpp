@@ -39,7 +39,7 @@ void BenchEditor::SelectRange(int nStart, int nEnd, int nEveryNth) {
     Type(IDC_END, std::to_string(nEnd));
     Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
     ActionScope action(m_dlg);
-    m_dlg.ApplySelection();
+    m_dlg.Range().ApplySelection();
 }
 
 }  // namespace fw::bench

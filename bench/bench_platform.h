@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
 #include "core/ports.h"
+#include "editor/ifl_editor_dlg.h"
 #include "support/null_platform.h"
 
 namespace fw::bench {
@@ -40,7 +40,7 @@ public:
     BenchEditor();
 
     CIflEditorDlg& Dlg() { return m_dlg; }
-    EntryTable& Table() { return m_dlg.Table(); }
+    EntryTable& Table() { return m_dlg.Document().Table(); }
     BenchPlatform& GetPlatform() { return m_platform; }
     void Type(int nId, const std::string& strText) { m_platform.Control(nId).SetText(strText); }
     // Opens the file as the command line's file is opened.

@@ -44,7 +44,7 @@ void EditorWindow::SelectRange(int nStart, int nEnd, int nEveryNth) {
     Type(IDC_END, std::to_string(nEnd));
     Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
     ActionScope action(Dlg());
-    Dlg().ApplySelection();
+    Dlg().Range().ApplySelection();
 }
 
 void EditorWindow::AnchorEnd() {

@@ -9,7 +9,7 @@
 
 #include "bench_platform.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ui/main_window.h"
 
 class QString;
@@ -36,7 +36,7 @@ public:
     void SelectRange(int nStart, int nEnd, int nEveryNth);
     // Start steps keep End where it is (the End anchor is down).
     void AnchorEnd();
-    int Rows() { return Dlg().Table().GetRowCount(); }
+    int Rows() { return Dlg().Document().Table().GetRowCount(); }
     QWidget& Window() { return m_window; }
 
 private:

@@ -565,7 +565,7 @@ void RegisterSelection(const Fixture& f, int nEveryNth) {
         auto step = [&] { ed.Type(IDC_START, std::to_string(nStart = 3 - nStart)); };
         auto paint = [&] {
             ActionScope action(ed.Dlg());
-            ed.Dlg().ApplySelection();
+            ed.Dlg().Range().ApplySelection();
         };
         TimeEach(state, step, paint, [&] {
             return ed.Table().IsSelected(nStart - 1) ? nullptr : "the selection was not painted";

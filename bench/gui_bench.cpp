@@ -43,7 +43,7 @@
 #include "bench_timing.h"
 #include "bench_window.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "images/image_decode.h"
 #include "images/image_reader.h"
 #include "ratio_report.h"
@@ -186,7 +186,7 @@ const char* CheckToldSelection(EditorWindow& w, bool bAT) {
     if (!top.isValid()) return "no row on screen";
     const int nLast = bottom.isValid() ? bottom.row() : w.Rows() - 1;
     for (int r = top.row(); r <= nLast; ++r)
-        if (pSelection->isRowSelected(r) != w.Dlg().Table().IsSelected(r))
+        if (pSelection->isRowSelected(r) != w.Dlg().Document().Table().IsSelected(r))
             return "the selection told is not the painted one";
     return nullptr;
 }
@@ -259,7 +259,7 @@ void RegisterDeleteAndMove(const std::string& strFull, bool bAT) {
             [&] {
                 w.Open(strFull);
                 w.SelectRange(10001, 29999, 2);
-                strFirstMoved = w.Dlg().Table().CellRef(10000, COL_TITLE);
+                strFirstMoved = w.Dlg().Document().Table().CellRef(10000, COL_TITLE);
                 Settle();
                 at.Hold();
             },
@@ -270,7 +270,7 @@ void RegisterDeleteAndMove(const std::string& strFull, bool bAT) {
             },
             [&]() -> const char* {
                 // The moved entries stand from 2000 on, 10001 first.
-                if (w.Dlg().Table().CellRef(1999, COL_TITLE) != strFirstMoved)
+                if (w.Dlg().Document().Table().CellRef(1999, COL_TITLE) != strFirstMoved)
                     return "Move refused";
                 return CheckToldSelection(w, bAT);
             });

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "core/control_ids.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ifl/ifl_format.h"
 #include "support/null_platform.h"
 
@@ -182,7 +182,7 @@ struct EditorRig {
         strFile = strFolder + "/in.ifl";
         platform.m_open = ChosenFile{strFile, "in.ifl"};
         dlg.OnInitDialog();
-        dlg.Table().SetCapacity(kRigCapacity);
+        dlg.Document().Table().SetCapacity(kRigCapacity);
     }
     ~EditorRig() {
         std::error_code ec;
@@ -248,7 +248,8 @@ void CheckOpenRefused(EditorRig& rig, std::string_view bytes, const Verdict& ver
                                          "changed. Resetting.",
                   verdict.bTooBig ? "File error" : "File Error");
     CIflEditorDlg& dlg = rig.dlg;
-    Check(dlg.Table().GetRowCount() == 1 && dlg.IsUntitled() && !dlg.IsModified() &&
+    Check(dlg.Document().Table().GetRowCount() == 1 && dlg.Document().IsUntitled() &&
+              !dlg.Document().IsModified() &&
               rig.platform.m_strCaption == "Framewright - Untitled.ifl",
           "a refused open leaves an empty untitled document");
     // Save asks for a name instead of emptying the file that was refused.
@@ -261,14 +262,15 @@ void CheckOpenRefused(EditorRig& rig, std::string_view bytes, const Verdict& ver
 void CheckOpenTaken(EditorRig& rig, const Lines& lines) {
     CIflEditorDlg& dlg = rig.dlg;
     Check(rig.platform.m_errors.empty(), "a file taken shows no message");
-    Check(dlg.Table().GetRowCount() == static_cast<int>(lines.size()) + 1, "one row per line");
-    CheckNumbered(dlg.Table());
-    Check(!dlg.IsUntitled() && !dlg.IsModified() &&
+    Check(dlg.Document().Table().GetRowCount() == static_cast<int>(lines.size()) + 1,
+          "one row per line");
+    CheckNumbered(dlg.Document().Table());
+    Check(!dlg.Document().IsUntitled() && !dlg.Document().IsModified() &&
               rig.platform.m_strCaption == "Framewright - in.ifl",
           "an opened file names the document");
-    const std::vector<Entry> rows = dlg.Table().Rows();
+    const std::vector<Entry> rows = dlg.Document().Table().Rows();
     dlg.OnCommand(IDC_FILE_SAVE);
-    Check(rig.platform.m_errors.empty() && !dlg.IsModified(), "the save succeeds");
+    Check(rig.platform.m_errors.empty() && !dlg.Document().IsModified(), "the save succeeds");
     Check(ReadFile(rig.strFile) == ExpectedSave(lines, rows), "Open then Save gives the file back");
     Check(OnlyTheFile(rig), "a save leaves no temporary file");
 }
@@ -288,11 +290,11 @@ void CheckOpen(EditorRig& rig, std::string_view bytes, const Lines& lines) {
 void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
     CIflEditorDlg& dlg = rig.dlg;
     WriteFile(rig.strFile, bytes);
-    const std::vector<Entry> before = dlg.Table().Rows();
+    const std::vector<Entry> before = dlg.Document().Table().Rows();
     const int nRows = static_cast<int>(before.size());
     const int nStart = 1 + static_cast<int>(bytes.size() % static_cast<size_t>(nRows));
     rig.platform.Control(IDC_START).SetText(std::to_string(nStart));
-    const bool bModified = dlg.IsModified();
+    const bool bModified = dlg.Document().IsModified();
     rig.platform.m_errors.clear();
     dlg.OnCommand(IDC_FILE_MERGE);
 
@@ -302,21 +304,23 @@ void CheckMerge(EditorRig& rig, std::string_view bytes, const Lines& lines) {
                       verdict.bTooBig ? "File is too big. Nothing was merged."
                                       : "Can not open. This is an invalid IFL file.",
                       verdict.bTooBig ? "File error" : "File Error");
-        Check(dlg.Table().Rows().size() == before.size() && dlg.IsModified() == bModified,
+        Check(dlg.Document().Table().Rows().size() == before.size() &&
+                  dlg.Document().IsModified() == bModified,
               "a refused merge changes nothing");
         for (size_t i = 0; i < before.size(); ++i)
-            Check(dlg.Table().Rows()[i].SameCells(before[i]), "a refused merge changes no row");
+            Check(dlg.Document().Table().Rows()[i].SameCells(before[i]),
+                  "a refused merge changes no row");
         return;
     }
     Check(rig.platform.m_errors.empty(), "a merge taken shows no message");
-    const EntryTable& table = dlg.Table();
+    const EntryTable& table = dlg.Document().Table();
     Check(table.GetRowCount() == nRows + static_cast<int>(lines.size()), "a merge adds every line");
     CheckNumbered(table);
     for (size_t i = 0; i < lines.size(); ++i) {
         const Entry& e = table.Rows()[static_cast<size_t>(nStart - 1) + i];
         Check(FormatIflLine(e) == AllowedWrite(lines[i], e), "merged lines at Start, in order");
     }
-    Check(dlg.IsModified(), "a merge marks the document modified");
+    Check(dlg.Document().IsModified(), "a merge marks the document modified");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/ifl_editor_dlg.h"
+#include "core/document.h"
 #include "core/wait_cursor.h"
+#include "edit/edit_commands.h"
 #include "edit/run_generator.h"
+#include "selection/range_controller.h"
 
 namespace fw {
 
@@ -49,23 +51,24 @@ void ReplaceRun(EntryTable& table, const RunRequest& run) {
 
 }  // namespace
 
-void CIflEditorDlg::OnEditAdd() {
-    AddOrReplace(false, UpdateData());
+void EditAdd(CommandContext& ctx) {
+    AddOrReplace(ctx, false, ctx.form.UpdateData());
 }
 
-void CIflEditorDlg::OnEditReplace() {
-    const FormValues& form = UpdateData();
-    const int R = m_table.GetRowCount();
+void EditReplace(CommandContext& ctx) {
+    const FormValues& form = ctx.form.UpdateData();
+    const int R = ctx.doc.Table().GetRowCount();
     // A range that begins or ends at the End row is not replaced.
     if (form.nStart > R - 1 || form.nEnd > R - 1) return;
-    if (m_platform.MessageBox("Replace selected entries? No undo.", "Warning", MsgIcon::Warning,
-                              MsgButtons::YesNo) != MsgResult::Yes)
+    if (ctx.platform.MessageBox("Replace selected entries? No undo.", "Warning", MsgIcon::Warning,
+                                MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    AddOrReplace(true, form);
+    AddOrReplace(ctx, true, form);
 }
 
-void CIflEditorDlg::AddOrReplace(bool bReplace, const FormValues& form) {
-    const int R = m_table.GetRowCount();
+void AddOrReplace(CommandContext& ctx, bool bReplace, const FormValues& form) {
+    EntryTable& table = ctx.doc.Table();
+    const int R = table.GetRowCount();
     // Add inserts at entries 1 .. R only, so the End row stays last.
     const int nStart = bReplace ? form.nStart : std::clamp(form.nStart, 1, R);
     const RunRequest run{.strPrefix = form.strPrefix,
@@ -75,31 +78,21 @@ void CIflEditorDlg::AddOrReplace(bool bReplace, const FormValues& form) {
                          .nFirstFrame = form.nFirstFrame,
                          .nNumber = form.nNumber,
                          .nEveryNth = form.nEveryNth,
-                         .bDecrement = IsChecked(IDC_DECREMENT),
+                         .bDecrement = ctx.form.IsChecked(IDC_DECREMENT),
                          .nStart = nStart};
     if (std::optional<RunMessage> message = CheckMessage(CheckRun(run))) {
-        ShowErrorBox(m_platform, message->strText, message->strCaption);
+        ShowErrorBox(ctx.platform, message->strText, message->strCaption);
         return;
     }
-    WaitCursor wait(m_platform);
+    WaitCursor wait(ctx.platform);
     // The view hears of the renumbering and the repaint in one change.
-    EntryTable::Batch batch(m_table);
-    const std::int64_t n = bReplace ? run.Count() : InsertRun(m_table, run, m_platform, wait);
-    if (bReplace) ReplaceRun(m_table, run);
-    Renumber(static_cast<int>(std::min<std::int64_t>(nStart + n, INT_MAX)));
-    m_spinStart.SetRange(1, m_table.GetRowCount());
-    ApplySelection(form);
-    m_bModified = 1;
-}
-
-void CIflEditorDlg::OnDigitsDefault() {
-    m_spinDigits.SetPos(4);
-}
-void CIflEditorDlg::OnMultiplierDefault() {
-    m_spinMultiplier.SetPos(1);
-}
-void CIflEditorDlg::OnFirstFrameDefault() {
-    m_spinFirstFrame.SetPos(0);
+    EntryTable::Batch batch(table);
+    const std::int64_t n = bReplace ? run.Count() : InsertRun(table, run, ctx.platform, wait);
+    if (bReplace) ReplaceRun(table, run);
+    Renumber(table, static_cast<int>(std::min<std::int64_t>(nStart + n, INT_MAX)));
+    ctx.range.FitStartToRows();
+    ctx.range.ApplySelection(form);
+    ctx.doc.MarkModified();
 }
 
 }  // namespace fw

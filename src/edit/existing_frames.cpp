@@ -6,9 +6,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/document.h"
 #include "core/entry_table.h"
-#include "core/ifl_editor_dlg.h"
 #include "core/wait_cursor.h"
+#include "edit/edit_commands.h"
 #include "edit/run_generator.h"
 #include "ifl/entry_image.h"
 #include "ifl/file_io.h"
@@ -16,6 +17,7 @@
 #include "ifl/folder_lister.h"
 #include "ifl/frame_pattern.h"
 #include "ifl/ifl_format.h"
+#include "selection/range_controller.h"
 
 namespace fw {
 
@@ -220,99 +222,104 @@ std::string ExistingFramesNote(const FrameSequence& sequence, std::int64_t nInse
     return strNote;
 }
 
-void CIflEditorDlg::OnAddExistingFrames() {
-    FormValues& form = UpdateData();
+void AddExistingFramesCommand(CommandContext& ctx) {
+    FormValues& form = ctx.form.UpdateData();
     // A document without a file names its frames by their whole paths, and
     // the dialog opens where the desktop chooses.
-    const std::string strDocFolder = GetDocumentPath().empty() ? std::string() : DocumentFolder();
-    const std::vector<std::string> paths = m_platform.OpenFramesDialog(strDocFolder);
-    if (!paths.empty()) AddExistingFrames(paths, form);
+    const std::string strDocFolder =
+        ctx.doc.GetDocumentPath().empty() ? std::string() : ctx.doc.DocumentFolder();
+    const std::vector<std::string> paths = ctx.platform.OpenFramesDialog(strDocFolder);
+    if (!paths.empty()) AddExistingFrames(ctx, paths, form);
 }
 
-void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths) {
-    AddExistingFrames(paths, UpdateData());
+void AddExistingFrames(CommandContext& ctx, const std::vector<std::string>& paths) {
+    AddExistingFrames(ctx, paths, ctx.form.UpdateData());
 }
 
-void CIflEditorDlg::AddExistingFrames(const std::vector<std::string>& paths, FormValues& form) {
+void AddExistingFrames(CommandContext& ctx, const std::vector<std::string>& paths,
+                       FormValues& form) {
+    EntryTable& table = ctx.doc.Table();
     if (paths.empty()) return;
     const std::string strFolder = FolderOfPath(paths.front());
     for (const std::string& strPath : paths) {
         if (FolderOfPath(strPath) != strFolder) {
-            ShowErrorBox(m_platform, "The chosen files lie in more than one folder.",
+            ShowErrorBox(ctx.platform, "The chosen files lie in more than one folder.",
                          "Error - Add");
             return;
         }
     }
     SystemFolderLister systemLister;
-    FolderLister& lister = m_pFolderLister ? *m_pFolderLister : systemLister;
+    FolderLister& lister = ctx.pFolderLister ? *ctx.pFolderLister : systemLister;
     std::optional<std::vector<std::string>> names = lister.ListFolder(strFolder);
     if (!names) {
-        ShowErrorBox(m_platform, "The folder " + strFolder + " could not be read.", "Error - Add");
+        ShowErrorBox(ctx.platform, "The folder " + strFolder + " could not be read.",
+                     "Error - Add");
         return;
     }
     std::vector<FrameSequence> sequences = ScanSequences(std::move(*names));
     FrameSequence* pSequence = FindSequenceOf(sequences, FileNameOf(paths.front()));
     if (!pSequence) {
-        ShowErrorBox(m_platform, FileNameOf(paths.front()) + " is not a numbered frame.",
+        ShowErrorBox(ctx.platform, FileNameOf(paths.front()) + " is not a numbered frame.",
                      "Error - Add");
         return;
     }
     if (const std::optional<std::string> strError =
             OtherSequenceError(sequences, *pSequence, paths)) {
-        ShowErrorBox(m_platform, *strError, "Error - Add");
+        ShowErrorBox(ctx.platform, *strError, "Error - Add");
         return;
     }
 
-    const std::string strNameFolder =
-        NameFolderFor(strFolder, GetDocumentPath().empty() ? std::string() : DocumentFolder());
+    const std::string strNameFolder = NameFolderFor(
+        strFolder, ctx.doc.GetDocumentPath().empty() ? std::string() : ctx.doc.DocumentFolder());
     if (const std::optional<std::string> strLine = FirstUnnamedFrame(*pSequence, strNameFolder)) {
-        ShowErrorBox(m_platform, "An IFL list cannot name the frame " + *strLine + ".",
+        ShowErrorBox(ctx.platform, "An IFL list cannot name the frame " + *strLine + ".",
                      "Error - Add");
         return;
     }
-    WaitCursor wait(m_platform);
+    WaitCursor wait(ctx.platform);
     // A crashed render leaves files of 0 bytes where frames should be: an
     // entry would show nothing, so they are named apart instead.
     SetAsideEmptyFrames(*pSequence, lister.FindEmptyFiles(strFolder, pSequence->names));
     if (pSequence->names.empty()) {
         wait.End();
-        ShowErrorBox(m_platform,
+        ShowErrorBox(ctx.platform,
                      "Every frame of " + SequenceTitle(*pSequence) + " is empty (0 bytes).",
                      "Error - Add");
         return;
     }
-    const int R = m_table.GetRowCount();
+    const int R = table.GetRowCount();
     // Inserted where Add inserts, so the End row stays last.
     const int nStart = std::clamp(form.nStart, 1, R);
-    const std::int64_t nRoom = std::max(m_table.GetCapacity() - R, 0);
-    const int nAdded = m_table.InsertRows(
+    const std::int64_t nRoom = std::max(table.GetCapacity() - R, 0);
+    const int nAdded = table.InsertRows(
         nStart - 1,
         FrameEntries(*pSequence, strNameFolder, MultiplierCellText(form.strMultiplier), nRoom));
     if (nAdded < static_cast<std::int64_t>(pSequence->names.size())) {
         const RunMessage message = InsertLimitMessage(nAdded);
-        wait.WhileLifted([&] { ShowErrorBox(m_platform, message.strText, message.strCaption); });
+        wait.WhileLifted([&] { ShowErrorBox(ctx.platform, message.strText, message.strCaption); });
     }
-    Renumber(static_cast<int>(std::min<std::int64_t>(std::int64_t{nStart} + nAdded, INT_MAX)));
-    m_spinStart.SetRange(1, m_table.GetRowCount());
+    Renumber(table,
+             static_cast<int>(std::min<std::int64_t>(std::int64_t{nStart} + nAdded, INT_MAX)));
+    ctx.range.FitStartToRows();
 
     const FrameFields fields = FieldsOfSequence(*pSequence, strNameFolder);
     // The fields take the sequence's values, and so does the form.
-    if (TextControl* p = Edit(IDC_PREFIX); p && fields.strPrefix) {
+    if (TextControl* p = ctx.form.Edit(IDC_PREFIX); p && fields.strPrefix) {
         p->SetText(*fields.strPrefix);
         form.strPrefix = *fields.strPrefix;
     }
-    if (TextControl* p = Edit(IDC_EXT); p && fields.strExt) {
+    if (TextControl* p = ctx.form.Edit(IDC_EXT); p && fields.strExt) {
         p->SetText(*fields.strExt);
         form.strExt = *fields.strExt;
     }
-    if (fields.nDigits) form.nDigits = m_spinDigits.SetPos(*fields.nDigits);
-    if (fields.nFirstFrame) form.nFirstFrame = m_spinFirstFrame.SetPos(*fields.nFirstFrame);
-    ApplySelection(form);
-    m_bModified = 1;
+    if (fields.nDigits) form.nDigits = ctx.form.Digits().SetPos(*fields.nDigits);
+    if (fields.nFirstFrame) form.nFirstFrame = ctx.form.FirstFrame().SetPos(*fields.nFirstFrame);
+    ctx.range.ApplySelection(form);
+    ctx.doc.MarkModified();
     wait.End();
     const std::string strNote = ExistingFramesNote(*pSequence, nAdded, fields);
     if (!strNote.empty())
-        m_platform.MessageBox(strNote, "Framewright", MsgIcon::Information, MsgButtons::Ok);
+        ctx.platform.MessageBox(strNote, "Framewright", MsgIcon::Information, MsgButtons::Ok);
 }
 
 }  // namespace fw

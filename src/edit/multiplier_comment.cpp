@@ -1,56 +1,60 @@
 #include <climits>
 #include <string>
 
-#include "core/ifl_editor_dlg.h"
+#include "core/document.h"
 #include "core/whole_number.h"
+#include "edit/edit_commands.h"
 #include "edit/selected_rows.h"
 #include "edit/small_dialogs.h"
 #include "ifl/entry_image.h"
+#include "selection/range_controller.h"
 
 namespace fw {
 
-void CIflEditorDlg::OnEditMultiplier() {
+void EditMultiplier(CommandContext& ctx) {
+    EntryTable& table = ctx.doc.Table();
     std::string strMultiplier;
     CMultiplierDlg dlg(&strMultiplier);
-    if (!m_platform.RunModal(dlg)) return;
+    if (!ctx.platform.RunModal(dlg)) return;
     // A multiplier of exactly "1" is written as no multiplier at all.
     if (strMultiplier == "1") strMultiplier.clear();
-    const FormValues& form = UpdateData();
+    const FormValues& form = ctx.form.UpdateData();
 
     // Comments and lines kept whole have no multiplier in the file: their M
     // cell stays empty, so the list never shows a hold that is not saved.
-    EntryTable::Batch batch(m_table);
-    for (int i : SelectedRowsFrom(m_table, FirstRowOf(form.nStart)))
-        if (HasMultiplierCell(m_table.Rows()[i])) m_table.SetCell(i, COL_MULTIPLIER, strMultiplier);
-    m_bModified = 1;
+    EntryTable::Batch batch(table);
+    for (int i : SelectedRowsFrom(table, FirstRowOf(form.nStart)))
+        if (HasMultiplierCell(table.Rows()[i])) table.SetCell(i, COL_MULTIPLIER, strMultiplier);
+    ctx.doc.MarkModified();
 }
 
-void CIflEditorDlg::OnEditComment() {
+void EditComment(CommandContext& ctx) {
+    EntryTable& table = ctx.doc.Table();
     // The row offered is the one the Start edit shows now, applied or not.
-    const int nShown = LeadingInt(EditText(IDC_START));
+    const int nShown = LeadingInt(ctx.form.EditText(IDC_START));
     int nRow = nShown > INT_MIN ? nShown - 1 : INT_MIN;
-    const int R = m_table.GetRowCount();
-    if (R >= m_table.GetCapacity()) {
-        ShowErrorBox(m_platform, "Can not add any more entries.", "Error - Comment");
+    const int R = table.GetRowCount();
+    if (R >= table.GetCapacity()) {
+        ShowErrorBox(ctx.platform, "Can not add any more entries.", "Error - Comment");
         return;
     }
     std::string strComment;
     CAddCommentDlg dlg(&nRow, R - 1, &strComment);
-    if (!m_platform.RunModal(dlg) || strComment.empty()) return;
+    if (!ctx.platform.RunModal(dlg) || strComment.empty()) return;
 
-    if (m_table.InsertRows(nRow, {Entry::MakeNumbered(";" + strComment)}) == 0) return;
-    const FormValues& form = UpdateData();
+    if (table.InsertRows(nRow, {Entry::MakeNumbered(";" + strComment)}) == 0) return;
+    const FormValues& form = ctx.form.UpdateData();
     {
-        EntryTable::Batch batch(m_table);
-        Renumber(nRow);
-        m_spinStart.SetRange(1, m_table.GetRowCount());
-        EnableControl(IDC_START_SPIN, true);
-        EnableControl(IDC_START, true);
-        EnableControl(IDC_EDIT_MOVE, m_table.GetRowCount() > 2);
-        ApplySelection(form);
+        EntryTable::Batch batch(table);
+        Renumber(table, nRow);
+        ctx.range.FitStartToRows();
+        ctx.form.EnableControl(IDC_START_SPIN, true);
+        ctx.form.EnableControl(IDC_START, true);
+        ctx.form.EnableControl(IDC_EDIT_MOVE, table.GetRowCount() > 2);
+        ctx.range.ApplySelection(form);
     }
-    UpdateCommandStates(form);
-    m_bModified = 1;
+    ctx.range.UpdateCommandStates(form);
+    ctx.doc.MarkModified();
 }
 
 }  // namespace fw

@@ -3,7 +3,9 @@
 #include <optional>
 #include <span>
 
-#include "core/ifl_editor_dlg.h"
+#include "ifl/document_commands.h"
+
+#include "core/document.h"
 #include "core/wait_cursor.h"
 #include "ifl/entry_image.h"
 #include "ifl/file_io.h"
@@ -11,14 +13,23 @@
 #include "ifl/ifl_format.h"
 #include "ifl/ifl_merge.h"
 #include "ifl/name_rebase.h"
+#include "selection/range_controller.h"
 
 namespace fw {
 
+std::string IflDocument::DocumentFolder() const {
+    const std::string strFolder = ListFolderOf(GetDocumentPath());
+    if (!strFolder.empty() && strFolder != ".") return strFolder;
+    // Whole, so that the tooltips of the marks name the folder.
+    const std::string strWorking = WorkingFolder();
+    return strWorking.empty() ? std::string(".") : strWorking;
+}
+
 namespace {
 
-MsgResult AskSaveChanges(CIflEditorDlg& dlg) {
-    return dlg.GetPlatform().MessageBox("Save changes to " + dlg.GetFileTitle() + "?",
-                                        "Framewright", MsgIcon::Warning, MsgButtons::YesNoCancel);
+MsgResult AskSaveChanges(CommandContext& ctx) {
+    return ctx.platform.MessageBox("Save changes to " + ctx.doc.GetFileTitle() + "?", "Framewright",
+                                   MsgIcon::Warning, MsgButtons::YesNoCancel);
 }
 
 // How many lines a load may add: the table never passes kMaxRows rows.
@@ -101,167 +112,82 @@ void ShowPendingSave(Platform& platform, const std::string& strPath, const std::
                         "Open", MsgIcon::Warning, MsgButtons::Ok);
 }
 
-}  // namespace
-
 // The end of every load that cannot keep the document: empty and untitled.
-std::string CIflEditorDlg::DocumentFolder() const {
-    const std::string strFolder = ListFolderOf(GetDocumentPath());
-    if (!strFolder.empty() && strFolder != ".") return strFolder;
-    // Whole, so that the tooltips of the marks name the folder.
-    const std::string strWorking = WorkingFolder();
-    return strWorking.empty() ? std::string(".") : strWorking;
-}
-
-void CIflEditorDlg::ResetToUntitled() {
-    m_strFileTitle = kUntitled;
-    m_lastOnDisk.reset();
-    ResetDocument();
+void ResetToUntitled(CommandContext& ctx) {
+    ctx.doc.SetFileTitle(kUntitled);
+    ctx.doc.SetLastOnDisk(std::nullopt);
+    ResetDocument(ctx);
 }
 
 // What every load that succeeds does after its rows are in.
-void CIflEditorDlg::FinishLoad(bool bOpen, int nInsertAt, WaitCursor& wait,
-                               const FormValues& form) {
-    m_spinStart.SetRange(1, m_table.GetRowCount());
-    m_spinEnd.SetRange(1, kMaxRows);
-    if (!bOpen) Renumber(nInsertAt);
-    m_bModified = bOpen ? 0 : 1;
+void FinishLoad(CommandContext& ctx, bool bOpen, int nInsertAt, WaitCursor& wait,
+                const FormValues& form) {
+    ctx.range.FitStartToRows();
+    ctx.range.OpenEndRange();
+    if (!bOpen) Renumber(ctx.doc.Table(), nInsertAt);
+    ctx.doc.SetModified(!bOpen);
     wait.End();
-    ApplySelection(form);
+    // An open's reset has painted the file's rows and enabled the commands
+    // already; the ranges set above move no field.
+    if (!bOpen) ctx.range.ApplySelection(form);
 }
 
 // Open: the file replaces the document. The whole file is parsed before the
 // table changes, so a failure is known first, and the document is reset to
 // the file's rows in one go: the view sees one reset, whatever the outcome.
-void CIflEditorDlg::OpenBytes(const std::string& strPath, std::string_view bytes,
-                              WaitCursor& wait) {
+void OpenBytes(CommandContext& ctx, const std::string& strPath, std::string_view bytes,
+               WaitCursor& wait) {
     // The file's rows replace every line: the room of an empty document. The
     // rows come numbered.
-    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, m_table.GetCapacity()));
+    IflParseResult parsed = ParseIflFile(bytes, RoomForLines(0, ctx.doc.Table().GetCapacity()));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
-            ShowErrorBox(m_platform, "File is too big. Resetting", "File error");
+            ShowErrorBox(ctx.platform, "File is too big. Resetting", "File error");
         else if (parsed.nErrorLine == 1)
-            ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+            ShowErrorBox(ctx.platform, kMsgInvalidIflFile, "File Error");
         else
-            ShowErrorBox(m_platform,
+            ShowErrorBox(ctx.platform,
                          "This is an invalid IFL file and your data had been changed. Resetting.",
                          "File Error");
         // Even a file whose first line is invalid leaves the document
         // untitled, so that Save cannot empty that file.
-        ResetToUntitled();
+        ResetToUntitled(ctx);
         return;
     }
     // The parsed rows become the table as they are: no copy.
-    m_strFileTitle = FileNameOf(strPath);
-    const FormValues& form = ResetDocumentTo(std::move(parsed.rows));
-    m_bUntitled = 0;
-    FinishLoad(true, 0, wait, form);
+    ctx.doc.SetFileTitle(FileNameOf(strPath));
+    const FormValues& form = ResetDocumentTo(ctx, std::move(parsed.rows));
+    ctx.doc.SetUntitled(false);
+    FinishLoad(ctx, true, 0, wait, form);
 }
 
 // Merge: all or nothing. A file that does not fit, holds an invalid line or
 // a name that cannot be rewritten for the document's folder leaves the
 // document exactly as it was.
-void CIflEditorDlg::MergeBytes(const std::string& strPath, int nInsertAt, std::string_view bytes,
-                               WaitCursor& wait, const FormValues& form) {
-    EntryTable& table = m_table;
+void MergeBytes(CommandContext& ctx, const std::string& strPath, int nInsertAt,
+                std::string_view bytes, WaitCursor& wait, const FormValues& form) {
+    EntryTable& table = ctx.doc.Table();
     const int nAt = nInsertAt;
     IflParseResult parsed = ParseIflFile(bytes, RoomInTable(table));
     if (parsed.error != IflError::None) {
         wait.End();
         if (parsed.error == IflError::TooManyLines)
-            ShowErrorBox(m_platform, kMsgMergeTooBig, "File error");
+            ShowErrorBox(ctx.platform, kMsgMergeTooBig, "File error");
         else
-            ShowErrorBox(m_platform, kMsgInvalidIflFile, "File Error");
+            ShowErrorBox(ctx.platform, kMsgInvalidIflFile, "File Error");
         return;
     }
     // The file's names, relative to its own folder, are rewritten to name
     // the same files from the document's.
     if (const std::optional<std::string> strError =
-            RebaseMergedRows(parsed.rows, strPath, GetDocumentPath())) {
+            RebaseMergedRows(parsed.rows, strPath, ctx.doc.GetDocumentPath())) {
         wait.End();
-        ShowErrorBox(m_platform, *strError + "\nNothing was merged.", "Error - Merge");
+        ShowErrorBox(ctx.platform, *strError + "\nNothing was merged.", "Error - Merge");
         return;
     }
     table.InsertRows(nAt, std::move(parsed.rows));
-    FinishLoad(false, nAt, wait, form);
-}
-
-void CIflEditorDlg::OpenIflFile(const std::string& strPath) {
-    m_strPathName = strPath;
-    if (const std::optional<std::string> strCopy = PendingSaveOf(strPath))
-        ShowPendingSave(m_platform, strPath, *strCopy);
-    WaitCursor wait(m_platform);
-    const bool bRead = ReadAndLoad(strPath, [&](std::string_view bytes, const FileStamp& stamp) {
-        OpenBytes(strPath, bytes, wait);
-        if (!m_bUntitled) m_lastOnDisk = SnapshotOf(strPath, stamp, bytes);
-    });
-    if (!bRead) {
-        wait.End();
-        ShowErrorBox(m_platform, "Could not open file. Resetting.", "Error - Open");
-        ResetToUntitled();
-    }
-}
-
-void CIflEditorDlg::OpenChosenIflFile(const std::optional<std::string>& dropped) {
-    // A file dropped on the window is the file the dialog would give.
-    if (const std::optional<std::string> strPath =
-            dropped ? dropped : ChooseIflFile(m_platform, false))
-        OpenIflFile(*strPath);
-}
-
-void CIflEditorDlg::MergeChosenIflFile(int nInsertAt, const FormValues& form,
-                                       const std::optional<std::string>& dropped) {
-    const std::optional<std::string> strPath = dropped ? dropped : ChooseIflFile(m_platform, true);
-    if (!strPath) return;
-    WaitCursor wait(m_platform);
-    const bool bRead = ReadAndLoad(*strPath, [&](std::string_view bytes, const FileStamp&) {
-        MergeBytes(*strPath, nInsertAt, bytes, wait, form);
-    });
-    if (!bRead) {
-        wait.End();
-        ShowErrorBox(m_platform, kMsgMergeNotOpened, "Error - Merge");
-    }
-}
-
-CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile(SaveName name) {
-    if (m_bUntitled || name == SaveName::Ask) {
-        FileDialogOptions options;
-        options.strInitialName = m_strFileTitle;
-        options.bOverwritePrompt = true;
-        std::optional<ChosenFile> chosen = m_platform.SaveFileDialog(options);
-        if (!chosen) {
-            // A cancelled Save As leaves a document that must be given a
-            // name before it is saved again; it still has its file, whose
-            // folder its names are taken in.
-            if (name == SaveName::Ask && !m_bUntitled) {
-                m_bUntitled = 1;
-                m_bFileKept = 1;
-            }
-            return SaveOutcome::Cancelled;
-        }
-        // A document that takes a name is untitled until its file is written
-        // under it; its names are taken in the new name's folder.
-        if (!m_bUntitled) m_bFileKept = 1;
-        m_bUntitled = 1;
-        m_strPathName = chosen->strPathName;
-        m_strFileTitle = chosen->strFileName;
-    }
-    std::string strBytes;
-    {
-        WaitCursor wait(m_platform);
-        // Every row but the End row, which is never written.
-        const std::vector<Entry>& rows = m_table.Rows();
-        strBytes =
-            FormatIflFile(std::span<const Entry>(rows.data(), rows.empty() ? 0 : rows.size() - 1));
-    }
-    const SaveOutcome outcome = WriteDocument(strBytes);
-    if (outcome != SaveOutcome::Written) return outcome;
-    m_platform.SetCaption(kCaptionPrefix + m_strFileTitle);
-    m_bModified = 0;
-    m_bUntitled = 0;
-    m_bFileKept = 0;
-    return SaveOutcome::Written;
+    FinishLoad(ctx, false, nAt, wait, form);
 }
 
 // Writes the document under the file's update lock, which serialises this
@@ -270,21 +196,24 @@ CIflEditorDlg::SaveOutcome CIflEditorDlg::SaveIflFile(SaveName name) {
 // is not what the editor last read or wrote, the user is asked whether to
 // write over it. The lock is not held while the question is open; a file
 // that changes again meanwhile is asked about again.
-CIflEditorDlg::SaveOutcome CIflEditorDlg::WriteDocument(const std::string& strBytes) {
+SaveOutcome WriteDocument(CommandContext& ctx, const std::string& strBytes) {
+    IflDocument& doc = ctx.doc;
+    const std::string& strPath = doc.GetPathName();
     std::optional<DiskSnapshot> agreed;  // a file the user has said may go
     for (;;) {
-        FileUpdateLock lock(m_strPathName);
-        if (!TakeUpdateLock(m_platform, lock)) return SaveOutcome::Failed;
-        WaitCursor wait(m_platform);
+        FileUpdateLock lock(strPath);
+        if (!TakeUpdateLock(ctx.platform, lock)) return SaveOutcome::Failed;
+        WaitCursor wait(ctx.platform);
         FileResult result = CompletePendingSave(lock);
-        if (result && m_lastOnDisk && m_lastOnDisk->strPath == m_strPathName) {
-            const std::optional<DiskSnapshot> now = ChangedOnDisk(*m_lastOnDisk);
+        if (const std::optional<DiskSnapshot>& last = doc.GetLastOnDisk();
+            result && last && last->strPath == strPath) {
+            const std::optional<DiskSnapshot> now = ChangedOnDisk(*last);
             if (now && now != agreed) {
                 lock.Release();
                 wait.End();
-                if (m_platform.MessageBox(
-                        m_strPathName + " has changed on disk since it was opened. Overwrite it?",
-                        "Save", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+                if (ctx.platform.MessageBox(
+                        strPath + " has changed on disk since it was opened. Overwrite it?", "Save",
+                        MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
                     return SaveOutcome::Failed;
                 agreed = now;
                 continue;
@@ -292,23 +221,96 @@ CIflEditorDlg::SaveOutcome CIflEditorDlg::WriteDocument(const std::string& strBy
         }
         if (result) result = WriteFileSafely(lock, strBytes);
         if (result) {
-            m_lastOnDisk = SnapshotOf(m_strPathName,
-                                      StampOfFile(m_strPathName).value_or(FileStamp{}), strBytes);
+            doc.SetLastOnDisk(
+                SnapshotOf(strPath, StampOfFile(strPath).value_or(FileStamp{}), strBytes));
             return SaveOutcome::Written;
         }
         lock.Release();
         wait.End();
-        ShowErrorBox(m_platform, "Could not save " + m_strPathName + ".\n" + result.strError + ".",
+        ShowErrorBox(ctx.platform, "Could not save " + strPath + ".\n" + result.strError + ".",
                      "Error - Save");
         return SaveOutcome::Failed;
     }
 }
 
-bool CIflEditorDlg::ConfirmSaveChanges() {
-    if (!m_bModified) return true;
-    switch (AskSaveChanges(*this)) {
+}  // namespace
+
+void OpenIflFile(CommandContext& ctx, const std::string& strPath) {
+    ctx.doc.SetPathName(strPath);
+    if (const std::optional<std::string> strCopy = PendingSaveOf(strPath))
+        ShowPendingSave(ctx.platform, strPath, *strCopy);
+    WaitCursor wait(ctx.platform);
+    const bool bRead = ReadAndLoad(strPath, [&](std::string_view bytes, const FileStamp& stamp) {
+        OpenBytes(ctx, strPath, bytes, wait);
+        if (!ctx.doc.IsUntitled()) ctx.doc.SetLastOnDisk(SnapshotOf(strPath, stamp, bytes));
+    });
+    if (!bRead) {
+        wait.End();
+        ShowErrorBox(ctx.platform, "Could not open file. Resetting.", "Error - Open");
+        ResetToUntitled(ctx);
+    }
+}
+
+void OpenChosenIflFile(CommandContext& ctx, const std::optional<std::string>& dropped) {
+    // A file dropped on the window is the file the dialog would give.
+    if (const std::optional<std::string> strPath =
+            dropped ? dropped : ChooseIflFile(ctx.platform, false))
+        OpenIflFile(ctx, *strPath);
+}
+
+void MergeChosenIflFile(CommandContext& ctx, int nInsertAt, const FormValues& form,
+                        const std::optional<std::string>& dropped) {
+    const std::optional<std::string> strPath =
+        dropped ? dropped : ChooseIflFile(ctx.platform, true);
+    if (!strPath) return;
+    WaitCursor wait(ctx.platform);
+    const bool bRead = ReadAndLoad(*strPath, [&](std::string_view bytes, const FileStamp&) {
+        MergeBytes(ctx, *strPath, nInsertAt, bytes, wait, form);
+    });
+    if (!bRead) {
+        wait.End();
+        ShowErrorBox(ctx.platform, kMsgMergeNotOpened, "Error - Merge");
+    }
+}
+
+SaveOutcome SaveIflFile(CommandContext& ctx, SaveName name) {
+    IflDocument& doc = ctx.doc;
+    if (doc.IsUntitled() || name == SaveName::Ask) {
+        FileDialogOptions options;
+        options.strInitialName = doc.GetFileTitle();
+        options.bOverwritePrompt = true;
+        std::optional<ChosenFile> chosen = ctx.platform.SaveFileDialog(options);
+        // A cancelled Save As leaves a document that must be given a name
+        // before it is saved again; it still has its file, whose folder its
+        // names are taken in. A document that takes a name is untitled until
+        // its file is written under it; its names are taken in the new
+        // name's folder.
+        if (name == SaveName::Ask && !doc.IsUntitled()) doc.SetUntitled(true, true);
+        if (!chosen) return SaveOutcome::Cancelled;
+        doc.SetPathName(chosen->strPathName);
+        doc.SetFileTitle(chosen->strFileName);
+    }
+    std::string strBytes;
+    {
+        WaitCursor wait(ctx.platform);
+        // Every row but the End row, which is never written.
+        const std::vector<Entry>& rows = doc.Table().Rows();
+        strBytes =
+            FormatIflFile(std::span<const Entry>(rows.data(), rows.empty() ? 0 : rows.size() - 1));
+    }
+    const SaveOutcome outcome = WriteDocument(ctx, strBytes);
+    if (outcome != SaveOutcome::Written) return outcome;
+    ctx.platform.SetCaption(kCaptionPrefix + doc.GetFileTitle());
+    doc.SetModified(false);
+    doc.SetUntitled(false);
+    return SaveOutcome::Written;
+}
+
+bool ConfirmSaveChanges(CommandContext& ctx) {
+    if (!ctx.doc.IsModified()) return true;
+    switch (AskSaveChanges(ctx)) {
         case MsgResult::Yes:
-            return SaveIflFile() == SaveOutcome::Written;
+            return SaveIflFile(ctx) == SaveOutcome::Written;
         case MsgResult::No:
             return true;
         default:
@@ -316,60 +318,81 @@ bool CIflEditorDlg::ConfirmSaveChanges() {
     }
 }
 
-void CIflEditorDlg::OnFileNew() {
-    if (!ConfirmSaveChanges()) return;
-    ResetToUntitled();
+void FileNew(CommandContext& ctx) {
+    if (!ConfirmSaveChanges(ctx)) return;
+    ResetToUntitled(ctx);
 }
 
-void CIflEditorDlg::OnFileOpen(const std::optional<std::string>& dropped) {
-    if (m_bModified) {
-        const MsgResult answer = AskSaveChanges(*this);
+void FileOpen(CommandContext& ctx, const std::optional<std::string>& dropped) {
+    if (ctx.doc.IsModified()) {
+        const MsgResult answer = AskSaveChanges(ctx);
         if (answer == MsgResult::Cancel) return;
         if (answer == MsgResult::Yes) {
-            const SaveOutcome saved = SaveIflFile();
+            const SaveOutcome saved = SaveIflFile(ctx);
             // A failed write has told the user already.
             if (saved == SaveOutcome::Cancelled)
-                ShowErrorBox(m_platform, "Error saving file.", "Error - Save");
+                ShowErrorBox(ctx.platform, "Error saving file.", "Error - Save");
             if (saved != SaveOutcome::Written) return;
         }
     }
-    OpenChosenIflFile(dropped);
+    OpenChosenIflFile(ctx, dropped);
 }
 
-void CIflEditorDlg::OnFileMerge(const std::optional<std::string>& dropped) {
-    const std::string strStart = EditText(IDC_START);
-    if (m_platform.MessageBox("Continue merging a file at entry number " + strStart + "? No undo.",
-                              "Warning", MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+void FileMerge(CommandContext& ctx, const std::optional<std::string>& dropped) {
+    const std::string strStart = ctx.form.EditText(IDC_START);
+    if (ctx.platform.MessageBox(
+            "Continue merging a file at entry number " + strStart + "? No undo.", "Warning",
+            MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    const FormValues& form = UpdateData();
+    const FormValues& form = ctx.form.UpdateData();
     // A typed Start the spin does not hold merges at the nearest end.
-    MergeChosenIflFile(MergeIndexOf(form.nStart, m_table.GetRowCount() - 1), form, dropped);
-    UpdateCommandStates(form);
+    MergeChosenIflFile(ctx, MergeIndexOf(form.nStart, ctx.doc.Table().GetRowCount() - 1), form,
+                       dropped);
+    ctx.range.UpdateCommandStates(form);
 }
 
-void CIflEditorDlg::OnFileDropped(const std::string& strPath, bool bMerge) {
-    ActionScope action(*this);
-    if (bMerge)
-        OnFileMerge(strPath);
-    else
-        OnFileOpen(strPath);
+void ResetDocument(CommandContext& ctx) {
+    ResetDocumentTo(ctx, {});
 }
 
-void CIflEditorDlg::OnFileSave() {
-    SaveIflFile();
+FormValues& ResetDocumentTo(CommandContext& ctx, std::vector<Entry> entries) {
+    SizeListColumns(ctx.platform);
+    ctx.form.ResetRunFields();
+    ctx.platform.SetCaption(kCaptionPrefix + ctx.doc.GetFileTitle());
+    ctx.doc.SetUntitled(true);
+    ctx.range.Reset();
+    // The form is read once, as the reset has written it.
+    FormValues& form = ctx.form.UpdateData();
+    // The table takes its new rows and their selection in one go, which the
+    // view sees as one reset; the commands are then enabled for it.
+    entries.push_back(Entry::Make("End >"));
+    ctx.range.PaintSelectionInto(entries, form);
+    ctx.doc.Table().ReplaceAll(std::move(entries));
+    ctx.range.UpdateCommandStates(form);
+    ctx.doc.SetModified(false);
+    return form;
 }
 
-void CIflEditorDlg::OnFileSaveAs() {
-    SaveIflFile(SaveName::Ask);
+void EditReset(CommandContext& ctx) {
+    if (ctx.doc.IsModified() || !ctx.doc.IsUntitled()) {
+        if (ctx.platform.MessageBox("Are you sure you want reset? No undo.", "Warning",
+                                    MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+    }
+    ctx.doc.SetFileTitle(kUntitled);
+    ResetDocument(ctx);
 }
 
-void CIflEditorDlg::OnClose() {
-    m_platform.PostCloseRequest();
-}
-
-bool CIflEditorDlg::OnCloseRequest() {
-    ActionScope action(*this);
-    return ConfirmSaveChanges();
+void SizeListColumns(Platform& platform) {
+    const ListMetrics m = platform.GetListMetrics();
+    const int nTitle = platform.GetListTextWidth("FILE TITLEX");
+    const int nExt = platform.GetListTextWidth("EXTXX");
+    const int nMult = platform.GetListTextWidth("XXXX");
+    const int widths[kColumnCount] = {
+        m.nClientWidth - nTitle - m.nThumbWidth - nExt - nMult - 20 * m.nBorderWidth,
+        nTitle + m.nThumbWidth, nExt, nMult};
+    for (int c = 0; c < kColumnCount; ++c)
+        platform.SetListColumnWidth(c, std::clamp(widths[c], 0, 0xFFFF));
 }
 
 }  // namespace fw

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/ifl_editor_dlg.h"
+#include "core/document.h"
+#include "selection/range_controller.h"
 
 namespace fw {
 
@@ -19,26 +20,26 @@ struct SelectionRule {
 
 }  // namespace
 
-void CIflEditorDlg::ApplySelection(const FormValues& form) {
+void RangeController::ApplySelection(const FormValues& form) {
     const SelectionRule rule{form.nStart, form.EffectiveEveryNth(),
-                             std::min<std::int64_t>(form.nEnd, m_table.GetRowCount())};
+                             std::min<std::int64_t>(form.nEnd, m_doc.Table().GetRowCount())};
     // Only the rows from Start to End can be selected afterwards.
     const auto row = [](std::int64_t n) {
         return static_cast<int>(std::clamp<std::int64_t>(n - 1, -1, kMaxRows));
     };
-    m_table.PaintSelection(rule, row(rule.nStart), row(rule.nLast));
+    m_doc.Table().PaintSelection(rule, row(rule.nStart), row(rule.nLast));
     UpdateCommandStates(form);
 }
 
-void CIflEditorDlg::PaintSelectionInto(std::vector<Entry>& rows, const FormValues& form) {
+void RangeController::PaintSelectionInto(std::vector<Entry>& rows, const FormValues& form) const {
     const int nRows = static_cast<int>(rows.size());
     const SelectionRule rule{form.nStart, form.EffectiveEveryNth(),
                              std::min<std::int64_t>(form.nEnd, nRows)};
     for (int i = 0; i < nRows; ++i) rows[i].bSelected = rule(i);
 }
 
-void CIflEditorDlg::UpdateCommandStates(const FormValues& form) {
-    const int R = m_table.GetRowCount();
+void RangeController::UpdateCommandStates(const FormValues& form) {
+    const int R = m_doc.Table().GetRowCount();
     const bool bReachesEnd = form.nStart == R || form.nEnd >= R;
     bool bStart = true, bDelete = false, bMove = false, bMultiplier = false, bReplace = false,
          bReset = true;
@@ -50,12 +51,12 @@ void CIflEditorDlg::UpdateCommandStates(const FormValues& form) {
     } else {
         bDelete = bMove = bMultiplier = bReplace = !bReachesEnd;
     }
-    EnableControl(IDC_START, bStart);
-    EnableControl(IDC_EDIT_DELETE, bDelete);
-    EnableControl(IDC_EDIT_MOVE, bMove);
-    EnableControl(IDC_EDIT_MULTIPLIER, bMultiplier);
-    EnableControl(IDC_EDIT_REPLACE, bReplace);
-    EnableControl(IDC_EDIT_RESET, bReset);
+    m_form.EnableControl(IDC_START, bStart);
+    m_form.EnableControl(IDC_EDIT_DELETE, bDelete);
+    m_form.EnableControl(IDC_EDIT_MOVE, bMove);
+    m_form.EnableControl(IDC_EDIT_MULTIPLIER, bMultiplier);
+    m_form.EnableControl(IDC_EDIT_REPLACE, bReplace);
+    m_form.EnableControl(IDC_EDIT_RESET, bReset);
 }
 
 }  // namespace fw

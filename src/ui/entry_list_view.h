@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 
 namespace fw::ui {
 

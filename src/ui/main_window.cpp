@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
 #include "core/version.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ui/accessibility.h"
 #include "ui/anchor_button.h"
 #include "ui/app_icon.h"
@@ -277,7 +277,7 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
     if (item.kind == K::CheckBox || item.kind == K::AnchorButton)
         m_pPlatform->Site().AddCheck(item.nId, std::make_unique<ButtonCheckControl>(pButton));
     else
-        m_pPlatform->Site().AddWindow(item.nId, std::make_unique<WidgetControl>(pButton));
+        m_pPlatform->Site().AddWindow(item.nId, std::make_unique<CommandButtonControl>(pButton));
     const int nId = item.nId;
     if (item.kind == K::AnchorButton) {
         // An anchor runs its command on every change of its own state: a
@@ -294,10 +294,10 @@ QWidget* MainWindow::BuildButton(const LayoutItem& item) {
 
 QWidget* MainWindow::BuildList() {
     m_pList = new EntryListView(this);
-    m_pModel = std::make_unique<EntryListModel>(m_pDlg->Table());
+    m_pModel = std::make_unique<EntryListModel>(m_pDlg->Document().Table());
     m_pList->SetEntryModel(m_pModel.get());
     m_pModel->SetTextFits([this](const QModelIndex& index) { return m_pList->TextFits(index); });
-    m_pMissingMarks = new MissingMarks(*m_pDlg, *m_pModel, this);
+    m_pMissingMarks = new MissingMarks(m_pDlg->Document(), *m_pModel, this);
     m_pList->SetMessageFilter(
         [this](const WindowMessage& message) { return m_pDlg->PreTranslateMessage(message); });
     m_pPlatform->SetList(m_pList);
@@ -361,8 +361,7 @@ void MainWindow::BuildWindowMenu() {
 void MainWindow::DropImageFiles(const QStringList& paths) {
     std::vector<std::string> files;
     for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
-    ActionScope action(*m_pDlg);
-    m_pDlg->AddExistingFrames(files);
+    m_pDlg->OnFramesDropped(files);
 }
 
 QAction* MainWindow::CommandAction(int nId) const {
@@ -377,7 +376,9 @@ void MainWindow::AddCommandItem(int nId, const QString& text, const QList<QKeySe
     // a modal window is open over it.
     pAction->setShortcutContext(Qt::WindowShortcut);
     addAction(pAction);
-    if (QWidget* pButton = Control(nId)) pAction->setEnabled(pButton->isEnabled());
+    // A command's menu item and keys are enabled with its button.
+    if (auto* pButton = dynamic_cast<CommandButtonControl*>(m_pPlatform->Site().Window(nId)))
+        pButton->SetAction(pAction);
     connect(pAction, &QAction::triggered, this, [this, nId]() { ClickCommand(nId); });
     m_commandActions[nId] = pAction;
 }
@@ -395,11 +396,6 @@ bool MainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     switch (pEvent->type()) {
         case QEvent::KeyPress:
             return FilterKey(static_cast<QKeyEvent*>(pEvent)->key());
-        case QEvent::EnabledChange:
-            // A command's menu item and keys are enabled with its button.
-            if (QAction* pAction = CommandAction(pWidget->objectName().toInt()))
-                pAction->setEnabled(pWidget->isEnabled());
-            break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

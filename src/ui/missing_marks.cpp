@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "core/ifl_editor_dlg.h"
+#include "core/document.h"
 #include "ifl/entry_image.h"
 #include "ifl/folder_lister.h"
 #include "images/image_file.h"
@@ -96,12 +96,17 @@ void FolderListings::WaitForDone() {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-MissingMarks::MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow)
+MissingMarks::MissingMarks(IflDocument& doc, EntryListModel& model, QWidget* pEditorWindow)
     : QObject(pEditorWindow),
-      m_dlg(dlg),
+      m_doc(doc),
       m_model(model),
       m_watcher(
-          dlg.Table(), [this]() { Check(); }, [this]() { m_scan.Abandon(); }) {
+          doc.Table(), [this]() { Check(); }, [this]() { m_scan.Abandon(); }) {
+    m_nDocumentListener = m_doc.AddListener([this]() {
+        if (m_doc.DocumentFolder() == m_strCheckedFolder) return;
+        m_scan.Abandon();
+        m_watcher.Post();
+    });
     connect(&m_scan, &ImageScan::Done, this, &MissingMarks::OnScanned);
     m_model.SetMarkSource({[this](int nRow) { return IsMissingNow(nRow); },
                            [this](int nRow) { return ImagePathOfRow(nRow); }});
@@ -109,16 +114,17 @@ MissingMarks::MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* p
 }
 
 MissingMarks::~MissingMarks() {
+    m_doc.RemoveListener(m_nDocumentListener);
     m_model.SetMarkSource({});
 }
 
 std::string MissingMarks::ImagePathOfRow(int nRow) const {
-    const std::vector<Entry>& rows = m_dlg.Table().Rows();
+    const std::vector<Entry>& rows = m_doc.Table().Rows();
     // The End row and comment rows name no image.
     if (nRow < 0 || static_cast<size_t>(nRow) + 1 >= rows.size() || rows[nRow].IsComment())
         return {};
     const std::string strName = ImageNameOf(rows[nRow]);
-    return strName.empty() ? std::string() : ImagePathOf(strName, m_dlg.DocumentFolder());
+    return strName.empty() ? std::string() : ImagePathOf(strName, m_doc.DocumentFolder());
 }
 
 bool MissingMarks::IsMissingNow(int nRow) {
@@ -139,8 +145,9 @@ bool MissingMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 void MissingMarks::Check() {
     m_watcher.Drop();
-    const EntryTable& table = m_dlg.Table();
-    const std::string strFolder = m_dlg.DocumentFolder();
+    const EntryTable& table = m_doc.Table();
+    const std::string strFolder = m_doc.DocumentFolder();
+    m_strCheckedFolder = strFolder;
     auto pPaths = std::make_shared<ImagePaths>(strFolder);
     const std::vector<Entry>& rows = table.Rows();
     pPaths->Reserve(rows.size(), rows.size() * 32);
@@ -163,7 +170,7 @@ void MissingMarks::Settle() {
 
 void MissingMarks::OnScanned(const ImageScanResult& result) {
     if (!m_pPaths || result.states.size() != m_pPaths->size() ||
-        static_cast<int>(result.states.size()) != m_dlg.Table().GetRowCount())
+        static_cast<int>(result.states.size()) != m_doc.Table().GetRowCount())
         return;
     std::vector<bool> missing(result.states.size());
     for (size_t i = 0; i < result.states.size(); ++i)

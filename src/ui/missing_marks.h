@@ -16,7 +16,7 @@
 #include "ui/table_watcher.h"
 
 namespace fw {
-class CIflEditorDlg;
+class IflDocument;
 }
 
 namespace fw::ui {
@@ -62,7 +62,7 @@ private:
 class MissingMarks : public QObject {
     Q_OBJECT
 public:
-    MissingMarks(CIflEditorDlg& dlg, EntryListModel& model, QWidget* pEditorWindow);
+    MissingMarks(IflDocument& doc, EntryListModel& model, QWidget* pEditorWindow);
     ~MissingMarks() override;
 
     // Starts a check now (one pending is dropped).
@@ -80,7 +80,11 @@ private:
     // Whether the image of a row is missing, as far as can be told now.
     bool IsMissingNow(int nRow);
 
-    CIflEditorDlg& m_dlg;
+    IflDocument& m_doc;
+    // The document's folder as the last check took it: a Save As into
+    // another folder names other images with the same entries.
+    std::string m_strCheckedFolder;
+    int m_nDocumentListener = 0;
     EntryListModel& m_model;
     ImageScan m_scan{ImageScan::Depth::Exists};
     std::shared_ptr<const ImagePaths> m_pPaths;  // of the check that runs, one per row

@@ -54,6 +54,20 @@ template class WidgetEnabled<WindowControl>;
 template class WidgetEnabled<TextControl>;
 template class WidgetEnabled<CheckControl>;
 
+void CommandButtonControl::SetAction(QAction* pAction) {
+    m_pAction = pAction;
+    if (m_pAction) m_pAction->setEnabled(m_pButton->isEnabled());
+}
+
+bool CommandButtonControl::IsEnabled() const {
+    return m_pButton->isEnabled();
+}
+
+void CommandButtonControl::SetEnabled(bool bEnabled) {
+    m_pButton->setEnabled(bEnabled);
+    if (m_pAction) m_pAction->setEnabled(bEnabled);
+}
+
 LineEditControl::LineEditControl(QLineEdit* pEdit) : WidgetEnabled(pEdit), m_pEdit(pEdit) {}
 std::string LineEditControl::GetText() const {
     return FromQString(m_pEdit->text());

@@ -8,6 +8,7 @@
 #include "core/ports.h"
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QString;
@@ -40,6 +41,21 @@ private:
 
 // Enabled state of any widget.
 using WidgetControl = WidgetEnabled<WindowControl>;
+
+// A command's button, and the menu item and keys that run the same
+// command: both are enabled together.
+class CommandButtonControl : public WindowControl {
+public:
+    explicit CommandButtonControl(QWidget* pButton) : m_pButton(pButton) {}
+    // The command's menu item; it takes the button's state at once.
+    void SetAction(QAction* pAction);
+    bool IsEnabled() const override;
+    void SetEnabled(bool bEnabled) override;
+
+private:
+    QWidget* m_pButton;
+    QAction* m_pAction = nullptr;
+};
 
 class LineEditControl : public WidgetEnabled<TextControl> {
 public:

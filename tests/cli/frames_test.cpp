@@ -475,7 +475,7 @@ TEST(CliFromDisk, PrintsOnlyNamesThatReadBack) {
 class FromDiskMatchesTheEditor : public EditorFixture {
 protected:
     std::string Inserted(int nCount) {
-        const auto& rows = dlg.Table().Rows();
+        const auto& rows = dlg.Document().Table().Rows();
         return FormatIflFile(std::span<const Entry>(rows.data(), static_cast<std::size_t>(nCount)));
     }
     TempFolder folder;

@@ -79,7 +79,7 @@ TEST_P(GenMatchesAdd, PrintsWhatAddMakes) {
     AddInTheEditor();
     const CliResult r = Gen();
 
-    const std::vector<Entry>& added = dlg.Table().Rows();
+    const std::vector<Entry>& added = dlg.Document().Table().Rows();
     const std::span<const Entry> entries(added.data(), added.size() - 1);
     const IflParseResult read = ParseIflFile(r.strOut, 32765);
     ASSERT_EQ(read.error, IflError::None);

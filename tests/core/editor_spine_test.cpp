@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/document_state.h"
 #include "support/editor_fixture.h"
 
 namespace fw::test {
@@ -11,7 +10,7 @@ using EditorSpine = EditorFixture;
 TEST_F(EditorSpine, StartsEmptyUntitledWithEveryDefault) {
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
     ASSERT_EQ(Rows(), 1);
-    EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "End >");
+    EXPECT_EQ(dlg.Document().Table().GetCell(0, COL_NUMBER), "End >");
     EXPECT_EQ(SelectedEntries(), std::vector<int>{1});
     const std::pair<int, const char*> fields[] = {
         {IDC_PREFIX, ""},      {IDC_EXT, ""},          {IDC_DIGITS, "4"},
@@ -24,12 +23,12 @@ TEST_F(EditorSpine, StartsEmptyUntitledWithEveryDefault) {
     for (int nId : {IDC_START, IDC_EDIT_DELETE, IDC_EDIT_MOVE, IDC_EDIT_MULTIPLIER,
                     IDC_EDIT_REPLACE, IDC_EDIT_RESET})
         EXPECT_FALSE(Enabled(nId)) << nId;
-    EXPECT_FALSE(dlg.IsModified());
-    EXPECT_TRUE(dlg.IsUntitled());
-    EXPECT_EQ(dlg.GetDigits(), 4);
-    EXPECT_EQ(dlg.GetMultiplier(), "1");
-    EXPECT_EQ(dlg.m_spinEnd.Upper(), 32766);
-    EXPECT_EQ(dlg.m_spinStart.Upper(), 1);
+    EXPECT_FALSE(dlg.Document().IsModified());
+    EXPECT_TRUE(dlg.Document().IsUntitled());
+    EXPECT_EQ(dlg.GetForm().Values().nDigits, 4);
+    EXPECT_EQ(dlg.GetForm().Values().strMultiplier, "1");
+    EXPECT_EQ(dlg.GetSpin(IDC_END)->Upper(), 32766);
+    EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 1);
     EXPECT_EQ(platform.m_nFocusId, IDC_PREFIX);
 }
 
@@ -41,20 +40,20 @@ namespace {
 
 TEST_F(EditorSpine, RenumberWritesPlainNumbersAndNeverTouchesTheEndRow) {
     Fill(120);
-    for (int i = 0; i < Rows(); ++i) dlg.Table().SetCell(i, COL_NUMBER, "?");
-    dlg.Renumber(0);
-    EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "1");
-    EXPECT_EQ(dlg.Table().GetCell(9, COL_NUMBER), "10");
-    EXPECT_EQ(dlg.Table().GetCell(99, COL_NUMBER), "100");
-    EXPECT_EQ(dlg.Table().GetCell(119, COL_NUMBER), "120");
-    EXPECT_EQ(dlg.Table().GetCell(120, COL_NUMBER), "?");
-    for (int i = 0; i < Rows(); ++i) dlg.Table().SetCell(i, COL_NUMBER, "?");
-    dlg.Renumber(Rows());
-    dlg.Renumber(Rows() + 10);
-    EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "?");
-    dlg.Renumber(118);
-    EXPECT_EQ(dlg.Table().GetCell(116, COL_NUMBER), "?");
-    EXPECT_EQ(dlg.Table().GetCell(117, COL_NUMBER), "118");
+    for (int i = 0; i < Rows(); ++i) dlg.Document().Table().SetCell(i, COL_NUMBER, "?");
+    fw::Renumber(dlg.Document().Table(), 0);
+    EXPECT_EQ(dlg.Document().Table().GetCell(0, COL_NUMBER), "1");
+    EXPECT_EQ(dlg.Document().Table().GetCell(9, COL_NUMBER), "10");
+    EXPECT_EQ(dlg.Document().Table().GetCell(99, COL_NUMBER), "100");
+    EXPECT_EQ(dlg.Document().Table().GetCell(119, COL_NUMBER), "120");
+    EXPECT_EQ(dlg.Document().Table().GetCell(120, COL_NUMBER), "?");
+    for (int i = 0; i < Rows(); ++i) dlg.Document().Table().SetCell(i, COL_NUMBER, "?");
+    fw::Renumber(dlg.Document().Table(), Rows());
+    fw::Renumber(dlg.Document().Table(), Rows() + 10);
+    EXPECT_EQ(dlg.Document().Table().GetCell(0, COL_NUMBER), "?");
+    fw::Renumber(dlg.Document().Table(), 118);
+    EXPECT_EQ(dlg.Document().Table().GetCell(116, COL_NUMBER), "?");
+    EXPECT_EQ(dlg.Document().Table().GetCell(117, COL_NUMBER), "118");
 }
 
 TEST_F(EditorSpine, ColumnWidthsFillTheListAndStayWhenRowsArrive) {
@@ -81,9 +80,9 @@ TEST_F(EditorSpine, ResetAsksUnlessTheDocumentIsNewAndUnchanged) {
         dlg.ResetDocument();
         Fill(3);
         Type(IDC_PREFIX, "walk");
-        DocumentStateForTests::SetFileTitle(dlg, "shot.ifl");
-        DocumentStateForTests::SetUntitled(dlg, c.bUntitled);
-        DocumentStateForTests::SetModified(dlg, c.bModified);
+        dlg.Document().SetFileTitle("shot.ifl");
+        dlg.Document().SetUntitled(c.bUntitled);
+        dlg.Document().SetModified(c.bModified);
         if (c.bAsks) {
             platform.ExpectMessage("Are you sure you want reset? No undo.", "Warning", c.answer);
         }
@@ -95,9 +94,9 @@ TEST_F(EditorSpine, ResetAsksUnlessTheDocumentIsNewAndUnchanged) {
         }
         EXPECT_EQ(Rows(), c.bResets ? 1 : 4);
         EXPECT_EQ(Text(IDC_PREFIX), c.bResets ? "" : "walk");
-        EXPECT_EQ(dlg.GetFileTitle(), c.bResets ? "Untitled.ifl" : "shot.ifl");
-        EXPECT_EQ(dlg.IsUntitled(), c.bResets ? 1 : c.bUntitled);
-        EXPECT_EQ(dlg.IsModified(), c.bResets ? 0 : c.bModified);
+        EXPECT_EQ(dlg.Document().GetFileTitle(), c.bResets ? "Untitled.ifl" : "shot.ifl");
+        EXPECT_EQ(dlg.Document().IsUntitled(), c.bResets ? 1 : c.bUntitled);
+        EXPECT_EQ(dlg.Document().IsModified(), c.bResets ? 0 : c.bModified);
     }
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
 }
@@ -109,36 +108,36 @@ TEST_F(EditorSpine, ResetClearsTheFormAndTheAnchors) {
     platform.Control(IDC_DECREMENT).SetCheck(true);
     platform.Control(IDC_NUMBER_ANCHOR).SetCheck(false);
     platform.Control(IDC_END_ANCHOR).SetCheck(true);
-    DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
+    dlg.Document().SetFileTitle("Untitled.ifl");
     dlg.ResetDocument();
     EXPECT_EQ(Text(IDC_DIGITS), "4");
     EXPECT_EQ(Text(IDC_EXT), "");
     EXPECT_FALSE(Checked(IDC_DECREMENT));
     EXPECT_TRUE(Checked(IDC_NUMBER_ANCHOR));
     EXPECT_FALSE(Checked(IDC_END_ANCHOR));
-    EXPECT_EQ(dlg.m_bEndTracking, 1);
-    EXPECT_EQ(dlg.m_bNumberTracking, 1);
+    EXPECT_TRUE(dlg.Range().IsEndTracking());
+    EXPECT_TRUE(dlg.Range().IsNumberTracking());
 }
 
 TEST_F(EditorSpine, AFieldWithoutAnIntegerKeepsItsValueAndIsReportedOncePerAction) {
     Fill(10);
     Type(IDC_END, "5");
-    dlg.ApplySelection();
+    dlg.Range().ApplySelection();
     Type(IDC_END, "");
     Type(IDC_NUMBER, "");
     platform.ExpectMessage("Please enter an integer.", "Framewright");
     {
         ActionScope action(dlg);
-        dlg.ApplySelection();
-        dlg.ApplySelection();
+        dlg.Range().ApplySelection();
+        dlg.Range().ApplySelection();
     }
     EXPECT_EQ(platform.m_messages.back().icon, MsgIcon::Error);
     EXPECT_EQ(platform.m_nFocusId, IDC_END) << "the first such field takes the focus";
-    EXPECT_EQ(dlg.GetEnd(), 5);
+    EXPECT_EQ(dlg.GetForm().Values().nEnd, 5);
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{1, 2, 3, 4, 5}));
     platform.ExpectMessage("Please enter an integer.", "Framewright");
     dlg.OnCommand(IDC_EDIT_MOVE + 10000);  // any later action reports again
-    dlg.ApplySelection();
+    dlg.Range().ApplySelection();
 }
 
 TEST_F(EditorSpine, HelpGoesToTheApplicationWhichOpensOneTopic) {

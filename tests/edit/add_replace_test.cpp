@@ -42,9 +42,9 @@ protected:
     }
     void ExpectEndRowLast() {
         const int nLast = Rows() - 1;
-        EXPECT_EQ(dlg.Table().GetCell(nLast, COL_NUMBER), "End >");
+        EXPECT_EQ(dlg.Document().Table().GetCell(nLast, COL_NUMBER), "End >");
         for (int c : {COL_TITLE, COL_EXT, COL_MULTIPLIER})
-            EXPECT_EQ(dlg.Table().GetCell(nLast, c), "") << "End row column " << c;
+            EXPECT_EQ(dlg.Document().Table().GetCell(nLast, c), "") << "End row column " << c;
         EXPECT_EQ(Numbers(), Counting(1, nLast));
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
@@ -117,13 +117,13 @@ TEST_F(AddReplace, AddInsertsTheRunAtStart) {
         EXPECT_EQ(Titles(), c.after);
         for (int i = 0; i + 1 < Rows(); ++i) {
             if (Titles()[i][0] != 'e') {
-                EXPECT_EQ(dlg.Table().GetCell(i, COL_EXT), "tga");
-                EXPECT_EQ(dlg.Table().GetCell(i, COL_MULTIPLIER), "");
+                EXPECT_EQ(dlg.Document().Table().GetCell(i, COL_EXT), "tga");
+                EXPECT_EQ(dlg.Document().Table().GetCell(i, COL_MULTIPLIER), "");
             }
         }
         ExpectEndRowLast();
-        EXPECT_EQ(dlg.m_spinStart.Upper(), Rows());
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), Rows());
+        EXPECT_TRUE(dlg.Document().IsModified());
         EXPECT_GT(platform.m_nWaitCursorsShown, 0);
     }
 }
@@ -132,9 +132,9 @@ TEST_F(AddReplace, AddIsOneInsertionAndRepaintsTheSelection) {
     Fill(4);
     TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "3"}, {IDC_END, "4"}});
     NotificationLog observer;
-    dlg.Table().AddObserver(&observer);
+    dlg.Document().Table().AddObserver(&observer);
     Click(IDC_EDIT_ADD);
-    dlg.Table().RemoveObserver(&observer);
+    dlg.Document().Table().RemoveObserver(&observer);
     EXPECT_EQ(observer.inserts, (std::vector<std::pair<int, int>>{{1, 3}}));
     // The rows after the run are renumbered and the selection repainted in
     // one change.
@@ -157,7 +157,7 @@ TEST_F(AddReplace, MultiplierOneGivesEmptyCellsAndTheFieldKeepsItsText) {
         Click(IDC_EDIT_ADD);
         EXPECT_EQ(Column(COL_MULTIPLIER), (std::vector<std::string>{pszCell, pszCell}));
         EXPECT_EQ(Text(IDC_MULTIPLIER), pszTyped);
-        EXPECT_EQ(dlg.GetMultiplier(), pszTyped);
+        EXPECT_EQ(dlg.GetForm().Values().strMultiplier, pszTyped);
     }
 }
 
@@ -214,11 +214,11 @@ TEST_F(AddReplace, DigitCheckCoversTheCountAndEveryFrameNumber) {
         if (!c.bRuns) platform.ExpectMessage(kDigitsMessage, "Add Error");
         Click(IDC_EDIT_ADD);
         if (c.bRuns) {
-            EXPECT_TRUE(dlg.IsModified());
-            EXPECT_EQ(Rows(), 10 + dlg.GetNumber());
+            EXPECT_TRUE(dlg.Document().IsModified());
+            EXPECT_EQ(Rows(), 10 + dlg.GetForm().Values().nNumber);
         } else {
             EXPECT_EQ(Titles(), before);
-            EXPECT_FALSE(dlg.IsModified());
+            EXPECT_FALSE(dlg.Document().IsModified());
             EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
         }
     }
@@ -239,21 +239,21 @@ TEST_F(AddReplace, PrefixAndExtensionAreRequiredBeforeTheDigitCheck) {
         Click(IDC_EDIT_ADD);
         EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2"}));
     }
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
     EXPECT_EQ(platform.m_messages.size(), 4u);
 }
 
 TEST_F(AddReplace, NumberZeroRenumbersFromStartAndMarksModified) {
     Fill(4);
-    dlg.Table().SetCell(0, COL_NUMBER, "x");
-    dlg.Table().SetCell(2, COL_NUMBER, "y");
+    dlg.Document().Table().SetCell(0, COL_NUMBER, "x");
+    dlg.Document().Table().SetCell(2, COL_NUMBER, "y");
     TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "0"}, {IDC_END, "3"}});
     Click(IDC_EDIT_ADD);
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"x", "2", "3", "4"}));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2", "e3", "e4"}));
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 3}));
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
 }
 
 TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
@@ -271,7 +271,7 @@ TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
         SCOPED_TRACE(std::to_string(c.nRoom) + (c.bDecrement ? " decrement" : ""));
         dlg.ResetDocument();
         Fill(2);
-        dlg.Table().SetCapacity(Rows() + c.nRoom);
+        dlg.Document().Table().SetCapacity(Rows() + c.nRoom);
         TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "20"}});
         Decrement(c.bDecrement);
         platform.ExpectMessage(
@@ -287,11 +287,11 @@ TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
             EXPECT_EQ(titles[2], c.added[1]);
             EXPECT_EQ(titles[c.nRoom], c.added[2]);
             for (int i = 1; i <= c.nRoom; ++i)
-                EXPECT_EQ(dlg.Table().GetCell(i, COL_EXT), "tga") << i;
+                EXPECT_EQ(dlg.Document().Table().GetCell(i, COL_EXT), "tga") << i;
         }
         ExpectEndRowLast();
-        EXPECT_EQ(dlg.m_spinStart.Upper(), Rows());
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), Rows());
+        EXPECT_TRUE(dlg.Document().IsModified());
     }
 }
 
@@ -300,7 +300,7 @@ TEST_F(AddReplace, FullTableKeepsTheRowsThatFitAndSaysHowMany) {
 // and once it is answered every entry reads its place.
 TEST_F(AddReplace, FullTableMessageShowsTheOldNumbersBelowTheRun) {
     Fill(4);
-    dlg.Table().SetCapacity(Rows() + 2);
+    dlg.Document().Table().SetCapacity(Rows() + 2);
     TypeRun({{IDC_START, "2"}, {IDC_NUMBER, "5"}});
     std::vector<std::string> behind;
     platform.ExpectMessage("Can not add any more entries. Only2 entry(s) were added", "Add Error",
@@ -330,17 +330,17 @@ TEST_F(AddReplace, ReplaceWritesEveryNthRowOfTheRange) {
                  {IDC_END, "6"}});
         Decrement(bDecrement);
         NotificationLog observer;
-        dlg.Table().AddObserver(&observer);
+        dlg.Document().Table().AddObserver(&observer);
         platform.ExpectMessage(kReplaceQuestion, "Warning", MsgResult::Yes);
         Click(IDC_EDIT_REPLACE);
-        dlg.Table().RemoveObserver(&observer);
+        dlg.Document().Table().RemoveObserver(&observer);
         EXPECT_EQ(Titles(), after);
         EXPECT_EQ(Column(COL_MULTIPLIER), (std::vector<std::string>{"", "2", "", "2", "", "2"}));
         EXPECT_EQ(observer.cells, (std::vector<std::pair<int, int>>{{1, 5}}));
         EXPECT_TRUE(observer.inserts.empty());
         EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 4, 6}));
         ExpectEndRowLast();
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsModified());
     }
 }
 
@@ -350,9 +350,9 @@ TEST_F(AddReplace, ReplaceOverACommentRowMakesItAFileEntry) {
     platform.ExpectMessage(kReplaceQuestion, "Warning", MsgResult::Yes);
     Click(IDC_EDIT_REPLACE);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "walk000", "e3"}));
-    EXPECT_EQ(dlg.Table().GetCell(1, COL_EXT), "tga");
-    EXPECT_EQ(dlg.Table().GetCell(1, COL_MULTIPLIER), "3");
-    EXPECT_FALSE(dlg.Table().Rows()[1].IsComment());
+    EXPECT_EQ(dlg.Document().Table().GetCell(1, COL_EXT), "tga");
+    EXPECT_EQ(dlg.Document().Table().GetCell(1, COL_MULTIPLIER), "3");
+    EXPECT_FALSE(dlg.Document().Table().Rows()[1].IsComment());
 }
 
 TEST_F(AddReplace, ReplaceNeverReachesTheEndRow) {
@@ -399,7 +399,7 @@ TEST_F(AddReplace, ReplaceNeverReachesTheEndRow) {
         EXPECT_EQ(Titles(), c.after);
         EXPECT_EQ(Rows(), 5);
         ExpectEndRowLast();
-        EXPECT_EQ(dlg.IsModified(), c.bAsks ? 1 : 0);
+        EXPECT_EQ(dlg.Document().IsModified(), c.bAsks ? 1 : 0);
         EXPECT_EQ(platform.m_messages.size(), c.bAsks ? 1u : 0u);
         platform.m_messages.clear();
     }
@@ -414,7 +414,7 @@ TEST_F(AddReplace, ReplaceAsksBeforeItChecksThePrefix) {
     platform.ExpectMessage(kPrefixMessage, "Error - Add");
     Click(IDC_EDIT_REPLACE);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2", "e3"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     ASSERT_EQ(platform.m_messages.size(), 3u);
     EXPECT_EQ(platform.m_messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(platform.m_messages[0].buttons, MsgButtons::YesNo);
@@ -434,7 +434,7 @@ TEST_F(AddReplace, DefaultButtonsSetOnlyTheirFields) {
     EXPECT_EQ(Text(IDC_FIRST_FRAME), "0");
     EXPECT_EQ(Text(IDC_DIGITS), "4");
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     Type(IDC_START, "3");
     Click(IDC_EDIT_ADD);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"e1", "e2", "walk0000"}));

@@ -53,8 +53,8 @@ TEST_F(DeleteMove, DeleteRemovesTheSelectedEntriesFromStartOn) {
         EXPECT_EQ(Column(COL_TITLE), c.after);
         ExpectNumberedWithEndRowLast();
         EXPECT_EQ(SelectedEntries(), c.selected);
-        EXPECT_EQ(dlg.m_spinStart.Upper(), Rows());
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), Rows());
+        EXPECT_TRUE(dlg.Document().IsModified());
         EXPECT_EQ(Text(IDC_START), std::to_string(c.nStart));
         EXPECT_GT(platform.m_nWaitCursorsShown, nCursorsBefore);
         EXPECT_EQ(platform.m_nWaitDepth, 0);
@@ -72,7 +72,7 @@ TEST_F(DeleteMove, DeleteAnsweredNoChangesNothing) {
     EXPECT_EQ(platform.m_messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(Column(COL_TITLE), (Titles{"e1", "e2", "e3", "e4"}));
     EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 3}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
 }
 
@@ -110,14 +110,14 @@ TEST_F(DeleteMove, MovePutsTheSelectedBlockBeforeTheDestinationEntry) {
         ExpectNumberedWithEndRowLast();
         // The selection is painted over the same entry numbers as before.
         EXPECT_EQ(SelectedEntries(), selected);
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsModified());
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
 }
 
 TEST_F(DeleteMove, MoveWorksOnAFullTable) {
     Fill({"A", "B", "C", "D", "E", "F"});
-    dlg.Table().SetCapacity(Rows());
+    dlg.Document().Table().SetCapacity(Rows());
     Range(2, 4, 1);
     ExpectDestination("7");
     dlg.OnCommand(IDC_EDIT_MOVE);
@@ -147,7 +147,7 @@ TEST_F(DeleteMove, MoveCancelledChangesNothing) {
     });
     dlg.OnCommand(IDC_EDIT_MOVE);
     EXPECT_EQ(Column(COL_TITLE), (Titles{"e1", "e2", "e3", "e4"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     EXPECT_EQ(platform.m_nWaitCursorsShown, 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     Fill(8);
     Range(2, 6, 2);
     NotificationLog deleted;
-    dlg.Table().AddObserver(&deleted);
+    dlg.Document().Table().AddObserver(&deleted);
     platform.ExpectMessage(kConfirm, "Confirm Delete", MsgResult::Yes);
     dlg.OnCommand(IDC_EDIT_DELETE);
     EXPECT_EQ(deleted.removals.size(), 1u);
@@ -185,8 +185,8 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
 
     Range(2, 3, 1);
     NotificationLog moved;
-    dlg.Table().RemoveObserver(&deleted);
-    dlg.Table().AddObserver(&moved);
+    dlg.Document().Table().RemoveObserver(&deleted);
+    dlg.Document().Table().AddObserver(&moved);
     ExpectDestination("1");
     dlg.OnCommand(IDC_EDIT_MOVE);
     EXPECT_TRUE(moved.inserts.empty());
@@ -195,7 +195,7 @@ TEST_F(DeleteMove, DeleteAndMoveReachTheViewAsOneChangeEach) {
     EXPECT_EQ(moved.cells.size(), 1u);
     EXPECT_EQ(moved.selections.size(), 1u);
     EXPECT_EQ(moved.nChanges, 1);
-    dlg.Table().RemoveObserver(&moved);
+    dlg.Document().Table().RemoveObserver(&moved);
 }
 
 // --- the Move Range dialog's check on OK ------------------------------------

@@ -57,8 +57,10 @@ protected:
     void ExpectNote(const std::string& strText) { platform.ExpectMessage(strText, "Framewright"); }
     // Every inserted entry names its frame, through the rule the preview uses.
     void ExpectResolvesTo(int nRow, const std::string& strPath) {
-        const std::string strDocFolder = dlg.IsUntitled() ? "" : FolderOfPath(dlg.GetPathName());
-        EXPECT_EQ(ImagePathOf(ImageNameOf(dlg.Table().Rows()[nRow]), strDocFolder), strPath);
+        const std::string strDocFolder =
+            dlg.Document().IsUntitled() ? "" : FolderOfPath(dlg.Document().GetPathName());
+        EXPECT_EQ(ImagePathOf(ImageNameOf(dlg.Document().Table().Rows()[nRow]), strDocFolder),
+                  strPath);
     }
 
     TempFolder folder;
@@ -88,7 +90,7 @@ TEST_F(ExistingFrames, InsertsTheFramesThatExistAndNamesTheMissingOnes) {
     EXPECT_EQ(Column(COL_MULTIPLIER), std::vector<std::string>(22, "2"));
     ExpectResolvesTo(6, strFrames + "/walk.0008.tga");
     ExpectNumberedWithEndRowLast();
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
     EXPECT_EQ(platform.m_nWaitDepth, 0);
     // The fields regenerate the run: Add at the end gives the same names.
     EXPECT_EQ(Text(IDC_PREFIX), strFrames + "/walk.");
@@ -177,7 +179,7 @@ TEST_F(ExistingFrames, NamesFramesBeneathTheDocumentRelativeToIt) {
     ExpectNumberedWithEndRowLast();
     EXPECT_EQ(Text(IDC_PREFIX), "shots/walk/walk.");
     EXPECT_EQ(Text(IDC_FIRST_FRAME), "3");
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
 }
 
 // The chosen files' paths come with the system's separators: on Windows a
@@ -222,8 +224,8 @@ TEST_F(ExistingFrames, KeepsNamesTheFieldsCannotHoldAndSaysSo) {
         "Prefix and Ext were left as they stood: the fields cannot hold this sequence's values.");
     Pick({strFrames + "/walk.0002.tiff"});
     ASSERT_EQ(Rows(), 4);
-    EXPECT_EQ(dlg.Table().Rows()[0].Cell(COL_TITLE), strFrames + "/walk.0001");
-    EXPECT_EQ(dlg.Table().Rows()[0].Cell(COL_EXT), "tiff");
+    EXPECT_EQ(dlg.Document().Table().Rows()[0].Cell(COL_TITLE), strFrames + "/walk.0001");
+    EXPECT_EQ(dlg.Document().Table().Rows()[0].Cell(COL_EXT), "tiff");
     ExpectResolvesTo(2, strFrames + "/walk.0003.tiff");
     EXPECT_EQ(Text(IDC_PREFIX), "kept");
     EXPECT_EQ(Text(IDC_EXT), "tga");
@@ -244,8 +246,8 @@ TEST_F(ExistingFrames, InsertsWhatFitsTheTableWithAddsMessage) {
     platform.ExpectMessage(limit.strText, limit.strCaption);
     Pick({strFrames + "/walk.0001.tga"});
     EXPECT_EQ(Rows(), kMaxRows);
-    EXPECT_EQ(dlg.Table().Rows()[1].Cell(COL_TITLE), strFrames + "/walk.0002");
-    EXPECT_EQ(dlg.Table().Rows()[2].Cell(COL_TITLE), "e1");
+    EXPECT_EQ(dlg.Document().Table().Rows()[1].Cell(COL_TITLE), strFrames + "/walk.0002");
+    EXPECT_EQ(dlg.Document().Table().Rows()[2].Cell(COL_TITLE), "e1");
     ExpectNumberedWithEndRowLast();
 }
 
@@ -285,7 +287,7 @@ TEST_F(ExistingFrames, RefusesWhatIsNoOneSequenceAndChangesNothing) {
     }
     Pick({});  // cancelled
     EXPECT_EQ(Rows(), 1);
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     EXPECT_EQ(Text(IDC_PREFIX), "");
     EXPECT_EQ(Text(IDC_FIRST_FRAME), "0");
     EXPECT_EQ(platform.m_nWaitDepth, 0);
@@ -394,7 +396,7 @@ TEST_F(ExistingFrames, SaysWhenTheFolderCannotBeRead) {
     UnreadableFolder lister;
     dlg.SetFolderLister(&lister);
     platform.ExpectMessage("The folder /x/y could not be read.", "Error - Add");
-    dlg.AddExistingFrames({"/x/y/walk.0001.tga"});
+    dlg.OnFramesDropped({"/x/y/walk.0001.tga"});
     EXPECT_EQ(Rows(), 1);
 }
 

@@ -18,7 +18,8 @@ protected:
     void FillWithMultipliers() {
         Fill({"a", ";note", "c", "d", "e", "f"});
         for (int i = 0; i + 1 < Rows(); ++i)
-            if (!dlg.Table().Rows()[i].IsComment()) dlg.Table().SetCell(i, COL_MULTIPLIER, "7");
+            if (!dlg.Document().Table().Rows()[i].IsComment())
+                dlg.Document().Table().SetCell(i, COL_MULTIPLIER, "7");
     }
 };
 
@@ -49,7 +50,7 @@ TEST_F(MultiplierComment, MultiplierWritesTheSelectedFileEntriesOnly) {
         EXPECT_EQ(Column(COL_MULTIPLIER), (Texts{"7", "", "7", written, "7", written}));
         EXPECT_EQ(SelectedEntries(), (std::vector<int>{2, 4, 6}));
         ExpectNumberedWithEndRowLast();
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsModified());
         EXPECT_EQ(platform.m_nWaitCursorsShown, nCursorsBefore);
     }
 }
@@ -72,14 +73,14 @@ TEST_F(MultiplierComment, MultiplierDialogRefusesEmptyAndZero) {
     ASSERT_EQ(platform.m_messages.size(), 3u);
     for (const ShownMessage& m : platform.m_messages) EXPECT_EQ(m.icon, MsgIcon::Error);
     EXPECT_EQ(Column(COL_MULTIPLIER), (Texts{"7", "", "7", "7", "7", "7"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
 }
 
 TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     FillWithMultipliers();
     Range(1, 6, 1);
     NotificationLog multiplied;
-    dlg.Table().AddObserver(&multiplied);
+    dlg.Document().Table().AddObserver(&multiplied);
     platform.ExpectDialog(IDD_MULTIPLIER, [](DialogDriver& d) {
         d.Type(IDC_DLG_EDIT, "3");
         return d.PressOK();
@@ -89,8 +90,8 @@ TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     EXPECT_TRUE(multiplied.inserts.empty());
 
     NotificationLog commented;
-    dlg.Table().RemoveObserver(&multiplied);
-    dlg.Table().AddObserver(&commented);
+    dlg.Document().Table().RemoveObserver(&multiplied);
+    dlg.Document().Table().AddObserver(&commented);
     platform.ExpectDialog(IDD_ADD_COMMENT, [](DialogDriver& d) {
         d.Type(IDC_DLG_EDIT, "x");
         return d.PressOK();
@@ -98,7 +99,7 @@ TEST_F(MultiplierComment, MultiplierAndCommentReachTheViewAsOneChangeEach) {
     dlg.OnCommand(IDC_EDIT_COMMENT);
     EXPECT_EQ(commented.inserts.size(), 1u);
     EXPECT_EQ(commented.cells.size(), 1u);
-    dlg.Table().RemoveObserver(&commented);
+    dlg.Document().Table().RemoveObserver(&commented);
 }
 
 // --- Comment ----------------------------------------------------------------
@@ -149,8 +150,8 @@ TEST_F(MultiplierComment, CommentGoesInBeforeTheChosenRow) {
         EXPECT_EQ(Column(COL_EXT), exts);
         EXPECT_EQ(Column(COL_MULTIPLIER), Texts(4, ""));
         ExpectNumberedWithEndRowLast();
-        EXPECT_EQ(dlg.m_spinStart.Upper(), 5);
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 5);
+        EXPECT_TRUE(dlg.Document().IsModified());
     }
 }
 
@@ -170,8 +171,8 @@ TEST_F(MultiplierComment, CommentOnAnEmptyDocumentEnablesTheStartField) {
     ExpectNumberedWithEndRowLast();
     EXPECT_TRUE(Enabled(IDC_START));
     EXPECT_TRUE(Enabled(IDC_START_SPIN));
-    EXPECT_EQ(dlg.m_spinStart.Upper(), 2);
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 2);
+    EXPECT_TRUE(dlg.Document().IsModified());
 }
 
 TEST_F(MultiplierComment, CommentRowOutOfRangeIsRefused) {
@@ -190,7 +191,7 @@ TEST_F(MultiplierComment, CommentRowOutOfRangeIsRefused) {
     ASSERT_EQ(platform.m_messages.size(), 3u);
     EXPECT_EQ(platform.m_messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(Column(COL_TITLE), (Texts{"a", "b", "c"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
 }
 
 TEST_F(MultiplierComment, EmptyCommentInsertsNothingWhateverTheRow) {
@@ -202,12 +203,12 @@ TEST_F(MultiplierComment, EmptyCommentInsertsNothingWhateverTheRow) {
     dlg.OnCommand(IDC_EDIT_COMMENT);
     EXPECT_TRUE(platform.m_messages.empty());
     EXPECT_EQ(Column(COL_TITLE), (Texts{"a", "b", "c"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
 }
 
 TEST_F(MultiplierComment, CommentOnAFullTableIsRefused) {
     Fill({"a", "b", "c"});
-    dlg.Table().SetCapacity(Rows());
+    dlg.Document().Table().SetCapacity(Rows());
     platform.ExpectMessage("Can not add any more entries.", "Error - Comment");
     dlg.OnCommand(IDC_EDIT_COMMENT);
 
@@ -215,7 +216,7 @@ TEST_F(MultiplierComment, CommentOnAFullTableIsRefused) {
     EXPECT_EQ(platform.m_messages[0].icon, MsgIcon::Error);
     EXPECT_TRUE(platform.m_dialogsRun.empty());
     EXPECT_EQ(Column(COL_TITLE), (Texts{"a", "b", "c"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "ifl_messages.h"
-#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 
@@ -59,10 +58,10 @@ protected:
 
     // A document with unsaved changes, as the user would have it.
     void Edited() {
-        DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
+        dlg.Document().SetFileTitle("Untitled.ifl");
         dlg.ResetDocument();
         Fill(Strings{"e1", "e2"});
-        DocumentStateForTests::SetModified(dlg, true);
+        dlg.Document().SetModified(true);
     }
     // Open on a modified document: the prompt is answered No; a failure's
     // message may follow.
@@ -84,15 +83,15 @@ protected:
     }
     void ExpectEmptyUntitled() {
         EXPECT_EQ(Rows(), 1);
-        EXPECT_EQ(dlg.Table().GetCell(0, COL_NUMBER), "End >");
+        EXPECT_EQ(dlg.Document().Table().GetCell(0, COL_NUMBER), "End >");
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-        EXPECT_TRUE(dlg.IsUntitled());
-        EXPECT_FALSE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsUntitled());
+        EXPECT_FALSE(dlg.Document().IsModified());
     }
     void ExpectEditedUnchanged() {
         EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
         EXPECT_EQ(Column(COL_NUMBER), (Strings{"1", "2"}));
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsModified());
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
@@ -129,15 +128,16 @@ TEST_F(BadInput, OddFilesOpenAndSaveBackByteForByte) {
         Edited();
         OpenDroppingChanges("odd.ifl");
         ASSERT_EQ(Rows(), c.nEntries + 1);
-        EXPECT_EQ(dlg.Table().GetCell(0, COL_TITLE), c.strFirstTitle);
-        EXPECT_EQ(dlg.Table().GetCell(c.nEntries - 1, COL_NUMBER), std::to_string(c.nEntries));
+        EXPECT_EQ(dlg.Document().Table().GetCell(0, COL_TITLE), c.strFirstTitle);
+        EXPECT_EQ(dlg.Document().Table().GetCell(c.nEntries - 1, COL_NUMBER),
+                  std::to_string(c.nEntries));
         EXPECT_EQ(platform.m_strCaption, "Framewright - odd.ifl");
-        EXPECT_FALSE(dlg.IsModified());
+        EXPECT_FALSE(dlg.Document().IsModified());
 
-        DocumentStateForTests::SetModified(dlg, true);
+        dlg.Document().SetModified(true);
         Click(IDC_FILE_SAVE);
         EXPECT_TRUE(folder.Read("odd.ifl") == c.strSaved) << "saved bytes differ";
-        EXPECT_FALSE(dlg.IsModified());
+        EXPECT_FALSE(dlg.Document().IsModified());
         EXPECT_EQ(folder.Names(), std::set<std::string>{"odd.ifl"});
     }
     EXPECT_TRUE(platform.m_saveRequests.empty());

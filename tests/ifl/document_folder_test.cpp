@@ -41,7 +41,7 @@ protected:
     std::string AddFrame() {
         platform.AnswerFrames({folder.Path("shots/x.1.tga")});
         dlg.OnCommand(ID_ADD_EXISTING_FRAMES);
-        return dlg.Table().GetCell(0, COL_TITLE);
+        return dlg.Document().Table().GetCell(0, COL_TITLE);
     }
     TempFolder folder;
 };
@@ -66,14 +66,14 @@ TEST_F(DocumentFolderTest, IsItsFilesWhileSaveAsAsksAndNoneForANewDocument) {
     // names stay relative to the list's folder.
     platform.AnswerSave(std::nullopt);
     dlg.OnCommand(IDC_FILE_SAVE_AS);
-    EXPECT_TRUE(dlg.IsUntitled());
-    EXPECT_EQ(dlg.GetDocumentPath(), strList);
+    EXPECT_TRUE(dlg.Document().IsUntitled());
+    EXPECT_EQ(dlg.Document().GetDocumentPath(), strList);
     EXPECT_EQ(AddFrame(), "shots/x.1");
 
     // A new document keeps the old path name, which is not its file.
     platform.ExpectMessage("Save changes to list.ifl?", "Framewright", MsgResult::No);
     dlg.OnCommand(IDC_FILE_NEW);
-    EXPECT_EQ(dlg.GetPathName(), strList);
+    EXPECT_EQ(dlg.Document().GetPathName(), strList);
     EXPECT_EQ(AddFrame(), folder.Path("shots/x.1"));
     platform.AnswerSave(std::nullopt);
     dlg.OnCommand(IDC_FILE_SAVE_AS);
@@ -91,20 +91,21 @@ TEST_F(DocumentFolderTest, CancelledSaveAsKeepsTheDocument) {
     std::filesystem::create_directories(test::PathOfUtf8(folder.Path("shots")));
     folder.Write("shots/x.1.tga", "frame");
     AddFrame();
-    const std::string strFolder = dlg.DocumentFolder();
+    const std::string strFolder = dlg.Document().DocumentFolder();
     ASSERT_EQ(strFolder, FolderOfPath(strList));
 
     const auto expectKept = [&] {
-        EXPECT_EQ(dlg.DocumentFolder(), strFolder);
-        EXPECT_EQ(dlg.GetPathName(), strList);
-        EXPECT_EQ(dlg.GetFileTitle(), "list.ifl");
+        EXPECT_EQ(dlg.Document().DocumentFolder(), strFolder);
+        EXPECT_EQ(dlg.Document().GetPathName(), strList);
+        EXPECT_EQ(dlg.Document().GetFileTitle(), "list.ifl");
         EXPECT_EQ(platform.m_strCaption, "Framewright - list.ifl");
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsModified());
     };
     int nShown = 0;
     platform.m_whileSaveDialog = [&] {
         ++nShown;
-        EXPECT_FALSE(dlg.IsUntitled()) << "the document is titled while the name is asked";
+        EXPECT_FALSE(dlg.Document().IsUntitled())
+            << "the document is titled while the name is asked";
         expectKept();
     };
     platform.AnswerSave(std::nullopt);
@@ -121,18 +122,18 @@ TEST_F(DocumentFolderTest, CancelledSaveAsKeepsTheDocument) {
 TEST_F(DocumentFolderTest, IsTheFilesFolderOrTheWholeWorkingFolder) {
     const std::string strWorking = WorkingFolder();
     EXPECT_EQ(strWorking, std::filesystem::current_path().string());
-    EXPECT_EQ(dlg.DocumentFolder(), strWorking);
+    EXPECT_EQ(dlg.Document().DocumentFolder(), strWorking);
 
     const std::string strList = folder.Write("list.ifl", "");
     platform.AnswerOpen(ChosenFile{strList, "list.ifl"});
     dlg.OnCommand(IDC_FILE_OPEN);
-    EXPECT_EQ(dlg.DocumentFolder(), FolderOfPath(strList));
+    EXPECT_EQ(dlg.Document().DocumentFolder(), FolderOfPath(strList));
     platform.AnswerSave(std::nullopt);
     dlg.OnCommand(IDC_FILE_SAVE_AS);
-    EXPECT_EQ(dlg.DocumentFolder(), FolderOfPath(strList));
+    EXPECT_EQ(dlg.Document().DocumentFolder(), FolderOfPath(strList));
 
     dlg.OnCommand(IDC_FILE_NEW);
-    EXPECT_EQ(dlg.DocumentFolder(), strWorking);
+    EXPECT_EQ(dlg.Document().DocumentFolder(), strWorking);
     EXPECT_TRUE(platform.AllExpectationsMet());
 }
 

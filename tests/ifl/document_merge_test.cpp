@@ -91,11 +91,12 @@ TEST_F(DocumentMergeTest, NamesOfThreeShotsStillNameTheirFramesInTheReel) {
         Shot("s2", "run.0001.tga 3"),         "../shots/s2/sub/run.0002.tga"};
     EXPECT_EQ(Lines(), lines);
     ExpectNumberedWithEndRowLast();
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
     for (const std::string& strLine : lines) {
         if (strLine.starts_with(';')) continue;
         const std::string strName = strLine.substr(0, strLine.find(".tga") + 4);
-        const std::string strImage = ImagePathOf(strName, ListFolderOf(dlg.GetDocumentPath()));
+        const std::string strImage =
+            ImagePathOf(strName, ListFolderOf(dlg.Document().GetDocumentPath()));
         EXPECT_TRUE(std::filesystem::exists(PathOfUtf8(strImage))) << strImage;
     }
     Click(IDC_FILE_SAVE);
@@ -130,7 +131,7 @@ TEST_F(DocumentMergeTest, ChangesNothingWhenANameCannotBeRewritten) {
                            "Error - Merge");
     dlg.OnFileDropped(strList, true);
     EXPECT_EQ(Lines(), (Strings{"title.tga"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     EXPECT_EQ(platform.m_nWaitDepth, 0);
     EXPECT_TRUE(platform.AllExpectationsMet());
 }

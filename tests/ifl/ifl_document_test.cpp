@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ifl_messages.h"
-#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/notification_log.h"
 #include "support/temp_folder.h"
@@ -44,17 +43,17 @@ protected:
     }
     // A fresh untitled document holding these entries, as if just edited.
     void Edited(const Strings& titles) {
-        DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
+        dlg.Document().SetFileTitle("Untitled.ifl");
         dlg.ResetDocument();
         Fill(titles);
-        DocumentStateForTests::SetModified(dlg, true);
+        dlg.Document().SetModified(true);
     }
     void ExpectEmptyUntitled() {
         EXPECT_EQ(Rows(), 1);
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-        EXPECT_EQ(dlg.GetFileTitle(), "Untitled.ifl");
-        EXPECT_TRUE(dlg.IsUntitled());
-        EXPECT_FALSE(dlg.IsModified());
+        EXPECT_EQ(dlg.Document().GetFileTitle(), "Untitled.ifl");
+        EXPECT_TRUE(dlg.Document().IsUntitled());
+        EXPECT_FALSE(dlg.Document().IsModified());
     }
 
     TempFolder folder;
@@ -71,10 +70,10 @@ TEST_F(IflDocument, OpenReadsLfCrLfAndMissingLastLineEndAlike) {
         EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"", "", "3"}));
         ExpectNumberedWithEndRowLast();
         EXPECT_EQ(platform.m_strCaption, "Framewright - f.ifl");
-        EXPECT_EQ(dlg.GetPathName(), folder.Path("f.ifl"));
-        EXPECT_FALSE(dlg.IsUntitled());
-        EXPECT_FALSE(dlg.IsModified());
-        EXPECT_EQ(dlg.m_spinStart.Upper(), 4);
+        EXPECT_EQ(dlg.Document().GetPathName(), folder.Path("f.ifl"));
+        EXPECT_FALSE(dlg.Document().IsUntitled());
+        EXPECT_FALSE(dlg.Document().IsModified());
+        EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 4);
         EXPECT_TRUE(Enabled(IDC_START));
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
@@ -89,13 +88,13 @@ TEST_F(IflDocument, ZeroByteFileOpensEmptyAndMergesNothing) {
     Open("empty.ifl");
     EXPECT_EQ(Rows(), 1);
     EXPECT_EQ(platform.m_strCaption, "Framewright - empty.ifl");
-    EXPECT_FALSE(dlg.IsUntitled());
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsUntitled());
+    EXPECT_FALSE(dlg.Document().IsModified());
 
     Fill(2);
     Merge("2", "empty.ifl");
     EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
 }
 
 TEST_F(IflDocument, OpenThatFailsLeavesAnEmptyUntitledDocument) {
@@ -120,7 +119,7 @@ TEST_F(IflDocument, OpenThatFailsLeavesAnEmptyUntitledDocument) {
         platform.ExpectMessage(c.text, c.caption);
         Open("f.ifl");
         ExpectEmptyUntitled();
-        EXPECT_EQ(dlg.GetPathName(), folder.Path("f.ifl"));
+        EXPECT_EQ(dlg.Document().GetPathName(), folder.Path("f.ifl"));
         // Save asks for a name rather than emptying the file that failed.
         platform.AnswerSave(std::nullopt);
         Click(IDC_FILE_SAVE);
@@ -155,17 +154,17 @@ TEST_F(IflDocument, OpenNewAndAFailedOpenAreOneResetEach) {
         if (c.bytes && *c.bytes) folder.Write("f.ifl", c.bytes);
         Fill(2);
         Range(2, 2, 1);
-        DocumentStateForTests::SetModified(dlg, false);
-        dlg.Table().SetCapacity(4);
+        dlg.Document().SetModified(false);
+        dlg.Document().Table().SetCapacity(4);
         if (c.text) platform.ExpectMessage(c.text, c.caption);
         NotificationLog observer;
-        dlg.Table().AddObserver(&observer);
+        dlg.Document().Table().AddObserver(&observer);
         if (c.bytes)
             Open("f.ifl");
         else
             Click(IDC_FILE_NEW);
-        dlg.Table().RemoveObserver(&observer);
-        dlg.Table().SetCapacity(kMaxRows);
+        dlg.Document().Table().RemoveObserver(&observer);
+        dlg.Document().Table().SetCapacity(kMaxRows);
         // The view reads the new rows, their selection painted, once.
         EXPECT_EQ(observer.nResets, 1);
         EXPECT_TRUE(observer.inserts.empty());
@@ -173,7 +172,7 @@ TEST_F(IflDocument, OpenNewAndAFailedOpenAreOneResetEach) {
         EXPECT_TRUE(observer.cells.empty());
         EXPECT_TRUE(observer.selections.empty());
         std::vector<bool> selected;
-        for (int i = 0; i < Rows(); ++i) selected.push_back(dlg.Table().IsSelected(i));
+        for (int i = 0; i < Rows(); ++i) selected.push_back(dlg.Document().Table().IsSelected(i));
         EXPECT_EQ(selected, c.selected);
         EXPECT_TRUE(platform.AllExpectationsMet());
     }
@@ -189,17 +188,17 @@ TEST_F(IflDocument, OpenOfAFolderIsAFileThatCannotBeOpened) {
 TEST_F(IflDocument, OpensTheLargestFileInOneBlockAndRefusesOneLineMore) {
     folder.Write("max.ifl", NumberedLines(32765));
     NotificationLog observer;
-    dlg.Table().AddObserver(&observer);
+    dlg.Document().Table().AddObserver(&observer);
     Open("max.ifl");
-    dlg.Table().RemoveObserver(&observer);
+    dlg.Document().Table().RemoveObserver(&observer);
     ASSERT_EQ(Rows(), 32766);
     // The file's rows become the new document at once: one reset.
     EXPECT_EQ(observer.nResets, 1);
     EXPECT_TRUE(observer.inserts.empty());
     EXPECT_TRUE(observer.removals.empty());
-    EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "f32765");
+    EXPECT_EQ(dlg.Document().Table().GetCell(32764, COL_TITLE), "f32765");
     ExpectNumberedWithEndRowLast();
-    EXPECT_EQ(dlg.m_spinStart.Upper(), 32766);
+    EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 32766);
 
     folder.Write("over.ifl", NumberedLines(32766));
     platform.ExpectMessage("File is too big. Resetting", "File error");
@@ -217,14 +216,14 @@ TEST_F(IflDocument, MergeInsertsAtStartClampedIntoTheTable) {
     for (const auto& [start, titles] : cases) {
         SCOPED_TRACE(start);
         Edited({"e1", "e2", "e3"});
-        DocumentStateForTests::SetModified(dlg, false);
+        dlg.Document().SetModified(false);
         Merge(start, "m.ifl");
         EXPECT_EQ(Column(COL_TITLE), titles);
         ExpectNumberedWithEndRowLast();
-        EXPECT_TRUE(dlg.IsModified());
-        EXPECT_TRUE(dlg.IsUntitled());
+        EXPECT_TRUE(dlg.Document().IsModified());
+        EXPECT_TRUE(dlg.Document().IsUntitled());
         EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-        EXPECT_EQ(dlg.m_spinStart.Upper(), 6);
+        EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 6);
     }
 }
 
@@ -236,7 +235,7 @@ TEST_F(IflDocument, MergeAnsweredNoAsksForNoFile) {
     Click(IDC_FILE_MERGE);
     EXPECT_TRUE(platform.m_openRequests.empty());
     EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
 }
 
 TEST_F(IflDocument, MergeThatFailsChangesNothing) {
@@ -259,8 +258,8 @@ TEST_F(IflDocument, MergeThatFailsChangesNothing) {
         if (c.bytes) folder.Write("m.ifl", c.bytes);
         Merge("2", "m.ifl", c.text, c.caption);
         EXPECT_EQ(Column(COL_TITLE), (Strings{"a", "b"}));
-        EXPECT_FALSE(dlg.IsModified());
-        EXPECT_FALSE(dlg.IsUntitled());
+        EXPECT_FALSE(dlg.Document().IsModified());
+        EXPECT_FALSE(dlg.Document().IsUntitled());
         EXPECT_EQ(platform.m_strCaption, "Framewright - doc.ifl");
         EXPECT_EQ(platform.m_nWaitDepth, 0);
     }
@@ -271,12 +270,12 @@ TEST_F(IflDocument, MergeFillsTheTableToItsLimitAndNoFurther) {
     folder.Write("over.ifl", NumberedLines(32763));
     Merge("4", "over.ifl", "File is too big. Nothing was merged.", "File error");
     EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2", "e3"}));
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
 
     folder.Write("fits.ifl", NumberedLines(32762));
     Merge("2", "fits.ifl");
     ASSERT_EQ(Rows(), 32766);
-    EXPECT_EQ(dlg.Table().GetCell(32764, COL_TITLE), "e3");
+    EXPECT_EQ(dlg.Document().Table().GetCell(32764, COL_TITLE), "e3");
     ExpectNumberedWithEndRowLast();
 
     folder.Write("one.ifl", "x.tga\n");
@@ -285,18 +284,19 @@ TEST_F(IflDocument, MergeFillsTheTableToItsLimitAndNoFurther) {
 }
 
 TEST_F(IflDocument, SaveWritesEveryRowButTheEndRow) {
-    dlg.Table().InsertRows(0, {Entry::Make("", ";take 1"), Entry::Make("", "a", "tga", "1"),
-                               Entry::Make("", "b", "tga", ""), Entry::Make("", "c", "tga", "3"),
-                               Entry::Make("", "no ext", "", "5")});
-    dlg.Renumber(1);
-    DocumentStateForTests::SetModified(dlg, true);
+    dlg.Document().Table().InsertRows(
+        0, {Entry::Make("", ";take 1"), Entry::Make("", "a", "tga", "1"),
+            Entry::Make("", "b", "tga", ""), Entry::Make("", "c", "tga", "3"),
+            Entry::Make("", "no ext", "", "5")});
+    fw::Renumber(dlg.Document().Table(), 1);
+    dlg.Document().SetModified(true);
     platform.AnswerSave(File("out.ifl"));
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), ";take 1\r\na.tga\r\nb.tga\r\nc.tga 3\r\nno ext\r\n");
     EXPECT_EQ(platform.m_strCaption, "Framewright - out.ifl");
-    EXPECT_EQ(dlg.GetPathName(), folder.Path("out.ifl"));
-    EXPECT_FALSE(dlg.IsModified());
-    EXPECT_FALSE(dlg.IsUntitled());
+    EXPECT_EQ(dlg.Document().GetPathName(), folder.Path("out.ifl"));
+    EXPECT_FALSE(dlg.Document().IsModified());
+    EXPECT_FALSE(dlg.Document().IsUntitled());
     ASSERT_EQ(platform.m_saveRequests.size(), 1u);
     EXPECT_EQ(platform.m_saveRequests[0].strInitialName, "Untitled.ifl");
     EXPECT_EQ(platform.m_saveRequests[0].strDefaultExt, "ifl");
@@ -304,7 +304,7 @@ TEST_F(IflDocument, SaveWritesEveryRowButTheEndRow) {
 
     // A document with a file is written at once; the End row alone writes
     // nothing.
-    dlg.Table().ReplaceAll({Entry::Make("End >")});
+    dlg.Document().Table().ReplaceAll({Entry::Make("End >")});
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(platform.m_saveRequests.size(), 1u);
     EXPECT_EQ(folder.Read("out.ifl"), "");
@@ -347,7 +347,7 @@ TEST_F(IflDocument, SaveAsCancelledWritesNothingAndSaveThenAsks) {
     Click(IDC_FILE_SAVE_AS);
     EXPECT_EQ(folder.Read("f.ifl"), "a.tga\n");
     EXPECT_EQ(platform.m_strCaption, "Framewright - f.ifl");
-    EXPECT_TRUE(dlg.IsUntitled());
+    EXPECT_TRUE(dlg.Document().IsUntitled());
     platform.AnswerSave(std::nullopt);
     Click(IDC_FILE_SAVE);
     ASSERT_EQ(platform.m_saveRequests.size(), 2u);
@@ -386,7 +386,7 @@ TEST_F(IflDocument, SavePromptOfNewOpenAndClose) {
         SCOPED_TRACE(nCase);
         const std::string strName = "saved" + std::to_string(nCase++) + ".ifl";
         Edited({"e1", "e2"});
-        DocumentStateForTests::SetModified(dlg, c.bModified);
+        dlg.Document().SetModified(c.bModified);
         platform.m_openRequests.clear();
         if (c.bModified)
             platform.ExpectMessage("Save changes to Untitled.ifl?", "Framewright", c.answer);
@@ -407,7 +407,7 @@ TEST_F(IflDocument, SavePromptOfNewOpenAndClose) {
         EXPECT_EQ(folder.Read(strName), c.bNameChosen ? "e1.tga\r\ne2.tga\r\n" : "");
         if (!c.bGoesOn) {
             EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-            EXPECT_TRUE(dlg.IsModified());
+            EXPECT_TRUE(dlg.Document().IsModified());
         }
     }
 }
@@ -429,14 +429,14 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
         strPath, std::string("Cannot create a file in its folder: ") + std::strerror(ENOENT));
     platform.AnswerSave(ChosenFile{strPath, "x.ifl"});
     platform.ExpectMessage(strText, "Error - Save");
-    EXPECT_EQ(dlg.SaveIflFile(), CIflEditorDlg::SaveOutcome::Failed);
-    EXPECT_TRUE(dlg.IsModified());
-    EXPECT_TRUE(dlg.IsUntitled());
-    EXPECT_EQ(dlg.GetFileTitle(), "x.ifl");
+    EXPECT_EQ(dlg.SaveIflFile(), SaveOutcome::Failed);
+    EXPECT_TRUE(dlg.Document().IsModified());
+    EXPECT_TRUE(dlg.Document().IsUntitled());
+    EXPECT_EQ(dlg.Document().GetFileTitle(), "x.ifl");
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
 
     // The commands that asked for the save end there.
-    DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
+    dlg.Document().SetFileTitle("Untitled.ifl");
     for (int nId : {IDC_FILE_NEW, IDC_CLOSE}) {
         platform.ExpectMessage("Save changes to Untitled.ifl?", "Framewright", MsgResult::Yes);
         platform.AnswerSave(ChosenFile{strPath, "Untitled.ifl"});
@@ -446,7 +446,7 @@ TEST_F(IflDocument, SaveIntoAMissingFolderKeepsTheDocumentModified) {
         else
             Click(nId);
         EXPECT_EQ(Column(COL_TITLE), (Strings{"e1", "e2"}));
-        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(dlg.Document().IsModified());
     }
     EXPECT_EQ(folder.Names(), std::set<std::string>{});
 }
@@ -458,7 +458,7 @@ TEST_F(IflDocument, WriteThatFailsPartwayLeavesTheOldFile) {
     folder.Write("f.ifl", strOld);
     Open("f.ifl");
     Fill(400);
-    DocumentStateForTests::SetModified(dlg, true);
+    dlg.Document().SetModified(true);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -470,7 +470,8 @@ TEST_F(IflDocument, WriteThatFailsPartwayLeavesTheOldFile) {
                                            std::string("Writing failed: ") + std::strerror(EFBIG)),
                                "Error - Save");
         Click(IDC_FILE_SAVE);
-        const bool bOk = dlg.IsModified() && platform.m_strCaption == "Framewright - f.ifl" &&
+        const bool bOk = dlg.Document().IsModified() &&
+                         platform.m_strCaption == "Framewright - f.ifl" &&
                          platform.AllExpectationsMet() && !HasFailure();
         _exit(bOk ? 0 : 1);
     }
@@ -499,14 +500,14 @@ TEST_F(StartupWithFile, OpensTheFileWithoutADialog) {
     EXPECT_EQ(Column(COL_TITLE), (Strings{"a", ";c"}));
     EXPECT_EQ(Column(COL_MULTIPLIER), (Strings{"2", ""}));
     EXPECT_EQ(platform.m_strCaption, "Framewright - start.ifl");
-    EXPECT_FALSE(dlg.IsUntitled());
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsUntitled());
+    EXPECT_FALSE(dlg.Document().IsModified());
     EXPECT_TRUE(platform.m_openRequests.empty());
-    EXPECT_EQ(dlg.m_spinStart.Upper(), 3);
+    EXPECT_EQ(dlg.GetSpin(IDC_START)->Upper(), 3);
     const std::pair<SpinField*, std::pair<int, int>> ranges[] = {
-        {&dlg.m_spinDigits, {1, 5}},       {&dlg.m_spinMultiplier, {1, 999}},
-        {&dlg.m_spinNumber, {1, 32766}},   {&dlg.m_spinFirstFrame, {0, 32766}},
-        {&dlg.m_spinEveryNth, {1, 32766}}, {&dlg.m_spinEnd, {1, 32766}}};
+        {dlg.GetSpin(IDC_DIGITS), {1, 5}},        {dlg.GetSpin(IDC_MULTIPLIER), {1, 999}},
+        {dlg.GetSpin(IDC_NUMBER), {1, 32766}},    {dlg.GetSpin(IDC_FIRST_FRAME), {0, 32766}},
+        {dlg.GetSpin(IDC_EVERY_NTH), {1, 32766}}, {dlg.GetSpin(IDC_END), {1, 32766}}};
     for (const auto& [pSpin, range] : ranges) {
         EXPECT_EQ(pSpin->Lower(), range.first) << pSpin->Id();
         EXPECT_EQ(pSpin->Upper(), range.second) << pSpin->Id();
@@ -519,8 +520,8 @@ TEST_F(StartupWithFile, MissingFileStartsEmptyAndUntitled) {
     Start();
     EXPECT_EQ(Rows(), 1);
     EXPECT_EQ(platform.m_strCaption, "Framewright - Untitled.ifl");
-    EXPECT_TRUE(dlg.IsUntitled());
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsUntitled());
+    EXPECT_FALSE(dlg.Document().IsModified());
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "ifl/file_io.h"
-#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 
@@ -69,14 +68,14 @@ protected:
 
     // Opens the file, or starts untitled for a Save As, then edits.
     void Prepare(const std::string& strOpen) {
-        DocumentStateForTests::SetFileTitle(dlg, "Untitled.ifl");
+        dlg.Document().SetFileTitle("Untitled.ifl");
         dlg.ResetDocument();
         if (!strOpen.empty()) {
             platform.AnswerOpen(ChosenFile{folder.Path(strOpen), FileNameOf(strOpen)});
             Click(IDC_FILE_OPEN);
         }
         Fill(Strings{"new1", "new2"});
-        DocumentStateForTests::SetModified(dlg, true);
+        dlg.Document().SetModified(true);
     }
 
     static constexpr const char* kOld = "old.tga\r\n";
@@ -117,8 +116,8 @@ TEST_F(SaveFault, FailedSaveKeepsTheOldFileAndTheDocument) {
                                        std::strerror(c.nError) + ".",
                                    "Error - Save");
             Click(*c.open ? IDC_FILE_SAVE : IDC_FILE_SAVE_AS);
-            EXPECT_TRUE(dlg.IsModified());
-            EXPECT_EQ(dlg.IsUntitled(), *c.open ? 0 : 1);
+            EXPECT_TRUE(dlg.Document().IsModified());
+            EXPECT_EQ(dlg.Document().IsUntitled(), *c.open ? 0 : 1);
             EXPECT_EQ(platform.m_strCaption, strCaption);
             EXPECT_EQ(Column(COL_TITLE).back(), "new2");
             _exit(platform.AllExpectationsMet() && !HasFailure() ? 0 : 1);
@@ -149,7 +148,7 @@ TEST_F(SaveFault, FailedSaveAtThePromptKeepsTheDocumentOpen) {
             else
                 Click(nId);
             EXPECT_EQ(Column(COL_TITLE).back(), "new2") << nId;
-            EXPECT_TRUE(dlg.IsModified()) << nId;
+            EXPECT_TRUE(dlg.Document().IsModified()) << nId;
         }
         // Open asked for no file: it ended at the failed save.
         EXPECT_TRUE(platform.m_openRequests.size() == 1);

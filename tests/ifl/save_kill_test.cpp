@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ifl/file_io.h"
-#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/kill_points.h"
 #include "support/traced_process.h"
@@ -57,17 +56,18 @@ protected:
             _exit(77);
         if (!c.bSaveAs) {
             dlg.OpenIflFile(folder.Path(c.strSave));
-            while (Rows() > 1) dlg.Table().DeleteRow(0);
+            while (Rows() > 1) dlg.Document().Table().DeleteRow(0);
         }
         Fill(Strings{"new1", "new2", "new3"});
-        DocumentStateForTests::SetModified(dlg, true);
+        dlg.Document().SetModified(true);
     }
 
     // The save; its exit status tells whether it went as the user expects.
     int Save(const SaveCase& c) {
         if (c.bSaveAs) platform.AnswerSave(ChosenFile{folder.Path(c.strSave), "x.ifl"});
         Click(c.bSaveAs ? IDC_FILE_SAVE_AS : IDC_FILE_SAVE);
-        return HasFailure() || !platform.AllExpectationsMet() || dlg.IsModified() ? 1 : 0;
+        return HasFailure() || !platform.AllExpectationsMet() || dlg.Document().IsModified() ? 1
+                                                                                             : 0;
     }
 
     // A later save of another document under the same name.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "ifl/file_io.h"
-#include "support/document_state.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 #include "support/traced_process.h"
@@ -36,9 +35,9 @@ protected:
     // Opens the file and adds an entry, as a user would before saving.
     void OpenAndEdit(const std::string& strName, const std::string& strEntry) {
         dlg.OpenIflFile(folder.Path(strName));
-        ASSERT_FALSE(dlg.IsUntitled());
+        ASSERT_FALSE(dlg.Document().IsUntitled());
         Fill(Strings{strEntry});
-        DocumentStateForTests::SetModified(dlg, true);
+        dlg.Document().SetModified(true);
     }
 
     std::string Changed() {
@@ -70,7 +69,7 @@ TEST_F(SaveLock, SaveWaitsForAnotherProgramAndAsksBeforeWritingOverItsWork) {
     platform.ExpectWait(strWaiting, true);
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), "old.tga\r\n");
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
     EXPECT_TRUE(platform.m_messages.empty());
 
     // The save goes on once the other program is done, and finds its work.
@@ -78,14 +77,14 @@ TEST_F(SaveLock, SaveWaitsForAnotherProgramAndAsksBeforeWritingOverItsWork) {
     platform.ExpectMessage(Changed(), "Save", MsgResult::No);
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), "other.tga\r\n");
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
     EXPECT_EQ(platform.m_messages.back().icon, MsgIcon::Warning);
     EXPECT_EQ(platform.m_messages.back().buttons, MsgButtons::YesNo);
 
     platform.ExpectMessage(Changed(), "Save", MsgResult::Yes);
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), "old.tga\r\nmine.tga\r\n");
-    EXPECT_FALSE(dlg.IsModified());
+    EXPECT_FALSE(dlg.Document().IsModified());
     // What the editor wrote is what it knows now.
     Fill(Strings{"more"});
     Click(IDC_FILE_SAVE);
@@ -129,7 +128,7 @@ TEST_F(SaveLock, OnlyOtherBytesOnDiskAreAskedAbout) {
         if (c.bAsked) platform.ExpectMessage(Changed(), "Save", MsgResult::No);
         Click(IDC_FILE_SAVE);
         EXPECT_EQ(folder.Read("out.ifl"), c.bAsked ? strBefore : "old.tga\r\nmine.tga\r\n");
-        EXPECT_EQ(dlg.IsModified(), c.bAsked);
+        EXPECT_EQ(dlg.Document().IsModified(), c.bAsked);
         EXPECT_TRUE(platform.AllExpectationsMet());
     }
 }
@@ -154,7 +153,7 @@ TEST_F(SaveLock, AnInterruptedSaveIsShownAtOpenAndCompletedBySave) {
     Click(IDC_FILE_SAVE);
     EXPECT_EQ(folder.Read("out.ifl"), "new1.tga\r\nnew2.tga\r\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"out.ifl"});
-    EXPECT_TRUE(dlg.IsModified());
+    EXPECT_TRUE(dlg.Document().IsModified());
     EXPECT_TRUE(platform.AllExpectationsMet());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,9 +21,9 @@ struct UserAct {
 };
 
 // One situation of the range fields: a document of nEntries entries, the
-// anchors, text typed into fields (not yet taken in), the guards as they
-// stand, then one act; afterwards the four fields, the anchors, the guards
-// and the painted rows as the user sees them.
+// anchors, text typed into fields (not yet taken in), then one act;
+// afterwards the four fields, the anchors and the painted rows as the user
+// sees them.
 struct RangeCase {
     const char* szName;
     int nEntries = 10;
@@ -35,8 +36,6 @@ struct RangeCase {
     const char* szEveryNth = "1";
     std::vector<int> selected{};
     bool bSwapsAnchors = false;
-    std::pair<int, int> guardsBefore{1, 1};  // End, Number
-    std::pair<int, int> guardsAfter{1, 1};
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) {
@@ -238,34 +237,6 @@ const RangeCase kCases[] = {
      .szNumber = "2",
      .szEnd = "2",
      .selected = {1, 2}},
-    {.szName = "EndSpinIgnoredWhileGuardClear",
-     .act = {A::Step, IDC_END_SPIN, +1},
-     .szEnd = "2",
-     .selected = {1},
-     .guardsBefore = {0, 1},
-     .guardsAfter = {0, 1}},
-    {.szName = "NumberSpinIgnoredWhileGuardClear",
-     .act = {A::Step, IDC_NUMBER_SPIN, +1},
-     .szNumber = "2",
-     .selected = {1},
-     .guardsBefore = {1, 0},
-     .guardsAfter = {1, 0}},
-    {.szName = "EnterInEndSetsGuardAgain",
-     .typed = {{IDC_END, "3"}},
-     .act = {A::Enter, IDC_END},
-     .szNumber = "3",
-     .szEnd = "3",
-     .selected = {1, 2, 3},
-     .guardsBefore = {0, 0},
-     .guardsAfter = {1, 0}},
-    {.szName = "EnterInNumberSetsGuardAgain",
-     .typed = {{IDC_NUMBER, "2"}},
-     .act = {A::Enter, IDC_NUMBER},
-     .szNumber = "2",
-     .szEnd = "2",
-     .selected = {1, 2},
-     .guardsBefore = {0, 0},
-     .guardsAfter = {0, 1}},
 };
 
 class RangeControllerCase : public EditorFixture,
@@ -276,8 +247,6 @@ TEST_P(RangeControllerCase, FieldsAndSelectionFollow) {
     Fill(c.nEntries);
     if (!c.bNumberAnchor) Click(IDC_END_ANCHOR);
     for (const auto& [nId, strText] : c.typed) Type(nId, strText);
-    dlg.m_bEndTracking = c.guardsBefore.first;
-    dlg.m_bNumberTracking = c.guardsBefore.second;
 
     switch (c.act.kind) {
         case UserAct::Step:
@@ -299,12 +268,75 @@ TEST_P(RangeControllerCase, FieldsAndSelectionFollow) {
     const bool bNumberAnchor = c.bNumberAnchor != c.bSwapsAnchors;
     EXPECT_EQ(Checked(IDC_NUMBER_ANCHOR), bNumberAnchor);
     EXPECT_EQ(Checked(IDC_END_ANCHOR), !bNumberAnchor);
-    EXPECT_EQ(std::make_pair(dlg.m_bEndTracking, dlg.m_bNumberTracking), c.guardsAfter);
+    EXPECT_TRUE(dlg.Range().IsEndTracking());
+    EXPECT_TRUE(dlg.Range().IsNumberTracking());
     EXPECT_TRUE(platform.m_messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RangeControllerCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.szName); });
+
+// Where the edits tell of the program's own writes as steps (as a system's
+// up-down control does), End and Number echo each other's moves: the
+// guards end the echo at the field that moved first, the fields agree, and
+// the next step is followed again.
+TEST_F(EditorFixture, EchoedMovesOfEndAndNumberSettle) {
+    struct Echo {
+        const char* pszName;
+        std::function<void()> act;
+        const char *pszNumber, *pszEnd;
+        std::vector<int> selected;
+    };
+    const Echo cases[] = {
+        {"Number step", [&] { Step(IDC_NUMBER_SPIN, +1); }, "2", "2", {1, 2}},
+        {"End step", [&] { Step(IDC_END_SPIN, +1); }, "2", "2", {1, 2}},
+        {"Enter in End",
+         [&] {
+             Type(IDC_END, "3");
+             EXPECT_TRUE(PressEnter(IDC_END));
+         },
+         "3",
+         "3",
+         {1, 2, 3}},
+        {"Enter in Number",
+         [&] {
+             Type(IDC_NUMBER, "2");
+             EXPECT_TRUE(PressEnter(IDC_NUMBER));
+         },
+         "2",
+         "2",
+         {1, 2}},
+        {"Every Nth step",
+         [&] {
+             Type(IDC_NUMBER, "2");
+             Step(IDC_EVERY_NTH_SPIN, +1);
+         },
+         "2",
+         "3",
+         {1, 3}},
+    };
+    Fill(10);
+    platform.Control(IDC_END).EchoProgramWrites([&] { dlg.Range().OnVScroll(IDC_END_SPIN); });
+    platform.Control(IDC_NUMBER).EchoProgramWrites([&] { dlg.Range().OnVScroll(IDC_NUMBER_SPIN); });
+    for (const Echo& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Type(IDC_NUMBER, "1");
+        Range(1, 1, 1);
+        c.act();
+        EXPECT_EQ(Text(IDC_NUMBER), c.pszNumber);
+        EXPECT_EQ(Text(IDC_END), c.pszEnd);
+        EXPECT_EQ(SelectedEntries(), c.selected);
+        // Both fields are followed again afterwards.
+        Type(IDC_NUMBER, "1");
+        Range(1, 1, 1);
+        Step(IDC_NUMBER_SPIN, +1);
+        EXPECT_EQ(Text(IDC_END), "2");
+        Step(IDC_END_SPIN, +1);
+        EXPECT_EQ(Text(IDC_NUMBER), "3");
+        EXPECT_EQ(SelectedEntries(), (std::vector<int>{1, 2, 3}));
+    }
+    EXPECT_TRUE(platform.m_messages.empty());
+}
 
 using RangeRouting = EditorFixture;
 

@@ -25,7 +25,7 @@ protected:
         Type(IDC_START, std::to_string(c.nStart));
         Type(IDC_END, std::to_string(c.nEnd));
         Type(IDC_EVERY_NTH, std::to_string(c.nEveryNth));
-        dlg.ApplySelection();
+        dlg.Range().ApplySelection();
     }
 };
 
@@ -53,7 +53,8 @@ TEST_F(SelectionPainting, RangeAndCommandStates) {
             "R=" + std::to_string(c.nEntries + 1) + " S=" + std::to_string(c.nStart) +
             " E=" + std::to_string(c.nEnd) + " N=" + std::to_string(c.nEveryNth);
         EXPECT_EQ(SelectedEntries(), c.selected) << where;
-        EXPECT_EQ(dlg.Table().GetSelectedCount(), static_cast<int>(c.selected.size())) << where;
+        EXPECT_EQ(dlg.Document().Table().GetSelectedCount(), static_cast<int>(c.selected.size()))
+            << where;
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(Enabled(ids[k]), c.enabled[k]) << where << " id " << ids[k];
     }

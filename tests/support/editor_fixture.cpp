@@ -38,33 +38,34 @@ void EditorFixture::Fill(const std::vector<std::string>& titles) {
     for (const std::string& s : titles)
         rows.push_back(Entry::Make("", s, s.empty() || s[0] == ';' ? "" : "tga"));
     FillAsLoad(dlg, std::move(rows));
-    dlg.ApplySelection();
+    dlg.Range().ApplySelection();
 }
 
 void EditorFixture::Range(int nStart, int nEnd, int nEveryNth) {
     Type(IDC_START, std::to_string(nStart));
     Type(IDC_END, std::to_string(nEnd));
     Type(IDC_EVERY_NTH, std::to_string(nEveryNth));
-    dlg.ApplySelection();
+    dlg.Range().ApplySelection();
 }
 
 void EditorFixture::ExpectNumberedWithEndRowLast() {
     for (int i = 0; i + 1 < Rows(); ++i)
-        ASSERT_EQ(dlg.Table().GetCell(i, COL_NUMBER), std::to_string(i + 1)) << "row " << i;
-    EXPECT_EQ(dlg.Table().GetCell(Rows() - 1, COL_NUMBER), "End >");
+        ASSERT_EQ(dlg.Document().Table().GetCell(i, COL_NUMBER), std::to_string(i + 1))
+            << "row " << i;
+    EXPECT_EQ(dlg.Document().Table().GetCell(Rows() - 1, COL_NUMBER), "End >");
 }
 
 std::vector<int> EditorFixture::SelectedEntries() const {
     std::vector<int> v;
-    for (int i = 0; i < dlg.Table().GetRowCount(); ++i)
-        if (dlg.Table().IsSelected(i)) v.push_back(i + 1);
+    for (int i = 0; i < dlg.Document().Table().GetRowCount(); ++i)
+        if (dlg.Document().Table().IsSelected(i)) v.push_back(i + 1);
     return v;
 }
 
 std::vector<std::string> EditorFixture::Column(int nColumn) const {
     std::vector<std::string> v;
-    for (int i = 0; i + 1 < dlg.Table().GetRowCount(); ++i)
-        v.push_back(dlg.Table().GetCell(i, nColumn));
+    for (int i = 0; i + 1 < dlg.Document().Table().GetRowCount(); ++i)
+        v.push_back(dlg.Document().Table().GetCell(i, nColumn));
     return v;
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "support/fake_platform.h"
 
 namespace fw::test {
@@ -45,7 +45,7 @@ protected:
     std::vector<int> SelectedEntries() const;
     // Column cells of every row before the End row.
     std::vector<std::string> Column(int nColumn) const;
-    int Rows() const { return dlg.Table().GetRowCount(); }
+    int Rows() const { return dlg.Document().Table().GetRowCount(); }
 
     FakePlatform platform;
     CIflEditorApp app;

@@ -1,6 +1,6 @@
 #include "support/null_platform.h"
 
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 
 namespace fw::test {
 
@@ -11,10 +11,10 @@ FakeControl& FakeControlSite::Get(int nId) {
 }
 
 void FillAsLoad(CIflEditorDlg& dlg, std::vector<Entry> rows) {
-    EntryTable& table = dlg.Table();
+    EntryTable& table = dlg.Document().Table();
     table.InsertRows(table.GetRowCount() - 1, std::move(rows));
-    dlg.Renumber(1);
-    dlg.m_spinStart.SetRange(1, table.GetRowCount());
+    fw::Renumber(dlg.Document().Table(), 1);
+    dlg.Range().FitStartToRows();
 }
 
 }  // namespace fw::test

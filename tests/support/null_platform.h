@@ -31,7 +31,10 @@ public:
         ++m_nTextReads;
         return m_strText;
     }
-    void SetText(const std::string& strText) override { m_strText = strText; }
+    void SetText(const std::string& strText) override {
+        m_strText = strText;
+        if (m_fnEcho) m_fnEcho();
+    }
     void SetLimitText(int nMaxChars) override { m_nLimit = nMaxChars; }
     bool GetCheck() const override { return m_bChecked; }
     void SetCheck(bool bChecked) override { m_bChecked = bChecked; }
@@ -43,6 +46,9 @@ public:
                         : strText;
     }
     int Limit() const { return m_nLimit; }
+    // Calls fn after each of the program's writes into the text, as a
+    // system's up-down control tells of its edit's every change.
+    void EchoProgramWrites(std::function<void()> fn) { m_fnEcho = std::move(fn); }
     // How often the program has read the text since the count was last
     // cleared.
     int TextReads() const { return m_nTextReads; }
@@ -54,6 +60,7 @@ private:
     int m_nLimit = -1;  // -1: never set
     std::string m_strText;
     mutable int m_nTextReads = 0;
+    std::function<void()> m_fnEcho;
 };
 
 class FakeControlSite : public ControlSite {

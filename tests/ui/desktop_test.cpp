@@ -33,8 +33,7 @@
 
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
-#include "support/document_state.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -118,16 +117,16 @@ private:
         QTest::keyClick(Edit(nId), Qt::Key_Return);
     }
     void GiveEntries(int nCount, const std::string& strPrefix = "walk") {
-        EntryTable& table = Dlg().Table();
+        EntryTable& table = Dlg().Document().Table();
         std::vector<Entry> rows;
         for (int i = 1; i <= nCount; ++i)
             rows.push_back(Entry::Make("", strPrefix + std::to_string(1000 + i).substr(1), "tga"));
         table.InsertRows(table.GetRowCount() - 1, std::move(rows));
-        Dlg().Renumber(1);
-        Dlg().m_spinStart.SetRange(1, table.GetRowCount());
+        fw::Renumber(Dlg().Document().Table(), 1);
+        Dlg().Range().FitStartToRows();
         ActionScope action(Dlg());
-        Dlg().ApplySelection();
-        fw::test::DocumentStateForTests::SetModified(Dlg(), true);
+        Dlg().Range().ApplySelection();
+        Dlg().Document().SetModified(true);
         QCoreApplication::processEvents();  // the list follows, as after any action
     }
     // Whether the whole row stands inside the list's viewport.
@@ -298,7 +297,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Window().windowTitle(), QStringLiteral("Framewright - run.ifl"));
         QCOMPARE(List()->model()->rowCount(), 3);
         QCOMPARE(Cell(1, 3), QStringLiteral("3"));
-        QCOMPARE(Dlg().IsModified(), false);
+        QCOMPARE(Dlg().Document().IsModified(), false);
 
         // With Ctrl held it merges at Start as Merge does: its question first.
         TypeAndEnter(IDC_START, "2");
@@ -313,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(Cell(1, 1), QStringLiteral("x"));
         QCOMPARE(Cell(2, 1), QStringLiteral("run0002"));
         QCOMPARE(Window().windowTitle(), QStringLiteral("Framewright - run.ifl"));
-        QCOMPARE(Dlg().IsModified(), true);
+        QCOMPARE(Dlg().Document().IsModified(), true);
         QCOMPARE(Edit(IDC_PREFIX)->text(), QString());
 
         // An image file goes in at Start as the frames of its sequence, as
@@ -375,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(Cell(119, 1), QStringLiteral("walk0000"));
         QTRY_VERIFY(RowOnScreen(119) && RowOnScreen(121));
         // Rows moved far down are followed to where they land.
-        Dlg().Table().MoveRows({0, 1}, 180);
+        Dlg().Document().Table().MoveRows({0, 1}, 180);
         QTRY_VERIFY(RowOnScreen(178) && RowOnScreen(179));
         QCOMPARE(Cell(178, 1), QStringLiteral("walk001"));
     }
@@ -384,7 +383,7 @@ private Q_SLOTS:
         GiveEntries(1);
         const QString comment =
             QStringLiteral(";<b>not bold</b> a comment far longer than the File Title column");
-        Dlg().Table().InsertRows(1, {Entry::Make("", comment.toStdString())});
+        Dlg().Document().Table().InsertRows(1, {Entry::Make("", comment.toStdString())});
         QAbstractItemModel* pModel = List()->model();
         // A short title has no tooltip of its own; its image is missing.
         QCOMPARE(pModel->index(0, 1).data(Qt::ToolTipRole).toString(),
@@ -409,8 +408,8 @@ private Q_SLOTS:
     // two names that differ only there look different.
     void LongTitlesKeepTheirFrameNumbers() {
         const std::string strPath = "renders/shot_010/beauty_pass_v003/left_eye/walk_cycle.";
-        Dlg().Table().InsertRows(0, {Entry::Make("1", strPath + "0041", "tga"),
-                                     Entry::Make("2", strPath + "0042", "tga")});
+        Dlg().Document().Table().InsertRows(0, {Entry::Make("1", strPath + "0041", "tga"),
+                                                Entry::Make("2", strPath + "0042", "tga")});
         QAbstractItemModel* pModel = List()->model();
         QVERIFY(pModel->index(0, 1).data(Qt::ToolTipRole).isValid());
         const QImage shot = List()->viewport()->grab().toImage();

@@ -24,7 +24,7 @@
 
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "support/null_platform.h"
 #include "ui/dialog_units.h"
 #include "ui/etched_group_box.h"
@@ -167,21 +167,21 @@ void DialogsTest::Fill(const std::vector<std::string>& titles, int nStart, int n
     for (const std::string& s : titles)
         rows.push_back(fw::Entry::Make("", s, s[0] == ';' ? "" : "tga"));
     fw::test::FillAsLoad(Editor(), std::move(rows));
-    Editor().m_spinStart.SetPos(nStart);
-    Editor().m_spinEnd.SetPos(nEnd);
-    Editor().ApplySelection();
+    Editor().GetSpin(fw::IDC_START)->SetPos(nStart);
+    Editor().GetSpin(fw::IDC_END)->SetPos(nEnd);
+    Editor().Range().ApplySelection();
 }
 
 std::vector<std::string> DialogsTest::Titles() const {
     std::vector<std::string> v;
-    const fw::EntryTable& table = m_pWindow->Editor().Table();
+    const fw::EntryTable& table = m_pWindow->Editor().Document().Table();
     for (int i = 0; i < table.GetRowCount(); ++i) v.push_back(table.GetCell(i, fw::COL_TITLE));
     return v;
 }
 
 std::vector<std::string> DialogsTest::Multipliers() const {
     std::vector<std::string> v;
-    const fw::EntryTable& table = m_pWindow->Editor().Table();
+    const fw::EntryTable& table = m_pWindow->Editor().Document().Table();
     for (int i = 0; i + 1 < table.GetRowCount(); ++i)
         v.push_back(table.GetCell(i, fw::COL_MULTIPLIER));
     return v;
@@ -246,7 +246,7 @@ void DialogsTest::moveRangeRefusesThenMoves() {
         QVERIFY(!pDialog->isVisible());
     });
     QCOMPARE(Titles(), (std::vector<std::string>{"A", "E", "B", "C", "D", "F", ""}));
-    QVERIFY(Editor().IsModified());
+    QVERIFY(Editor().Document().IsModified());
 }
 
 void DialogsTest::multiplierRefusesThenSets() {
@@ -344,7 +344,7 @@ void DialogsTest::cancelChangesNothing() {
     });
     QCOMPARE(Titles(), titles);
     QCOMPARE(Multipliers(), multipliers);
-    QVERIFY(!Editor().IsModified());
+    QVERIFY(!Editor().Document().IsModified());
 }
 
 void DialogsTest::aboutBox() {

@@ -29,8 +29,7 @@
 
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
-#include "support/document_state.h"
+#include "editor/ifl_editor_dlg.h"
 #include "support/null_platform.h"
 #include "ui/bitmap_button.h"
 #include "ui/entry_list_model.h"
@@ -110,8 +109,8 @@ private:
             rows.push_back(Entry::Make("", "walk" + std::to_string(1000 + i).substr(1), "tga"));
         test::FillAsLoad(Dlg(), std::move(rows));
         ActionScope action(Dlg());
-        Dlg().ApplySelection();
-        fw::test::DocumentStateForTests::SetModified(Dlg(), true);
+        Dlg().Range().ApplySelection();
+        Dlg().Document().SetModified(true);
     }
     // A point of the window's background, inside the "Add/Replace Info"
     // group below its last row of fields.
@@ -376,7 +375,7 @@ private Q_SLOTS:
             Dlg().GetPlatform().Controls().Text(IDC_START)->SetText(pszStart);
             Dlg().GetPlatform().Controls().Text(IDC_END)->SetText(pszEnd);
             ActionScope action(Dlg());
-            Dlg().ApplySelection();
+            Dlg().Range().ApplySelection();
         };
         range("40", "97");
         QCoreApplication::processEvents();  // the list shows Start
@@ -932,8 +931,8 @@ private Q_SLOTS:
         QTRY_VERIFY(preview() && preview()->isVisible());
         preview()->close();
         QCOMPARE(Window().windowTitle().toStdString(), strCaption);
-        QVERIFY(!Dlg().IsModified());
-        QVERIFY(Dlg().IsUntitled());
+        QVERIFY(!Dlg().Document().IsModified());
+        QVERIFY(Dlg().Document().IsUntitled());
         QCOMPARE(Edit(IDC_DIGITS)->text(), QStringLiteral("4"));
     }
 
@@ -999,7 +998,7 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("Save changes to Untitled.ifl?"));
         QVERIFY(Window().isVisible());
         // Unchanged, the document lets the window close without a question.
-        fw::test::DocumentStateForTests::SetModified(Dlg(), false);
+        Dlg().Document().SetModified(false);
         QTest::mouseClick(Button(IDC_CLOSE), Qt::LeftButton);
         QTRY_VERIFY(!Window().isVisible());
     }
@@ -1126,7 +1125,7 @@ private Q_SLOTS:
         QCOMPARE(List()->model()->rowCount(), 4);
         QCOMPARE(Cell(2, 1), m_dir.filePath("walk.0004"));
         QCOMPARE(Edit(IDC_PREFIX)->text(), m_dir.filePath("walk."));
-        QCOMPARE(Dlg().IsModified(), true);
+        QCOMPARE(Dlg().Document().IsModified(), true);
 
         // A drop of one of the frames does the same at Start.
         pNote = answerNote();
@@ -1355,13 +1354,57 @@ private Q_SLOTS:
         ModalAnswer cancel([](QWidget* pModal) { pModal->close(); });
         Button(IDC_FILE_SAVE_AS)->click();
         QVERIFY(cancel.Answered());
-        QVERIFY(Dlg().IsUntitled());
+        QVERIFY(Dlg().Document().IsUntitled());
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&Window(), &activate);
         QCOMPARE(marked(), QStringList({"", "missing", ""}));
         QCOMPARE(List()->model()->index(1, 1).data(Qt::ToolTipRole).toString(),
                  "Image missing: " + m_dir.filePath("b.tga"));
         QVERIFY(QDir::setCurrent(strWorking));
+    }
+
+    // Save As into another folder: the same names now name that folder's
+    // images, and the marks follow without another command, also where the
+    // desktop's save dialog never takes the activation from the window (a
+    // portal's dialog in another process), which would check them again.
+    void MarksFollowSaveAsIntoAnotherFolder() {
+        QTemporaryDir other;
+        WriteFile(m_dir.filePath("a.tga"), "");
+        WriteFile(other.filePath("b.tga"), "");
+        const QString strList = m_dir.filePath("moved.ifl");
+        WriteFile(strList, "a.tga\r\nb.tga\r\n");
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+        const auto marked = [this]() {
+            Window().Marks().Settle();
+            return MarkDescriptions();
+        };
+        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        struct NoActivation : QObject {
+            bool eventFilter(QObject*, QEvent* pEvent) override {
+                return pEvent->type() == QEvent::WindowActivate;
+            }
+        } noActivation;
+        Window().installEventFilter(&noActivation);
+        ModalAnswer answer([&](QWidget* pModal) {
+            auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+            if (!pDialog) {
+                pModal->close();
+                return;
+            }
+            pDialog->setDirectory(other.path());
+            pDialog->findChild<QLineEdit*>("fileNameEdit")->setText("moved");
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        Button(IDC_FILE_SAVE_AS)->click();
+        QVERIFY(answer.Answered());
+        QCOMPARE(Dlg().Document().GetPathName(),
+                 QFile::encodeName(other.filePath("moved.ifl")).toStdString());
+        QVERIFY(QFileInfo::exists(other.filePath("moved.ifl")));
+        QCOMPARE(marked(), QStringList({"missing", "", ""}));
+        Window().removeEventFilter(&noActivation);
     }
 
     // A command is followed by a check of its own, which the event loop runs
@@ -1518,7 +1561,7 @@ private Q_SLOTS:
         Dlg().GetPlatform().Controls().Text(IDC_END)->SetText("1");
         {
             ActionScope action(Dlg());
-            Dlg().ApplySelection();
+            Dlg().Range().ApplySelection();
         }
         QCOMPARE(firstPaint(), (std::vector<bool>{false, true, false, true, false, false}));
         QCOMPARE(List()->model()->index(3, 1).data(Qt::AccessibleDescriptionRole).toString(),
@@ -1532,7 +1575,7 @@ private Q_SLOTS:
             Dlg().GetPlatform().Controls().Text(IDC_START)->SetText(pszStart);
             Dlg().GetPlatform().Controls().Text(IDC_END)->SetText(pszEnd);
             ActionScope action(Dlg());
-            Dlg().ApplySelection();
+            Dlg().Range().ApplySelection();
         };
         select("2", "2");
         {
@@ -1574,7 +1617,7 @@ private Q_SLOTS:
         QVERIFY(!List()->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
         // The marks change no text and nothing that is saved.
         QCOMPARE(Cell(1, 1), QStringLiteral("b"));
-        QCOMPARE(Dlg().IsModified(), false);
+        QCOMPARE(Dlg().Document().IsModified(), false);
         // On a dark list the mark is a light red.
         QVERIFY(ui::EntryListModel::MissingColourOn(QColor(30, 30, 30)).lightness() > 160);
 
@@ -1599,7 +1642,7 @@ private Q_SLOTS:
         QApplication::sendEvent(&Window(), &activate);
         QCOMPARE(marked(), QStringList({"missing", "", "", "", ""}));
         QVERIFY(!List()->model()->index(2, 0).data(Qt::ToolTipRole).isValid());
-        QCOMPARE(Dlg().IsModified(), true);  // by Add and Delete, not by the marks
+        QCOMPARE(Dlg().Document().IsModified(), true);  // by Add and Delete, not by the marks
     }
 };
 

@@ -36,7 +36,7 @@
 
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "support/hostile_images.h"
 #include "support/test_images.h"
 #include "ui/main_window.h"
@@ -223,7 +223,7 @@ void PreviewTest::OpenEditor(const QStringList& lines) {
     m_pWindow->show();
     m_pWindow->Start();
     QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
-    QCOMPARE(Editor().Table().GetRowCount(), static_cast<int>(lines.size()) + 1);
+    QCOMPARE(Editor().Document().Table().GetRowCount(), static_cast<int>(lines.size()) + 1);
 }
 
 PreviewWindow* PreviewTest::OpenPreview() {
@@ -329,7 +329,7 @@ void PreviewTest::followsATableChangeByItself() {
     OpenEditor(StandardList());
     OpenPreview();
     QCOMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 9"));
-    Editor().Table().DeleteRow(0);
+    Editor().Document().Table().DeleteRow(0);
     QTRY_COMPARE(Text("frameLabel"), QStringLiteral("frame 1 of 8"));
     QCOMPARE(Text("entryLabel"), QStringLiteral("Entry 2: green.png"));
 }
@@ -668,7 +668,7 @@ void PreviewTest::followsTheDocument() {
     CheckFrame(3, 4, "Entry 3: sub/blue.png", "sub/blue.png", Qt::blue);
 
     // A new multiplier: the frame number stays, the image under it changes.
-    Editor().Table().SetCell(0, fw::COL_MULTIPLIER, "3");
+    Editor().Document().Table().SetCell(0, fw::COL_MULTIPLIER, "3");
     m_pPreview->Settle();
     CheckFrame(3, 6, "Entry 1: red.png", "red.png", Qt::red);
     QCOMPARE(Text("lengthLabel"), QStringLiteral("Length: 6 frames, 0.25 s at 24 fps"));
@@ -680,7 +680,7 @@ void PreviewTest::followsTheDocument() {
     TypeInto(qobject_cast<QComboBox*>(m_pWindow->Control(fw::IDC_EXT))->lineEdit(), "png");
     TypeInto(m_pWindow->Control(fw::IDC_NUMBER), "2");
     qobject_cast<QAbstractButton*>(m_pWindow->Control(fw::IDC_EDIT_ADD))->click();
-    QCOMPARE(Editor().Table().GetRowCount(), 7);
+    QCOMPARE(Editor().Document().Table().GetRowCount(), 7);
     m_pPreview->Settle();
     CheckFrame(3, 8, "Entry 3: red.png", "red.png", Qt::red);
     QCOMPARE(Text("missingLabel"), QStringLiteral("Missing: 2, unreadable: 0 of 6 images"));
@@ -689,8 +689,8 @@ void PreviewTest::followsTheDocument() {
 
     // Where the frame no longer exists, the last one is shown.
     m_pPreview->GoToLast();
-    Editor().Table().DeleteRow(0);
-    Editor().Renumber(1);
+    Editor().Document().Table().DeleteRow(0);
+    fw::Renumber(Editor().Document().Table(), 1);
     m_pPreview->Settle();
     CheckFrame(7, 7, "Entry 5: " + m_pOtherDir->filePath("yellow.png"),
                m_pOtherDir->filePath("yellow.png"), Qt::yellow);
@@ -719,7 +719,7 @@ Snapshot PreviewTest::TakeSnapshot() {
             strState += pButton->isChecked() ? " checked" : "";
         s.controls << strState;
     }
-    const fw::EntryTable& table = Editor().Table();
+    const fw::EntryTable& table = Editor().Document().Table();
     for (int r = 0; r < table.GetRowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < fw::kColumnCount; ++c)
@@ -727,8 +727,8 @@ Snapshot PreviewTest::TakeSnapshot() {
         s.rows << cells.join('|') + (table.IsSelected(r) ? " selected" : "");
     }
     s.strCaption = m_pWindow->windowTitle();
-    s.bModified = Editor().IsModified();
-    s.strPathName = Editor().GetPathName();
+    s.bModified = Editor().Document().IsModified();
+    s.strPathName = Editor().Document().GetPathName();
     return s;
 }
 
@@ -751,7 +751,7 @@ void PreviewTest::followsASaveAsIntoAnotherFolder() {
     });
     Editor().OnCommand(fw::IDC_FILE_SAVE_AS);
     QVERIFY(answer.Answered());
-    QCOMPARE(Editor().GetFileTitle(), std::string("moved.ifl"));
+    QCOMPARE(Editor().Document().GetFileTitle(), std::string("moved.ifl"));
     m_pPreview->Settle();
     QCOMPARE(MissingList(), QStringList({"Entry 1: red.png: missing"}));
 }
@@ -982,7 +982,7 @@ void PreviewTest::hostileImagesAreCountedAsTheyAreShown() {
                                        .arg(cases.size()));
     // The editor and its document are as they were.
     QVERIFY(m_pWindow->isVisible());
-    QCOMPARE(Editor().Table().GetRowCount(), static_cast<int>(cases.size()) + 1);
+    QCOMPARE(Editor().Document().Table().GetRowCount(), static_cast<int>(cases.size()) + 1);
 }
 
 // A name is found by the bytes the list holds, whatever the locale makes of
@@ -1137,7 +1137,7 @@ void PreviewTest::gapsShowTheChosenPicture() {
     }
     // The choice stays through a table change (and the picture follows
     // it); a frame whose image is there shows it.
-    Editor().Table().SetCell(0, fw::COL_MULTIPLIER, "2");
+    Editor().Document().Table().SetCell(0, fw::COL_MULTIPLIER, "2");
     m_pPreview->Settle();
     QCOMPARE(m_pPreview->findChild<QComboBox*>("gaps")->currentText(), QStringLiteral("Black"));
     CheckFrame(9, 10, "Entry 6: gone.png", "gone.png: missing, shown black", Qt::black);
@@ -1152,7 +1152,7 @@ void PreviewTest::gapsShowTheChosenPicture() {
     CheckFrame(2, 10, "Entry 1: red.png", "red.png", Qt::red);
     // Nothing earlier to hold: the card.
     ChooseGaps("Hold previous frame");
-    Editor().Table().SetCell(0, fw::COL_TITLE, "lost");
+    Editor().Document().Table().SetCell(0, fw::COL_TITLE, "lost");
     m_pPreview->GoToFirst();
     m_pPreview->Settle();
     QCOMPARE(Shown(), QStringLiteral("lost.png: missing"));
@@ -1271,11 +1271,11 @@ void PreviewTest::inAndOutPointsBoundPlayback() {
     m_pPreview->GoToFrame(7);
     Key(Qt::Key_O);
     QCOMPARE(Text("rangeLabel"), QStringLiteral("In 5, out 8"));
-    Editor().Table().DeleteRow(6);
-    Editor().Table().DeleteRow(5);
+    Editor().Document().Table().DeleteRow(6);
+    Editor().Document().Table().DeleteRow(5);
     m_pPreview->Settle();
     QCOMPARE(Text("rangeLabel"), QStringLiteral("In 5, out 7"));
-    Editor().Table().DeleteRow(2);
+    Editor().Document().Table().DeleteRow(2);
     m_pPreview->Settle();
     QCOMPARE(Text("frameLabel"), QStringLiteral("frame 4 of 4"));
     QCOMPARE(Text("rangeLabel"), QStringLiteral("In 4, out 4"));

@@ -14,8 +14,7 @@
 #include <string>
 
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
-#include "support/document_state.h"
+#include "editor/ifl_editor_dlg.h"
 #include "support/traced_process.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
@@ -65,8 +64,8 @@ void SaveWaitTest::saveWaitsForAMergeWithoutFreezingAndAsksAfterIt() {
     window.show();
     window.Start();
     fw::CIflEditorDlg& dlg = window.Editor();
-    dlg.Table().SetCell(0, fw::COL_TITLE, "mine");
-    fw::test::DocumentStateForTests::SetModified(dlg, true);
+    dlg.Document().Table().SetCell(0, fw::COL_TITLE, "mine");
+    dlg.Document().SetModified(true);
 
     fw::test::TracedProcess merge(
         {FW_CLI_PATH, "merge", strFile, QFile::encodeName(dir.filePath("farm.ifl")).toStdString()},
@@ -82,13 +81,13 @@ void SaveWaitTest::saveWaitsForAMergeWithoutFreezingAndAsksAfterIt() {
             waiting = ShownBy(pModal);
             fw::test::PressMessageButton(pModal, QMessageBox::Cancel);
         });
-        dlg.OnFileSave();
+        dlg.SaveIflFile();
         QVERIFY(answer.Answered());
     }
     QCOMPARE(waiting.strText, strWaiting);
     QCOMPARE(waiting.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
     QCOMPARE(ReadFile(strPath), QByteArray("walk0000.tga\r\n"));
-    QVERIFY(dlg.IsModified());
+    QVERIFY(dlg.Document().IsModified());
 
     // Let go while the box is up, the merge finishes, the box closes by
     // itself, and the save asks about the merge's lines.
@@ -104,7 +103,7 @@ void SaveWaitTest::saveWaitsForAMergeWithoutFreezingAndAsksAfterIt() {
                 fw::test::PressMessageButton(pQuestion, QMessageBox::No);
             });
         });
-        dlg.OnFileSave();
+        dlg.SaveIflFile();
         QVERIFY(answer.Answered());
     }
     QVERIFY(question && question->Answered());
@@ -114,7 +113,7 @@ void SaveWaitTest::saveWaitsForAMergeWithoutFreezingAndAsksAfterIt() {
         QStringLiteral("%1 has changed on disk since it was opened. Overwrite it?").arg(strPath));
     QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(ReadFile(strPath), QByteArray("walk0000.tga\r\nfarm.tga\r\n"));
-    QVERIFY(dlg.IsModified());
+    QVERIFY(dlg.Document().IsModified());
 }
 
 QTEST_MAIN(SaveWaitTest)

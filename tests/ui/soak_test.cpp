@@ -40,7 +40,7 @@
 
 #include "core/control_ids.h"
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ui/main_window.h"
 
 using namespace fw;
@@ -363,7 +363,7 @@ private:
     // many rows as the table and can paint them.
     void CheckView() {
         if (!m_strFailure.isEmpty()) return;
-        const int nRows = m_pWindow->Editor().Table().GetRowCount();
+        const int nRows = m_pWindow->Editor().Document().Table().GetRowCount();
         if (List()->model()->rowCount() != nRows)
             m_strFailure = QStringLiteral(
                                "while a box is open the view shows %1 rows, the table "
@@ -378,7 +378,7 @@ private:
     // table holds.
     void CheckDocument() {
         if (!m_strFailure.isEmpty()) return;
-        const EntryTable& table = m_pWindow->Editor().Table();
+        const EntryTable& table = m_pWindow->Editor().Document().Table();
         const int nRows = table.GetRowCount();
         m_nMostRows = std::max(m_nMostRows, nRows);
         QString strWhat;

@@ -17,8 +17,7 @@
 #include <string>
 
 #include "core/ifl_editor_app.h"
-#include "core/ifl_editor_dlg.h"
-#include "support/document_state.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ui/main_window.h"
 #include "ui/modal_helper.h"
 
@@ -84,9 +83,9 @@ void WriteSignalsTest::saveOverTheFileSizeLimitSaysSoAndKeepsEverything() {
     window.show();
     window.Start();
     fw::CIflEditorDlg& dlg = window.Editor();
-    QCOMPARE(dlg.Table().GetRowCount(), 2001);
-    dlg.Table().SetCell(0, fw::COL_TITLE, "changed");
-    fw::test::DocumentStateForTests::SetModified(dlg, true);
+    QCOMPARE(dlg.Document().Table().GetRowCount(), 2001);
+    dlg.Document().Table().SetCell(0, fw::COL_TITLE, "changed");
+    dlg.Document().SetModified(true);
 
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
@@ -99,7 +98,7 @@ void WriteSignalsTest::saveOverTheFileSizeLimitSaysSoAndKeepsEverything() {
             if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) text = pBox->text();
             fw::test::PressMessageButton(pModal, QMessageBox::Ok);
         });
-        dlg.OnFileSave();
+        dlg.SaveIflFile();
         QVERIFY(answer.Answered());
     }
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -110,8 +109,8 @@ void WriteSignalsTest::saveOverTheFileSizeLimitSaysSoAndKeepsEverything() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"walk.ifl"});
-    QCOMPARE(dlg.IsModified(), true);
-    QCOMPARE(dlg.Table().GetCell(0, fw::COL_TITLE), std::string("changed"));
+    QCOMPARE(dlg.Document().IsModified(), true);
+    QCOMPARE(dlg.Document().Table().GetCell(0, fw::COL_TITLE), std::string("changed"));
 }
 
 QTEST_MAIN(WriteSignalsTest)

@@ -33,7 +33,7 @@
 #include <limits>
 #include <tuple>
 
-#include "core/ifl_editor_dlg.h"
+#include "editor/ifl_editor_dlg.h"
 #include "ui/entry_list_model.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
@@ -95,7 +95,7 @@ protected:
 PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock)
     : QWidget(pParent, Qt::Window),
       m_dlg(dlg),
-      m_watcher(dlg.Table(), [this]() { Rebuild(); }),
+      m_watcher(dlg.Document().Table(), [this]() { Rebuild(); }),
       m_pClock(pClock) {
     if (!m_pClock) {
         m_pOwnClock = std::make_unique<SteadyPreviewClock>();
@@ -438,8 +438,8 @@ void PreviewWindow::Rebuild() {
     }
     m_bStale = false;
     m_cache.SetBox(CanvasBox());
-    m_strFolder = m_dlg.DocumentFolder();
-    m_seq = PlaySequence(m_dlg.Table(), m_strFolder);
+    m_strFolder = m_dlg.Document().DocumentFolder();
+    m_seq = PlaySequence(m_dlg.Document().Table(), m_strFolder);
     // A missing file may have appeared since.
     m_cache.ForgetFailures();
     auto pPaths = std::make_shared<ImagePaths>();
@@ -474,12 +474,13 @@ void PreviewWindow::Rebuild() {
 }
 
 void PreviewWindow::UpdateTitle() {
-    setWindowTitle(QStringLiteral("Framewright Preview - ") + ToQString(m_dlg.GetFileTitle()));
+    setWindowTitle(QStringLiteral("Framewright Preview - ") +
+                   ToQString(m_dlg.Document().GetFileTitle()));
 }
 
 void PreviewWindow::Refresh() {
     UpdateTitle();
-    if (m_dlg.DocumentFolder() != m_strFolder) m_watcher.Post();
+    if (m_dlg.Document().DocumentFolder() != m_strFolder) m_watcher.Post();
 }
 
 void PreviewWindow::Reread() {
