@@ -85,6 +85,18 @@ private:
         QTest::keyClick(pField, Qt::Key_Delete);
         QTest::keyClicks(pField, text);
     }
+    // A window shown and started on the list, as the command line opens it.
+    void StartOn(const QString& strList) {
+        m_pWindow =
+            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
+        Window().show();
+        Window().Start();
+    }
+    // The marks' descriptions once the check that runs has landed.
+    QStringList SettledMarks() {
+        Window().Marks().Settle();
+        return MarkDescriptions();
+    }
     // What the list tells screen readers of each row's image mark.
     QStringList MarkDescriptions() {
         QStringList rows;
@@ -1342,22 +1354,15 @@ private Q_SLOTS:
         WriteFile(m_dir.filePath("a.tga"), "");
         const QString strList = m_dir.filePath("kept.ifl");
         WriteFile(strList, "a.tga\r\nb.tga\r\n");
-        m_pWindow =
-            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
-        Window().show();
-        Window().Start();
-        const auto marked = [this]() {
-            Window().Marks().Settle();
-            return MarkDescriptions();
-        };
-        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        StartOn(strList);
+        QCOMPARE(SettledMarks(), QStringList({"", "missing", ""}));
         ModalAnswer cancel([](QWidget* pModal) { pModal->close(); });
         Button(IDC_FILE_SAVE_AS)->click();
         QVERIFY(cancel.Answered());
         QVERIFY(Dlg().Document().IsUntitled());
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&Window(), &activate);
-        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        QCOMPARE(SettledMarks(), QStringList({"", "missing", ""}));
         QCOMPARE(List()->model()->index(1, 1).data(Qt::ToolTipRole).toString(),
                  "Image missing: " + m_dir.filePath("b.tga"));
         QVERIFY(QDir::setCurrent(strWorking));
@@ -1373,15 +1378,8 @@ private Q_SLOTS:
         WriteFile(other.filePath("b.tga"), "");
         const QString strList = m_dir.filePath("moved.ifl");
         WriteFile(strList, "a.tga\r\nb.tga\r\n");
-        m_pWindow =
-            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
-        Window().show();
-        Window().Start();
-        const auto marked = [this]() {
-            Window().Marks().Settle();
-            return MarkDescriptions();
-        };
-        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        StartOn(strList);
+        QCOMPARE(SettledMarks(), QStringList({"", "missing", ""}));
         struct NoActivation : QObject {
             bool eventFilter(QObject*, QEvent* pEvent) override {
                 return pEvent->type() == QEvent::WindowActivate;
@@ -1403,7 +1401,7 @@ private Q_SLOTS:
         QCOMPARE(Dlg().Document().GetPathName(),
                  QFile::encodeName(other.filePath("moved.ifl")).toStdString());
         QVERIFY(QFileInfo::exists(other.filePath("moved.ifl")));
-        QCOMPARE(marked(), QStringList({"missing", "", ""}));
+        QCOMPARE(SettledMarks(), QStringList({"missing", "", ""}));
         Window().removeEventFilter(&noActivation);
     }
 
@@ -1414,13 +1412,9 @@ private Q_SLOTS:
         WriteFile(dir.filePath("a.tga"), "");
         const QString strList = dir.filePath("later.ifl");
         WriteFile(strList, "a.tga\r\nb.tga\r\n");
-        m_pWindow =
-            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
-        Window().show();
-        Window().Start();
-        const auto marked = [this]() { return MarkDescriptions(); };
+        StartOn(strList);
         Window().Marks().Settle();
-        QCOMPARE(marked(), QStringList({"", "missing", ""}));
+        QCOMPARE(MarkDescriptions(), QStringList({"", "missing", ""}));
         WriteFile(dir.filePath("b.tga"), "here now");
         TypeInto(Edit(IDC_START), "3");
         QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
@@ -1428,7 +1422,7 @@ private Q_SLOTS:
         TypeInto(Combo()->lineEdit(), "tga");
         Button(IDC_EDIT_ADD)->click();
         QCOMPARE(List()->model()->rowCount(), 4);
-        QTRY_COMPARE(marked().mid(0, 2), QStringList({"", ""}));
+        QTRY_COMPARE(MarkDescriptions().mid(0, 2), QStringList({"", ""}));
     }
 
     // Plain, missing, selected, and selected and missing rows all read on a
@@ -1437,10 +1431,7 @@ private Q_SLOTS:
         WriteFile(m_dir.filePath("a.tga"), "");
         const QString strList = m_dir.filePath("shades.ifl");
         WriteFile(strList, "a.tga\r\nb.tga\r\na.tga\r\nb.tga\r\n");
-        m_pWindow =
-            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
-        Window().show();
-        Window().Start();
+        StartOn(strList);
         QVERIFY(QTest::qWaitForWindowActive(&Window()));
         TypeInto(Edit(IDC_START), "3");
         QTest::keyClick(Edit(IDC_START), Qt::Key_Return);
@@ -1522,10 +1513,7 @@ private Q_SLOTS:
         for (const char* pszName : {"a.tga", "c0001.tga"}) WriteFile(dir.filePath(pszName), "x");
         const QString strList = dir.filePath("first.ifl");
         WriteFile(strList, "a.tga\r\nb.tga\r\na.tga\r\na.tga\r\n");
-        m_pWindow =
-            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
-        Window().show();
-        Window().Start();
+        StartOn(strList);
         QVERIFY(QTest::qWaitForWindowActive(&Window()));
         Window().Marks().Settle();
         // Whether a row's File Title is painted in the missing red.
@@ -1595,19 +1583,8 @@ private Q_SLOTS:
         WriteFile(m_dir.filePath("a.tga"), "only its presence counts");
         const QString strList = m_dir.filePath("walk.ifl");
         WriteFile(strList, "a.tga\r\nb.tga 2\r\n;b.tga\r\n");
-        m_pWindow =
-            std::make_unique<ui::MainWindow>(m_app, QFile::encodeName(strList).toStdString());
-        Window().show();
-        Window().Start();
-        ui::MissingMarks& marks = Window().Marks();
-        const auto marked = [&]() {
-            marks.Settle();
-            QStringList rows;
-            for (int r = 0; r < List()->model()->rowCount(); ++r)
-                rows << List()->model()->index(r, 1).data(Qt::AccessibleDescriptionRole).toString();
-            return rows;
-        };
-        QCOMPARE(marked(), QStringList({"", "missing", "", ""}));
+        StartOn(strList);
+        QCOMPARE(SettledMarks(), QStringList({"", "missing", "", ""}));
         const QModelIndex b = List()->model()->index(1, 0);
         QCOMPARE(b.data(Qt::ToolTipRole).toString(), "Image missing: " + m_dir.filePath("b.tga"));
         QCOMPARE(b.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(176, 0, 0));
@@ -1627,20 +1604,20 @@ private Q_SLOTS:
         TypeInto(Edit(IDC_NUMBER), "2");
         Button(IDC_EDIT_ADD)->click();
         QCOMPARE(List()->model()->rowCount(), 6);
-        QCOMPARE(marked(), QStringList({"missing", "missing", "", "missing", "", ""}));
+        QCOMPARE(SettledMarks(), QStringList({"missing", "missing", "", "missing", "", ""}));
         // Delete the selected entry: the marks stay with their own rows.
         ModalAnswer answer([](QWidget* pModal) { PressMessageButton(pModal, QMessageBox::Yes); });
         Button(IDC_EDIT_DELETE)->click();
         QVERIFY(answer.Answered());
         QCOMPARE(List()->model()->rowCount(), 5);
         QCOMPARE(Cell(0, 1), QStringLiteral("c0001"));
-        QCOMPARE(marked(), QStringList({"missing", "", "missing", "", ""}));
+        QCOMPARE(SettledMarks(), QStringList({"missing", "", "missing", "", ""}));
         // b.tga appears on disk while another window has the focus: coming
         // back to the editor takes it in.
         WriteFile(m_dir.filePath("b.tga"), "here now");
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&Window(), &activate);
-        QCOMPARE(marked(), QStringList({"missing", "", "", "", ""}));
+        QCOMPARE(SettledMarks(), QStringList({"missing", "", "", "", ""}));
         QVERIFY(!List()->model()->index(2, 0).data(Qt::ToolTipRole).isValid());
         QCOMPARE(Dlg().Document().IsModified(), true);  // by Add and Delete, not by the marks
     }
