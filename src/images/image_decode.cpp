@@ -432,6 +432,10 @@ bool OpenedImage::File::ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pB
                                  std::string& strReason) {
     OIIO::ImageInput& input = *pInput;
     const OIIO::ImageSpec& header = HeaderOf(input);
+    // Pixels already of the type asked are read as the file holds them:
+    // asked for by type, OpenImageIO reads them into a buffer of its own
+    // first (64 MiB of fresh pages a frame), then copies them over.
+    if (type == header.format && header.channelformats.empty()) type = OIIO::TypeDesc::UNKNOWN;
     bool bRead;
     if (y == data.nY && nRows == data.nHeight)
         bRead = input.read_image(0, 0, 0, layout.nRead, type, pBand);
