@@ -99,7 +99,11 @@ struct DecodeOutcome {
 };
 
 struct DecodeRequest {
-    int nThreads = 1;
+    // The threads the reader decodes this image on, its image library's own
+    // pools (OpenEXR's) included; 0: the library's default, every core. A
+    // reader's pool costs memory for each of its threads (buffers of chunks
+    // decompressed at once), so readers decoding side by side ask for few.
+    int nThreads = 0;
     // Images whose pixels at their own size would pass this many bytes are
     // refused from their header, before any pixel is read.
     std::int64_t nMaxBytes = std::int64_t(256) << 20;

@@ -130,6 +130,8 @@ bool Answer(const protocol::Message& request, const std::string& strPath, OwnedF
     }
     if (request.kind == protocol::Kind::ReadPixel) return SendPixelValues(request, strPath);
     if (request.kind != protocol::Kind::Decode) return false;
+    // (The library takes its pool's size when it opens a file.)
+    fw::images::SetLibraryThreads(request.nThreads);
     auto pImage = fw::images::OpenedImage::Open(strPath, check);
     if (!pImage) return SendHeader(check, false);
     if (pImage->FullBytes() > request.nMaxBytes) {
