@@ -31,11 +31,13 @@ namespace {
 // of megabytes costs a page fault per page, and page faults of many decoding
 // threads at once wait for each other.
 constexpr std::size_t kBandBytes = std::size_t(16) << 20;
-// The band of a frame scaled down as it is read: a few hundred rows.
-constexpr std::size_t kScaledBandBytes = std::size_t(4) << 20;
-// A band of several bands' rows starts on a multiple of this, so that no
-// compressed chunk of a file (16, 32 or 256 rows in EXR) is decoded twice.
-// A tiled file's bands are whole rows of tiles instead.
+// The band of a frame scaled down as it is read: a few dozen rows, as each
+// of the readers decoding side by side holds one.
+constexpr std::size_t kScaledBandBytes = std::size_t(1) << 20;
+// A band of several bands' rows is a whole number of the file's chunks of
+// rows (a tiled file's rows of tiles, an EXR file's 16 or 32 rows
+// compressed together, a TIFF file's strips), so that no chunk is decoded
+// twice; where the chunk is not known, of this many rows.
 constexpr int kBandRowStep = 256;
 
 constexpr const char* kReaderFailed = "the image reader failed on this file";
@@ -471,9 +473,7 @@ struct OpenedImage::File {
     int PixelBytes() const {
         return BytesPerPixel(bFloat ? PixelFormat::RgbaHalf : PixelFormat::Rgba8);
     }
-    int BandStep() const {
-        return bTiled ? std::max(HeaderOf(*pInput).tile_height, 1) : kBandRowStep;
-    }
+    int BandStep() const;
     // The stored picture, display window, into sink.
     bool ReadStored(RowSink& sink, std::size_t nBandBytes, std::string& strReason);
     bool ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand, std::string& strReason);
@@ -596,13 +596,34 @@ bool OpenedImage::File::ReadRawBand(int y, int nRows, std::uint8_t* pBand, std::
     return true;
 }
 
+int OpenedImage::File::BandStep() const {
+    const OIIO::ImageSpec& header = HeaderOf(*pInput);
+    if (bTiled) return std::max(header.tile_height, 1);
+    const std::string_view strFormat = pInput->format_name();
+    if (strFormat == "openexr") {
+        // Rows compressed together, by the file's compression.
+        const std::string strCompression = header.get_string_attribute("compression");
+        const std::string_view strKind =
+            std::string_view(strCompression)
+                .substr(0, std::min(strCompression.find(':'), strCompression.size()));
+        if (strKind == "none" || strKind == "rle" || strKind == "zips") return 1;
+        if (strKind == "zip") return 16;
+        if (strKind == "piz" || strKind == "pxr24" || strKind == "b44" || strKind == "b44a" ||
+            strKind == "dwaa")
+            return 32;
+        return kBandRowStep;
+    }
+    if (strFormat == "tiff")
+        return std::clamp(header.get_int_attribute("tiff:RowsPerStrip", 1), 1, kBandRowStep);
+    return 1;  // read row by row
+}
+
 // Rows in a band of a file of nRowBytes a row (as read), a whole number of
 // nStep rows when the file takes more than one band.
 int OpenedImage::File::BandRowsOf(std::size_t nRowBytes, int nStep, std::size_t nBandBytes) const {
     int nBandRows = static_cast<int>(std::min<std::size_t>(
         std::max<std::size_t>(nBandBytes / nRowBytes, 16), static_cast<std::size_t>(data.nHeight)));
-    if (nBandRows < data.nHeight && (bTiled || nBandRows > nStep))
-        nBandRows = std::max(nBandRows - nBandRows % nStep, nStep);
+    if (nBandRows < data.nHeight) nBandRows = std::max(nBandRows - nBandRows % nStep, nStep);
     return nBandRows;
 }
 

@@ -6,6 +6,7 @@
 //
 // Usage: framewright-image-reader MEMORY_LIMIT_BYTES (0: no limit)
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -202,6 +203,11 @@ int Serve(const char* pszLimit, bool bForked) {
             bAnswered = SendHeader(check, false);
         }
         if (!bAnswered) return 1;
+        // What the decode freed goes back to the system: the readers of a
+        // playback wait side by side for their next frame, each holding
+        // what its last one left in its heap (tens of MB after a decode on
+        // many threads).
+        if (request->kind == protocol::Kind::Decode) malloc_trim(0);
     }
 }
 
