@@ -408,7 +408,7 @@ struct RawRows {
 };
 
 std::optional<RawRows> RawTgaRowsOf(const std::string& strPath, const OIIO::ImageInput& input) {
-    const OIIO::ImageSpec& header = HeaderOf(input);
+    const auto& header = HeaderOf(input);
     if (std::strcmp(input.format_name(), "targa") != 0 || header.format != OIIO::TypeDesc::UINT8 ||
         header.x != 0 || header.y != 0 || header.full_x != 0 || header.full_y != 0 ||
         header.tile_width > 0 || header.get_int_attribute("Orientation", 1) != 1)
@@ -597,7 +597,7 @@ bool OpenedImage::File::ReadRawBand(int y, int nRows, std::uint8_t* pBand, std::
 }
 
 int OpenedImage::File::BandStep() const {
-    const OIIO::ImageSpec& header = HeaderOf(*pInput);
+    const auto& header = HeaderOf(*pInput);
     if (bTiled) return std::max(header.tile_height, 1);
     const std::string_view strFormat = pInput->format_name();
     if (strFormat == "openexr") {
