@@ -222,9 +222,9 @@ void ImageCache::StartWaiting() {
         ++m_nDecodeCount;
         m_nMostRunning = std::max(m_nMostRunning, m_nRunning);
         const int nTicket = ++m_nNextTicket;
-        // A decode alone may take every core; decodes side by side share
-        // them, one each at most of them (the reader's library then keeps
-        // no pool of threads and their buffers).
+        // A decode alone may take the cache's threads; decodes side by side
+        // share them, down to one each when most of them run (the reader's
+        // library then keeps one thread and its buffers, not a pool).
         const int nThreads = std::max(m_pool.maxThreadCount() / m_nRunning, 1);
         m_pool.start([this, path, box = m_box, nThreads, nTicket]() {
             Outcome outcome, admitted;
