@@ -4,9 +4,12 @@
 
 #include <OpenImageIO/half.h>
 #include <OpenImageIO/imageio.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace fw::images {
 
@@ -27,11 +31,13 @@ namespace {
 // of megabytes costs a page fault per page, and page faults of many decoding
 // threads at once wait for each other.
 constexpr std::size_t kBandBytes = std::size_t(16) << 20;
-// The band of a frame scaled down as it is read: a few hundred rows.
-constexpr std::size_t kScaledBandBytes = std::size_t(4) << 20;
-// A band of several bands' rows starts on a multiple of this, so that no
-// compressed chunk of a file (16, 32 or 256 rows in EXR) is decoded twice.
-// A tiled file's bands are whole rows of tiles instead.
+// The band of a frame scaled down as it is read: a few dozen rows, as each
+// of the readers decoding side by side holds one.
+constexpr std::size_t kScaledBandBytes = std::size_t(1) << 20;
+// A band of several bands' rows is a whole number of the file's chunks of
+// rows (a tiled file's rows of tiles, an EXR file's 16 or 32 rows
+// compressed together, a TIFF file's strips), so that no chunk is decoded
+// twice; where the chunk is not known, of this many rows.
 constexpr int kBandRowStep = 256;
 
 constexpr const char* kReaderFailed = "the image reader failed on this file";
@@ -390,7 +396,54 @@ std::string TooLargeReason(int nWidth, int nHeight) {
            szSize + " " + units[nUnit];
 }
 
+// The rows of an uncompressed TGA file of 24-bit colour or 8-bit grey with
+// no alpha, where the file stores them: read straight from it, a band at a
+// time. OpenImageIO's TGA reader holds the whole file's pixels while it
+// hands them out (25 MB a 4K frame), and converts them slowly.
+struct RawRows {
+    std::int64_t nOffset = 0;  // where the first stored row starts
+    std::size_t nRowBytes = 0;
+    bool bBottomUp = false;  // the first stored row is the picture's last
+    bool bColour = false;    // blue, green, red; else grey
+};
+
+std::optional<RawRows> RawTgaRowsOf(const std::string& strPath, const OIIO::ImageInput& input) {
+    const auto& header = HeaderOf(input);
+    if (std::strcmp(input.format_name(), "targa") != 0 || header.format != OIIO::TypeDesc::UINT8 ||
+        header.x != 0 || header.y != 0 || header.full_x != 0 || header.full_y != 0 ||
+        header.tile_width > 0 || header.get_int_attribute("Orientation", 1) != 1)
+        return std::nullopt;
+    std::ifstream file(strPath, std::ios::binary);
+    unsigned char h[18];
+    if (!file.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    const int nWidth = h[12] | h[13] << 8, nHeight = h[14] | h[15] << 8;
+    const bool bColour = h[2] == 2 && h[16] == 24 && header.nchannels == 3;
+    const bool bGrey = h[2] == 3 && h[16] == 8 && header.nchannels == 1;
+    // No colour map, no alpha bits, rows left to right, not interleaved;
+    // the picture is the file's as OpenImageIO sees it.
+    const bool bNoMap = h[1] == 0 && h[3] == 0 && h[4] == 0 && h[5] == 0 && h[6] == 0 && h[7] == 0;
+    if (!(bColour || bGrey) || !bNoMap || (h[17] & ~0x20) != 0 || nWidth != header.width ||
+        nHeight != header.height || header.full_width != nWidth || header.full_height != nHeight)
+        return std::nullopt;
+    RawRows rows;
+    rows.nOffset = 18 + h[0];
+    rows.nRowBytes = static_cast<std::size_t>(nWidth) * (bColour ? 3 : 1);
+    rows.bBottomUp = (h[17] & 0x20) == 0;
+    rows.bColour = bColour;
+    // A file cut short goes to the library, which says so.
+    std::error_code ec;
+    const auto nSize = std::filesystem::file_size(strPath, ec);
+    if (ec || static_cast<std::uint64_t>(rows.nOffset) +
+                      static_cast<std::uint64_t>(rows.nRowBytes) * nHeight >
+                  nSize)
+        return std::nullopt;
+    return rows;
+}
+
 struct OpenedImage::File {
+    ~File() {
+        if (nRawFd >= 0) close(nRawFd);
+    }
     std::string strPath;
     std::unique_ptr<OIIO::ImageInput> pInput;
     Layout layout;
@@ -400,6 +453,10 @@ struct OpenedImage::File {
     bool bFloat = false;
     bool bWide = false;  // 16-bit integers, read as such
     bool bTiled = false;
+    // Rows read straight from the file (see RawRows), through its own
+    // descriptor.
+    std::optional<RawRows> raw;
+    int nRawFd = -1;
 
     bool CoversDisplay() const {
         const Window shown = Intersect(data, display);
@@ -416,12 +473,11 @@ struct OpenedImage::File {
     int PixelBytes() const {
         return BytesPerPixel(bFloat ? PixelFormat::RgbaHalf : PixelFormat::Rgba8);
     }
-    int BandStep() const {
-        return bTiled ? std::max(HeaderOf(*pInput).tile_height, 1) : kBandRowStep;
-    }
+    int BandStep() const;
     // The stored picture, display window, into sink.
     bool ReadStored(RowSink& sink, std::size_t nBandBytes, std::string& strReason);
     bool ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand, std::string& strReason);
+    bool ReadRawBand(int y, int nRows, std::uint8_t* pBand, std::string& strReason);
     int BandRowsOf(std::size_t nRowBytes, int nStep, std::size_t nBandBytes) const;
 };
 
@@ -430,8 +486,13 @@ struct OpenedImage::File {
 // zero on files of more than one band.
 bool OpenedImage::File::ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pBand,
                                  std::string& strReason) {
+    if (raw) return ReadRawBand(y, nRows, static_cast<std::uint8_t*>(pBand), strReason);
     OIIO::ImageInput& input = *pInput;
     const OIIO::ImageSpec& header = HeaderOf(input);
+    // Pixels already of the type asked are read as the file holds them:
+    // asked for by type, OpenImageIO reads them into a buffer of its own
+    // first (64 MiB of fresh pages a frame), then copies them over.
+    if (type == header.format && header.channelformats.empty()) type = OIIO::TypeDesc::UNKNOWN;
     bool bRead;
     if (y == data.nY && nRows == data.nHeight)
         bRead = input.read_image(0, 0, 0, layout.nRead, type, pBand);
@@ -510,13 +571,59 @@ bool OpenedImage::File::ReadStored(RowSink& sink, std::size_t nBandBytes, std::s
     return true;
 }
 
+bool OpenedImage::File::ReadRawBand(int y, int nRows, std::uint8_t* pBand, std::string& strReason) {
+    const std::size_t nRowBytes = raw->nRowBytes;
+    const std::size_t nBytes = nRowBytes * static_cast<std::size_t>(nRows);
+    // The band's rows are stored together, upside down in a bottom-up file.
+    const int nFirstStored = raw->bBottomUp ? data.nHeight - y - nRows : y;
+    off_t nAt = static_cast<off_t>(raw->nOffset + std::int64_t(nFirstStored) * nRowBytes);
+    for (std::size_t nDone = 0; nDone < nBytes;) {
+        const ssize_t n = pread(nRawFd, pBand + nDone, nBytes - nDone, nAt);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            strReason = kPixelsLost;  // (the file changed since it was opened)
+            return false;
+        }
+        nDone += static_cast<std::size_t>(n);
+        nAt += n;
+    }
+    if (raw->bBottomUp)
+        for (std::size_t i = 0, j = static_cast<std::size_t>(nRows) - 1; i < j; ++i, --j)
+            std::swap_ranges(pBand + i * nRowBytes, pBand + (i + 1) * nRowBytes,
+                             pBand + j * nRowBytes);
+    if (raw->bColour)
+        for (std::size_t i = 0; i < nBytes; i += 3) std::swap(pBand[i], pBand[i + 2]);
+    return true;
+}
+
+int OpenedImage::File::BandStep() const {
+    const auto& header = HeaderOf(*pInput);
+    if (bTiled) return std::max(header.tile_height, 1);
+    const std::string_view strFormat = pInput->format_name();
+    if (strFormat == "openexr") {
+        // Rows compressed together, by the file's compression.
+        const std::string strCompression = header.get_string_attribute("compression");
+        const std::string_view strKind =
+            std::string_view(strCompression)
+                .substr(0, std::min(strCompression.find(':'), strCompression.size()));
+        if (strKind == "none" || strKind == "rle" || strKind == "zips") return 1;
+        if (strKind == "zip") return 16;
+        if (strKind == "piz" || strKind == "pxr24" || strKind == "b44" || strKind == "b44a" ||
+            strKind == "dwaa")
+            return 32;
+        return kBandRowStep;
+    }
+    if (strFormat == "tiff")
+        return std::clamp(header.get_int_attribute("tiff:RowsPerStrip", 1), 1, kBandRowStep);
+    return 1;  // read row by row
+}
+
 // Rows in a band of a file of nRowBytes a row (as read), a whole number of
 // nStep rows when the file takes more than one band.
 int OpenedImage::File::BandRowsOf(std::size_t nRowBytes, int nStep, std::size_t nBandBytes) const {
     int nBandRows = static_cast<int>(std::min<std::size_t>(
         std::max<std::size_t>(nBandBytes / nRowBytes, 16), static_cast<std::size_t>(data.nHeight)));
-    if (nBandRows < data.nHeight && (bTiled || nBandRows > nStep))
-        nBandRows = std::max(nBandRows - nBandRows % nStep, nStep);
+    if (nBandRows < data.nHeight) nBandRows = std::max(nBandRows - nBandRows % nStep, nStep);
     return nBandRows;
 }
 
@@ -572,6 +679,11 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
         pFile->bTiled = header.tile_width > 0 && header.tile_height > 0;
         pFile->nOrientation = header.get_int_attribute("Orientation", 1);
         if (pFile->nOrientation < 1 || pFile->nOrientation > 8) pFile->nOrientation = 1;
+        if (pFile->layout.IsPlain()) pFile->raw = RawTgaRowsOf(strPath, *pFile->pInput);
+        if (pFile->raw) {
+            pFile->nRawFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (pFile->nRawFd < 0) pFile->raw.reset();
+        }
         std::unique_ptr<OpenedImage> pImage(new OpenedImage(std::move(pFile)));
         check.nWidth = pImage->Width();
         check.nHeight = pImage->Height();
@@ -602,11 +714,12 @@ std::int64_t OpenedImage::WorkBytes() const {
     // A turned picture at its own size is decoded as stored first.
     if (file.nOrientation != 1) nBytes += DecodedBytes();
     // Readers other than these hold the whole file's pixels while they hand
-    // them out (these read the rows asked for; an interlaced PNG, which is
-    // read whole, is the exception not counted).
+    // them out (these read the rows asked for, and so do we an uncompressed
+    // TGA's; an interlaced PNG, which is read whole, is the exception not
+    // counted).
     const std::string_view strFormat = file.pInput->format_name();
     if (strFormat != "openexr" && strFormat != "tiff" && strFormat != "jpeg" &&
-        strFormat != "png") {
+        strFormat != "png" && !file.raw) {
         const OIIO::ImageSpec& header = HeaderOf(*file.pInput);
         nBytes += std::int64_t(header.width) * header.height * header.nchannels *
                   static_cast<std::int64_t>(header.format.size());
@@ -784,6 +897,10 @@ bool OpenedImage::ReadPixel(int x, int y, PixelValues& values, std::string& strR
         values = {};
         return false;
     }
+}
+
+void SetLibraryThreads(int nThreads) {
+    OIIO::attribute("exr_threads", std::max(nThreads, 0));
 }
 
 PixelResult ReadPixelOf(const std::string& strPath, int x, int y) {

@@ -151,6 +151,12 @@ DecodeResult DecodeImage(const std::string& strPath, int nThreads = 1,
                          std::int64_t nMaxBytes = kMaxDecodedBytes, int nBoxWidth = 0,
                          int nBoxHeight = 0);
 
+// The threads of OpenEXR's own pool for the files opened from now on, in
+// this whole process (0: the library's default, one per core). Each holds
+// buffers for the chunks it decompresses, so a process that decodes one
+// image at a time beside many others wants one.
+void SetLibraryThreads(int nThreads);
+
 // Open, then ReadPixel. Runs on any thread.
 PixelResult ReadPixelOf(const std::string& strPath, int x, int y);
 

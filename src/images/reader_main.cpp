@@ -6,6 +6,7 @@
 //
 // Usage: framewright-image-reader MEMORY_LIMIT_BYTES (0: no limit)
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -130,6 +131,8 @@ bool Answer(const protocol::Message& request, const std::string& strPath, OwnedF
     }
     if (request.kind == protocol::Kind::ReadPixel) return SendPixelValues(request, strPath);
     if (request.kind != protocol::Kind::Decode) return false;
+    // (The library takes its pool's size when it opens a file.)
+    fw::images::SetLibraryThreads(request.nThreads);
     auto pImage = fw::images::OpenedImage::Open(strPath, check);
     if (!pImage) return SendHeader(check, false);
     if (pImage->FullBytes() > request.nMaxBytes) {
@@ -200,6 +203,11 @@ int Serve(const char* pszLimit, bool bForked) {
             bAnswered = SendHeader(check, false);
         }
         if (!bAnswered) return 1;
+        // What the decode freed goes back to the system: the readers of a
+        // playback wait side by side for their next frame, each holding
+        // what its last one left in its heap (tens of MB after a decode on
+        // many threads).
+        if (request->kind == protocol::Kind::Decode) malloc_trim(0);
     }
 }
 

@@ -51,7 +51,8 @@ struct Message {
     std::int32_t nWidth = 0;
     std::int32_t nHeight = 0;
     std::int32_t nHasAlpha = 0;
-    std::int32_t nThreads = 1;  // Decode: threads inside the one read
+    // Decode: threads inside the one read (0: the library's default).
+    std::int32_t nThreads = 1;
     // Header of a Decode: the bytes of one pixel of the pixels to come (4:
     // R, G, B, A bytes; 8: R, G, B, A halves).
     std::int32_t nPixelBytes = 0;

@@ -4,6 +4,7 @@
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -430,22 +431,30 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
             ASSERT_EQ(outcome.pixels.Data()[i], colour[i % 4]) << "byte " << i;
     };
     unsigned long nFile = 0;
+    const std::uint8_t* pRed = nullptr;
     {
         const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
         expectColour(red, 16, 8, {255, 0, 0, 255});
         EXPECT_EQ(readers.GetSpareBytes(), 0);
         nFile = InodeOf(red.pixels.Data());
         ASSERT_NE(nFile, 0u);
+        pRed = red.pixels.Data();
     }
     // Let go, the frame's file is kept, and the next frame is written into
-    // it: the pixels are the new frame's, whatever its size.
+    // it: the pixels are the new frame's, whatever its size. At the same
+    // size they are read through the mapping it kept (memory mapped
+    // meanwhile would have taken its place had it been given up).
     EXPECT_EQ(readers.GetSpareBytes(), 16 * 8 * 4);
+    void* pOther = mmap(nullptr, 16 * 8 * 4, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pOther, MAP_FAILED);
     {
         const images::DecodeOutcome blue = readers.Decode(folder.Path("blue.png"), {});
         EXPECT_EQ(readers.GetSpareBytes(), 0);
         expectColour(blue, 16, 8, {0, 0, 255, 255});
         EXPECT_EQ(InodeOf(blue.pixels.Data()), nFile);
+        EXPECT_EQ(blue.pixels.Data(), pRed);
     }
+    munmap(pOther, 16 * 8 * 4);
     {
         const images::DecodeOutcome green = readers.Decode(folder.Path("green.png"), {});
         expectColour(green, 40, 30, {0, 255, 0, 255});
@@ -518,6 +527,64 @@ TEST(ImageReader, ReadersAreForkedFromOneThatLoadedTheLibrary) {
         EXPECT_EQ(nChildren, bFork ? 1 : 4);
         EXPECT_EQ(readers.GetStartCount(), 4);
     }
+}
+
+// The threads of a process.
+int ThreadCountOf(int nPid) {
+    std::error_code ec;
+    int nThreads = 0;
+    for (auto it =
+             std::filesystem::directory_iterator("/proc/" + std::to_string(nPid) + "/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++nThreads;
+    return nThreads;
+}
+
+// The one process whose parent is nParent, or -1.
+int OnlyChildOf(int nParent) {
+    const std::string strSelf = std::to_string(nParent);
+    int nChild = -1, nChildren = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string strLine;
+        if (!std::getline(stat, strLine)) continue;
+        const auto nClose = strLine.rfind(')');
+        if (nClose == std::string::npos) continue;
+        std::istringstream rest(strLine.substr(nClose + 1));
+        std::string strState, strParent;
+        if (rest >> strState >> strParent && strParent == strSelf) {
+            nChild = std::atoi(entry.path().filename().c_str());
+            ++nChildren;
+        }
+    }
+    return nChildren == 1 ? nChild : -1;
+}
+
+TEST(ImageReader, TheThreadsAskedForSizeTheLibrarysPoolInTheReader) {
+    if (std::thread::hardware_concurrency() < 4) GTEST_SKIP() << "too few cores to tell";
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("half.exr"), {64, 64, 3, "half", {0.5f}, {}, {}}), "");
+    // A forked reader, the spawner's child, holds only the threads it
+    // starts itself.
+    images::ImageReaderPool readers;
+    // One reader in turn, asked for one thread, then the library's default
+    // (OpenEXR keeps a thread a core), then one again: the whole picture
+    // comes each time, and the reader keeps the one thread it was asked for
+    // beside its own, a pool for every core, then fewer again.
+    std::vector<int> counts;
+    for (const int nThreads : {1, 0, 1}) {
+        SCOPED_TRACE(nThreads);
+        images::DecodeRequest request;
+        request.nThreads = nThreads;
+        const images::DecodeOutcome outcome = readers.Decode(folder.Path("half.exr"), request);
+        ASSERT_EQ(outcome.check.state, ImageState::Present) << outcome.check.strReason;
+        ASSERT_EQ(outcome.pixels.Size(), std::size_t(64) * 64 * 8);
+        counts.push_back(ThreadCountOf(OnlyChildOf(OnlyChildOf(getpid()))));
+    }
+    EXPECT_LE(counts[0], 2);
+    EXPECT_GT(counts[1], 3);
+    EXPECT_LT(counts[2], counts[1]);
+    EXPECT_EQ(readers.GetStartCount(), 1);
 }
 
 TEST(ImageReader, IdleReadersEndAndTheNextReadStartsOne) {
@@ -644,6 +711,89 @@ TEST(ImageReader, MissingAndUnreadableFilesSayWhy) {
                                                         {3, 5, "60 bytes"}})
         EXPECT_EQ(images::TooLargeReason(w, h), "too large to show: " + std::to_string(w) + " x " +
                                                     std::to_string(h) + ", " + strSize);
+}
+
+// An uncompressed TGA of W x H written byte by byte: colour (B, G, R
+// stored) or grey, rows bottom-up (the format's default) or top-down, with
+// an image ID of strId before the pixels. value(x, y, c) is channel c of
+// the picture's pixel (x, y), from its top left.
+std::string RawTga(int w, int h, bool bColour, bool bTopDown, const std::string& strId,
+                   const std::function<int(int, int, int)>& value) {
+    std::string strFile(18, '\0');
+    strFile[0] = static_cast<char>(strId.size());
+    strFile[2] = bColour ? 2 : 3;
+    strFile[12] = static_cast<char>(w & 0xff);
+    strFile[13] = static_cast<char>(w >> 8);
+    strFile[14] = static_cast<char>(h & 0xff);
+    strFile[15] = static_cast<char>(h >> 8);
+    strFile[16] = bColour ? 24 : 8;
+    strFile[17] = bTopDown ? 0x20 : 0;
+    strFile += strId;
+    for (int nStored = 0; nStored < h; ++nStored) {
+        const int y = bTopDown ? nStored : h - 1 - nStored;
+        for (int x = 0; x < w; ++x) {
+            if (bColour)
+                for (const int c : {2, 1, 0}) strFile += static_cast<char>(value(x, y, c));
+            else
+                strFile += static_cast<char>(value(x, y, 0));
+        }
+    }
+    return strFile;
+}
+
+TEST(ImageReader, UncompressedTgaIsReadFromItsRowsAsTheLibraryReadsIt) {
+    // Read straight from the file's rows, the picture comes as OpenImageIO
+    // reads it: upright, in its colours, past the image ID; and the decode
+    // holds a band of rows, not the whole file's pixels. Rows of 1000
+    // pixels, so that a scaled read takes several bands.
+    TempFolder folder;
+    const auto value = [](int x, int y, int c) { return (x * 7 + y * 13 + c * 60) % 256; };
+    constexpr int w = 1000, h = 1500;
+    for (const auto& [bColour, bTopDown, strId] : {std::tuple{true, false, std::string()},
+                                                   {true, true, std::string("id")},
+                                                   {false, false, std::string("an image")},
+                                                   {false, true, std::string()}}) {
+        SCOPED_TRACE(std::string(bColour ? "colour" : "grey") + (bTopDown ? ", top-down" : ""));
+        folder.Write("raw.tga", RawTga(w, h, bColour, bTopDown, strId, value));
+        // The library's own reading of the same file.
+        auto pInput = OIIO::ImageInput::open(folder.Path("raw.tga"));
+        ASSERT_TRUE(pInput);
+        std::vector<std::uint8_t> library(std::size_t(w) * h * (bColour ? 3 : 1));
+        ASSERT_TRUE(pInput->read_image(0, 0, 0, -1, OIIO::TypeDesc::UINT8, library.data()));
+        pInput.reset();
+
+        images::ImageCheck check;
+        const auto pImage = images::OpenedImage::Open(folder.Path("raw.tga"), check);
+        ASSERT_TRUE(pImage) << check.strReason;
+        const std::int64_t nFilePixels = std::int64_t(library.size());
+        EXPECT_LT(pImage->WorkBytes(), nFilePixels + 1);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(pImage->DecodedBytes()));
+        std::string strReason;
+        ASSERT_TRUE(pImage->Read(1, out.data(), strReason)) << strReason;
+        int nWrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const std::size_t nPixel = std::size_t(y) * w + x;
+                    const int nLibrary = bColour ? library[nPixel * 3 + c] : library[nPixel];
+                    if (out[nPixel * 4 + c] != nLibrary || out[nPixel * 4 + 3] != 255) ++nWrong;
+                }
+        EXPECT_EQ(nWrong, 0);
+        EXPECT_EQ(library[0], value(0, 0, 0));
+
+        // Scaled down as it is read, the same as the library's pixels
+        // scaled: compared with the decode of the same picture as a PNG.
+        TestImage png{w, h, bColour ? 3 : 1};
+        png.pixel = [&](int x, int y, int c) { return value(x, y, bColour ? c : 0) / 255.0f; };
+        ASSERT_EQ(WriteTestImage(folder.Path("same.png"), png), "");
+        const auto scaled =
+            DecodeImage(folder.Path("raw.tga"), 1, images::kMaxDecodedBytes, 50, 75);
+        const auto expected =
+            DecodeImage(folder.Path("same.png"), 1, images::kMaxDecodedBytes, 50, 75);
+        ASSERT_EQ(scaled.check.state, ImageState::Present) << scaled.check.strReason;
+        EXPECT_EQ(scaled.image.nWidth, 50);
+        EXPECT_TRUE(scaled.image.pixels == expected.image.pixels);
+    }
 }
 
 TEST(ImageReader, FileCutShortOpensButItsPixelsFailToRead) {

@@ -82,7 +82,7 @@ std::string StdPath(const QByteArray& path) {
 }  // namespace
 
 // Runs on a worker thread.
-ImageCache::Outcome ImageCache::Decode(const QByteArray& path, QSize box, int nTicket,
+ImageCache::Outcome ImageCache::Decode(const QByteArray& path, QSize box, int nThreads, int nTicket,
                                        Outcome& admitted) {
     Outcome outcome;
     std::shared_ptr<Gate> pGate = m_pGate;
@@ -101,6 +101,7 @@ ImageCache::Outcome ImageCache::Decode(const QByteArray& path, QSize box, int nT
         return bGo;
     };
     images::DecodeRequest request;
+    request.nThreads = nThreads;
     request.nMaxBytes = m_nBudget;
     request.nBoxWidth = box.width();
     request.nBoxHeight = box.height();
@@ -221,10 +222,14 @@ void ImageCache::StartWaiting() {
         ++m_nDecodeCount;
         m_nMostRunning = std::max(m_nMostRunning, m_nRunning);
         const int nTicket = ++m_nNextTicket;
-        m_pool.start([this, path, box = m_box, nTicket]() {
+        // A decode alone may take the cache's threads; decodes side by side
+        // share them, down to one each when most of them run (the reader's
+        // library then keeps one thread and its buffers, not a pool).
+        const int nThreads = std::max(m_pool.maxThreadCount() / m_nRunning, 1);
+        m_pool.start([this, path, box = m_box, nThreads, nTicket]() {
             Outcome outcome, admitted;
             try {
-                outcome = Decode(path, box, nTicket, admitted);
+                outcome = Decode(path, box, nThreads, nTicket, admitted);
             } catch (const std::exception& error) {
                 // (Out of memory for the answer, most likely.)
                 outcome = Outcome{};

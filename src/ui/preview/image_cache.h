@@ -132,8 +132,8 @@ private:
     };
 
     // Runs on a reading thread; the admitted bytes are what the window let
-    // it read and hold.
-    Outcome Decode(const QByteArray& path, QSize box, int nTicket, Outcome& admitted);
+    // it read and hold. nThreads: the reader's share of the cores.
+    Outcome Decode(const QByteArray& path, QSize box, int nThreads, int nTicket, Outcome& admitted);
     // How many decodes may run at once now: the threads, fewer while their
     // working memory would pass the working budget.
     int StartLimit() const;
