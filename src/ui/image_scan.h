@@ -59,6 +59,10 @@ class ImageScan : public QObject {
 public:
     enum class Depth { Exists, Header };
     explicit ImageScan(Depth depth, QObject* pParent = nullptr);
+    // Reads each header through the readers of that pool (whose owner
+    // goes with this scan: the destructor ends its readers too).
+    explicit ImageScan(std::shared_ptr<images::ImageReaderPool> pReaders,
+                       QObject* pParent = nullptr);
     // Ends the reader at once: nothing waits for a header.
     ~ImageScan() override;
 

@@ -127,7 +127,7 @@ ImageCache::Outcome ImageCache::Decode(const QByteArray& path, QSize box, int nT
 ImageCache::ImageCache(qint64 nBudgetBytes, QObject* pParent, images::ReaderLimits limits,
                        qint64 nWorkBudgetBytes)
     : QObject(pParent),
-      m_pReaders(std::make_unique<images::ImageReaderPool>(limits)),
+      m_pReaders(std::make_shared<images::ImageReaderPool>(limits)),
       m_pGate(std::make_shared<Gate>()),
       m_nBudget(nBudgetBytes),
       m_nWorkBudget(nWorkBudgetBytes < 0 ? nBudgetBytes : nWorkBudgetBytes) {

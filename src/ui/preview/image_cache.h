@@ -99,6 +99,9 @@ public:
     // Blocks until no decode runs or waits, delivering every result.
     void WaitForDecodes();
     images::ImageReaderPool& Readers() { return *m_pReaders; }
+    // The same pool, for the window's other reads (the problem scan), so
+    // that the preview keeps one set of readers and one spawner.
+    std::shared_ptr<images::ImageReaderPool> SharedReaders() const { return m_pReaders; }
 
 Q_SIGNALS:
     // An image's decode ended, with whatever State it gave.
@@ -149,7 +152,7 @@ private:
     void Drop(QHash<QByteArray, Slot>::iterator it);
 
     QThreadPool m_pool;
-    std::unique_ptr<images::ImageReaderPool> m_pReaders;
+    std::shared_ptr<images::ImageReaderPool> m_pReaders;
     std::shared_ptr<Gate> m_pGate;
     QHash<QByteArray, Slot> m_slots;
     std::list<QByteArray> m_lru;  // Ready images, most recently shown first

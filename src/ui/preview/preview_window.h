@@ -216,7 +216,8 @@ private:
     PlaySequence m_seq;
     std::string m_strFolder;
     ImageCache m_cache;
-    ImageScan m_scan{ImageScan::Depth::Header};
+    // Headers are read by the cache's readers.
+    ImageScan m_scan{m_cache.SharedReaders()};
     // What the scan found, and the decodes since, for each image path.
     QHash<QByteArray, images::ImageCheck> m_pathChecks;
     bool m_bScanned = false;
