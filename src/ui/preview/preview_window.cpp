@@ -813,8 +813,9 @@ void PreviewWindow::Prefetch() {
     // As many images as the budget holds, the one on screen included: a
     // wanted image is never dropped before it is shown, so wanting more
     // would pass the budget. Every frame is read to fit the canvas, so none
-    // costs more than the canvas's bytes; playing wants at least one ahead
-    // for each decode that may run at once.
+    // costs more than the canvas's bytes; it wants at least one ahead for
+    // each decode that may run at once, also while paused, so that Play
+    // starts with as many frames ready as decode side by side after them.
     const qint64 nBoxBytes = m_cache.GetBoxBytes();
     const QSize picture = m_pCanvas->PictureSize();
     const qint64 nImageBytes = std::max<qint64>(
@@ -822,7 +823,7 @@ void PreviewWindow::Prefetch() {
             ? nBoxBytes
             : std::max(m_cache.GetLastImageBytes(), qint64(picture.width()) * picture.height() * 4),
         1);
-    const int nAhead = m_bPlaying ? std::max(kAhead, m_cache.GetThreadCount()) : kAhead;
+    const int nAhead = std::max(kAhead, m_cache.GetThreadCount());
     int nSlots =
         static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, nAhead + 1));
     QList<QByteArray> paths{PathOf(m_nShownItem)};
