@@ -123,6 +123,7 @@ private Q_SLOTS:
     void pingPongPlaysThereAndBack();
     void inAndOutPointsBoundPlayback();
     void decodesAheadFollowThePlay();
+    void pausedReadsAheadAsFarAsDecodesRun();
     void exposureAndGammaChangeWhatIsShownNotWhatIsRead();
     void channelsShowAsGrey();
     void actualPixelsShowTheFramesOwnPixels();
@@ -1281,6 +1282,27 @@ void PreviewTest::inAndOutPointsBoundPlayback() {
     QCOMPARE(Text("rangeLabel"), QStringLiteral("In 4, out 4"));
     m_pPreview->findChild<QCheckBox*>("loop")->setChecked(true);
     QCOMPARE(PlayTicks(2), std::vector<int>({4, 4}));
+}
+
+// Paused, the preview reads ahead one frame for each decode that may run
+// at once, as when playing, so that Play starts with them ready rather than
+// with all of them decoding side by side.
+void PreviewTest::pausedReadsAheadAsFarAsDecodesRun() {
+    QStringList lines;
+    for (int i = 0; i < 30; ++i) lines << QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    OpenEditor(lines);
+    OpenPreview();
+    const int nThreads = 12;
+    m_pPreview->Cache().SetThreadCount(nThreads);
+    m_pPreview->GoToFrame(1);
+    m_pPreview->GoToFrame(0);
+    QStringList expected;
+    for (int i = 0; i <= nThreads; ++i)
+        expected << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList names;
+    for (const QByteArray& path : m_pPreview->Wanted())
+        names << QFileInfo(QFile::decodeName(path)).completeBaseName();
+    QCOMPARE(names, expected);
 }
 
 // The images decoded ahead are those that will play next, in that order:

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -83,6 +84,9 @@ public:
     // The most decodes running at once so far (tests and benchmarks).
     int GetMostRunning() const { return m_nMostRunning; }
     int GetThreadCount() const { return m_pool.maxThreadCount(); }
+    // The decodes that may run at once: the machine's cores but one unless
+    // set.
+    void SetThreadCount(int nThreads) { m_pool.setMaxThreadCount(std::max(nThreads, 1)); }
     // Decodes these images, in this order, once the decodes already running
     // are done. Whatever else was waiting is dropped, and so are decodes not
     // yet admitted that are no longer wanted, so a fast walk through a long
