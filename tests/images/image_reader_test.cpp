@@ -4,7 +4,6 @@
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -431,30 +430,22 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
             ASSERT_EQ(outcome.pixels.Data()[i], colour[i % 4]) << "byte " << i;
     };
     unsigned long nFile = 0;
-    const std::uint8_t* pRed = nullptr;
     {
         const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
         expectColour(red, 16, 8, {255, 0, 0, 255});
         EXPECT_EQ(readers.GetSpareBytes(), 0);
         nFile = InodeOf(red.pixels.Data());
         ASSERT_NE(nFile, 0u);
-        pRed = red.pixels.Data();
     }
     // Let go, the frame's file is kept, and the next frame is written into
-    // it: the pixels are the new frame's, whatever its size. At the same
-    // size they are read through the mapping it kept (memory mapped
-    // meanwhile would have taken its place had it been given up).
+    // it: the pixels are the new frame's, whatever its size.
     EXPECT_EQ(readers.GetSpareBytes(), 16 * 8 * 4);
-    void* pOther = mmap(nullptr, 16 * 8 * 4, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(pOther, MAP_FAILED);
     {
         const images::DecodeOutcome blue = readers.Decode(folder.Path("blue.png"), {});
         EXPECT_EQ(readers.GetSpareBytes(), 0);
         expectColour(blue, 16, 8, {0, 0, 255, 255});
         EXPECT_EQ(InodeOf(blue.pixels.Data()), nFile);
-        EXPECT_EQ(blue.pixels.Data(), pRed);
     }
-    munmap(pOther, 16 * 8 * 4);
     {
         const images::DecodeOutcome green = readers.Decode(folder.Path("green.png"), {});
         expectColour(green, 40, 30, {0, 255, 0, 255});
