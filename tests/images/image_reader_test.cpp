@@ -464,12 +464,11 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
     EXPECT_EQ(small.GetSpareBytes(), 0);
 }
 
-// The processes this one started (on any of its threads).
-// The processes whose parent is this one, from every process's stat line
+// The processes whose parent is nParent, from every process's stat line
 // (the per-thread "children" lists are not reliable while children start).
-int ChildCount() {
-    const std::string strSelf = std::to_string(getpid());
-    int nChildren = 0;
+std::vector<int> ChildrenOf(int nParent) {
+    const std::string strParentPid = std::to_string(nParent);
+    std::vector<int> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string strLine;
@@ -479,9 +478,15 @@ int ChildCount() {
         if (nClose == std::string::npos) continue;
         std::istringstream rest(strLine.substr(nClose + 1));
         std::string strState, strParent;
-        if (rest >> strState >> strParent && strParent == strSelf) ++nChildren;
+        if (rest >> strState >> strParent && strParent == strParentPid)
+            children.push_back(std::atoi(entry.path().filename().c_str()));
     }
-    return nChildren;
+    return children;
+}
+
+// The processes this one started (on any of its threads).
+int ChildCount() {
+    return static_cast<int>(ChildrenOf(getpid()).size());
 }
 
 TEST(ImageReader, ReadersAreForkedFromOneThatLoadedTheLibrary) {
@@ -533,22 +538,8 @@ int ThreadCountOf(int nPid) {
 
 // The one process whose parent is nParent, or -1.
 int OnlyChildOf(int nParent) {
-    const std::string strSelf = std::to_string(nParent);
-    int nChild = -1, nChildren = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string strLine;
-        if (!std::getline(stat, strLine)) continue;
-        const auto nClose = strLine.rfind(')');
-        if (nClose == std::string::npos) continue;
-        std::istringstream rest(strLine.substr(nClose + 1));
-        std::string strState, strParent;
-        if (rest >> strState >> strParent && strParent == strSelf) {
-            nChild = std::atoi(entry.path().filename().c_str());
-            ++nChildren;
-        }
-    }
-    return nChildren == 1 ? nChild : -1;
+    const std::vector<int> children = ChildrenOf(nParent);
+    return children.size() == 1 ? children.front() : -1;
 }
 
 TEST(ImageReader, TheThreadsAskedForSizeTheLibrarysPoolInTheReader) {
