@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "cli/windows_process.h"
 
 namespace fw::test {
 
@@ -51,6 +52,21 @@ HANDLE Inheritable(const std::wstring& path, DWORD nAccess, DWORD nDisposition) 
 
 }  // namespace
 
+bool StartProcess(std::wstring& commandLine, BOOL bInheritHandles, DWORD nFlags, STARTUPINFOW& si,
+                  PROCESS_INFORMATION& pi, DWORD& nError) {
+    // Wine, busy with many tests side by side, now and then fails to start a
+    // process that starts the next moment; a few tries keep that apart from
+    // a program that cannot start at all.
+    for (int nTry = 0; nTry < 5; ++nTry) {
+        if (nTry > 0) Sleep(200 * nTry);
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, bInheritHandles, nFlags,
+                           nullptr, nullptr, &si, &pi))
+            return true;
+        nError = GetLastError();
+    }
+    return false;
+}
+
 CliResult RunCli(const std::vector<std::string>& args, const std::string& strStdout) {
     TempFolder capture;
     const std::string strOutPath = strStdout.empty() ? capture.Path("stdout") : strStdout;
@@ -71,12 +87,12 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& strStd
     si.hStdError = hErr;
     PROCESS_INFORMATION pi{};
     CliResult result;
-    const BOOL bStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                         nullptr, nullptr, &si, &pi);
+    DWORD nError = 0;
+    const bool bStarted = StartProcess(commandLine, TRUE, 0, si, pi, nError);
     CloseHandle(hIn);
     CloseHandle(hOut);
     CloseHandle(hErr);
-    EXPECT_TRUE(bStarted) << "could not start " << FW_CLI_PATH;
+    EXPECT_TRUE(bStarted) << "could not start " << FW_CLI_PATH << " (error " << nError << ")";
     if (!bStarted) return result;
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD nExit = 0;

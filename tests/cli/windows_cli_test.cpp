@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/cli_runner.h"
+#include "cli/windows_process.h"
 
 namespace fw::test {
 namespace {
@@ -68,8 +69,9 @@ TEST(CliWindows, ConcurrentMergesIntoOneFileLoseNoUpdate) {
         STARTUPINFOW si{};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                                   CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+        DWORD nError = 0;
+        ASSERT_TRUE(StartProcess(commandLine, FALSE, CREATE_SUSPENDED, si, pi, nError))
+            << "error " << nError;
         jobs.push_back(pi);
     }
     for (const PROCESS_INFORMATION& pi : jobs) ResumeThread(pi.hThread);
