@@ -123,7 +123,7 @@ private Q_SLOTS:
     void pingPongPlaysThereAndBack();
     void inAndOutPointsBoundPlayback();
     void decodesAheadFollowThePlay();
-    void pausedReadsAheadAsFarAsDecodesRun();
+    void readsAheadAsFarAsDecodesRunAndASecondWhilePlaying();
     void exposureAndGammaChangeWhatIsShownNotWhatIsRead();
     void channelsShowAsGrey();
     void actualPixelsShowTheFramesOwnPixels();
@@ -1285,9 +1285,10 @@ void PreviewTest::inAndOutPointsBoundPlayback() {
 }
 
 // Paused, the preview reads ahead one frame for each decode that may run
-// at once, as when playing, so that Play starts with them ready rather than
-// with all of them decoding side by side.
-void PreviewTest::pausedReadsAheadAsFarAsDecodesRun() {
+// at once, so that Play starts with them ready rather than with all of them
+// decoding side by side; playing, a second of frames, so that decodes run
+// ahead of the play at their own rate.
+void PreviewTest::readsAheadAsFarAsDecodesRunAndASecondWhilePlaying() {
     QStringList lines;
     for (int i = 0; i < 30; ++i) lines << QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0'));
     OpenEditor(lines);
@@ -1299,10 +1300,19 @@ void PreviewTest::pausedReadsAheadAsFarAsDecodesRun() {
     QStringList expected;
     for (int i = 0; i <= nThreads; ++i)
         expected << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
-    QStringList names;
-    for (const QByteArray& path : m_pPreview->Wanted())
-        names << QFileInfo(QFile::decodeName(path)).completeBaseName();
-    QCOMPARE(names, expected);
+    const auto wanted = [this]() {
+        QStringList names;
+        for (const QByteArray& path : m_pPreview->Wanted())
+            names << QFileInfo(QFile::decodeName(path)).completeBaseName();
+        return names;
+    };
+    QCOMPARE(wanted(), expected);
+    // Playing, a second of frames at the rate asked.
+    QCOMPARE(m_pPreview->GetRate(), 24.0);
+    m_pPreview->Play();
+    for (int i = nThreads + 1; i <= 24; ++i)
+        expected << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(wanted(), expected);
 }
 
 // The images decoded ahead are those that will play next, in that order:

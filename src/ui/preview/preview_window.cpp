@@ -823,7 +823,11 @@ void PreviewWindow::Prefetch() {
             ? nBoxBytes
             : std::max(m_cache.GetLastImageBytes(), qint64(picture.width()) * picture.height() * 4),
         1);
-    const int nAhead = std::max(kAhead, m_cache.GetThreadCount());
+    int nAhead = std::max(kAhead, m_cache.GetThreadCount());
+    // While playing, a second of frames as well: decodes then run ahead at
+    // their own rate, and a read that a cold disk or a busy machine slows
+    // has that long before its frame shows late.
+    if (m_bPlaying) nAhead = std::max(nAhead, static_cast<int>(std::ceil(GetRate())));
     int nSlots =
         static_cast<int>(std::clamp<qint64>(m_cache.GetBudget() / nImageBytes, 1, nAhead + 1));
     QList<QByteArray> paths{PathOf(m_nShownItem)};
