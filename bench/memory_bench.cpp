@@ -154,8 +154,8 @@ public:
         int nReaders = 0;
     };
     MemorySampler() : m_thread([this] { Run(); }) {}
-    // The memory files the preview's readers keep for later frames: in
-    // memory, yet mapped by no process.
+    // The memory files the preview's readers keep for later frames: still
+    // mapped by the editor, so that its Pss holds them; printed apart.
     void CountSpares(const images::ImageReaderPool* pPool) { m_pPool = pPool; }
     ~MemorySampler() { Stop(); }
     void Stop() {
@@ -173,8 +173,7 @@ public:
             sample.nReadersKb += PssKb(strPid);
             ++sample.nReaders;
         }
-        sample.nTotalKb =
-            sample.nEditorKb + sample.nFramesKb + sample.nReadersKb + sample.nSparesKb;
+        sample.nTotalKb = sample.nEditorKb + sample.nFramesKb + sample.nReadersKb;
         return sample;
     }
 
@@ -199,7 +198,8 @@ void PrintPeak(const MemorySampler& sampler, ui::PreviewWindow& preview) {
     const MemorySampler::Sample peak = sampler.Peak();
     std::printf(
         "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
-        "%ld kB, %ld kB of frame files kept for reuse); at most %d readers alive, %d started by "
+        "%ld kB, %ld kB of the editor's in frame files kept for reuse); at most %d readers alive, "
+        "%d started by "
         "the cache\n",
         peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
         peak.nSparesKb, sampler.MostReaders(), preview.Cache().Readers().GetStartCount());

@@ -16,7 +16,8 @@
 //   (and left a sanitizer report), never by this side of the socket.
 // - After a reader died the pool starts another, and a known image still
 //   decodes to its exact pixels; so it does every few hundred inputs.
-// - No descriptor and no frame's mapping is left behind.
+// - No descriptor and no frame's mapping is left behind: the only frame
+//   files still mapped are those the pool keeps for later frames.
 //
 // The readers run under the sanitizers too, their reports written to a
 // folder of their own. A report whose first frame outside the C and C++
@@ -351,7 +352,11 @@ public:
         if (nStarts != m_nStarts) g_answers[0] = 1;
         if (nStarts != m_nStarts || m_nInputs % kKnownEvery == 0) CheckKnownImage();
         if (m_nInputs % kCountEvery == 0) {
-            Check(CountFrameMappings() == 0, "every frame's mapping is given back");
+            const int nMapped = CountFrameMappings();
+            const int nSpares = static_cast<int>(m_pPool->GetSpareCount());
+            Check(nMapped <= nSpares, "every frame's mapping is given back",
+                  std::to_string(nMapped) + " mapped, " + std::to_string(nSpares) +
+                      " kept for later frames");
             const int nFds = CountReaderDescriptors();
             Check(nFds <= m_nFds, "no descriptor is left open",
                   std::to_string(nFds) + " open, " + std::to_string(m_nFds) + " at the start");

@@ -43,28 +43,33 @@ void SignalProcess(int nPidFd, int nSignal) {
 // ---- the pixels -----------------------------------------------------------
 
 SpareFrameFiles::~SpareFrameFiles() {
-    for (const auto& [nFd, nBytes] : m_files) close(nFd);
+    for (const File& file : m_files) Close(file);
 }
 
-void SpareFrameFiles::Put(int nFd, std::int64_t nBytes) {
+void SpareFrameFiles::Put(const File& file) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_files.size() < m_nMaxFiles && m_nBytes + nBytes <= m_nMaxBytes) {
-            m_files.emplace_back(nFd, nBytes);
-            m_nBytes += nBytes;
+        if (m_files.size() < m_nMaxFiles && m_nBytes + file.nBytes <= m_nMaxBytes) {
+            m_files.push_back(file);
+            m_nBytes += file.nBytes;
             return;
         }
     }
-    close(nFd);
+    Close(file);
 }
 
-int SpareFrameFiles::Take() {
+SpareFrameFiles::File SpareFrameFiles::Take() {
     std::lock_guard lock(m_mutex);
-    if (m_files.empty()) return -1;
-    const auto [nFd, nBytes] = m_files.back();
+    if (m_files.empty()) return {};
+    const File file = m_files.back();
     m_files.pop_back();
-    m_nBytes -= nBytes;
-    return nFd;
+    m_nBytes -= file.nBytes;
+    return file;
+}
+
+void SpareFrameFiles::Close(const File& file) {
+    SharedPixels::Unmap(file.pData, static_cast<std::size_t>(file.nBytes));
+    if (file.nFd >= 0) close(file.nFd);
 }
 
 std::int64_t SpareFrameFiles::GetBytes() const {
@@ -72,17 +77,21 @@ std::int64_t SpareFrameFiles::GetBytes() const {
     return m_nBytes;
 }
 
+std::size_t SpareFrameFiles::GetCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_files.size();
+}
+
 SharedPixels::~SharedPixels() {
     Reset();
 }
 
 void SharedPixels::Reset() {
-    Unmap(m_pData, m_nBytes);
-    if (m_nFd >= 0) {
-        if (m_pSpares)
-            m_pSpares->Put(m_nFd, static_cast<std::int64_t>(m_nBytes));
-        else
-            close(m_nFd);
+    if (m_nFd >= 0 && m_pSpares) {
+        m_pSpares->Put({m_nFd, static_cast<std::int64_t>(m_nBytes), m_pData});
+    } else {
+        Unmap(m_pData, m_nBytes);
+        if (m_nFd >= 0) close(m_nFd);
     }
     m_pData = nullptr;
     m_nBytes = 0;
@@ -667,9 +676,14 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
     std::string strText;
     // A frame let go lends its memory file to this one; the reader has its
     // own descriptor of it once the request is sent.
-    const int nSpare = m_pSpares->Take();
-    const bool bAsked = reader.AskForHeader(message, strPath, strText, outcome.check, nSpare);
-    if (nSpare >= 0) close(nSpare);
+    // It stays open here until the answer: the same file coming back is read
+    // through its mapping.
+    struct Lent {
+        SpareFrameFiles::File file;
+        ~Lent() { SpareFrameFiles::Close(file); }
+    } lent{m_pSpares->Take()};
+    const bool bAsked =
+        reader.AskForHeader(message, strPath, strText, outcome.check, lent.file.nFd);
     if (!bAsked) return outcome;
     outcome.check = CheckOf(message, strText);
     outcome.bHasAlpha = message.nHasAlpha != 0;
@@ -712,11 +726,21 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
         outcome.check = Unreadable(OneLine(strText));
     } else {
         struct stat info {};
+        struct stat lentInfo {};
         void* pMap = MAP_FAILED;
-        // Every page mapped at once, as the canvas reads them all.
-        if (fstat(nFd, &info) == 0 && info.st_size == nBytes)
-            pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ,
-                        MAP_SHARED | MAP_POPULATE, nFd, 0);
+        if (fstat(nFd, &info) == 0 && info.st_size == nBytes) {
+            // The file lent, of the size it was mapped at: its mapping holds
+            // the new frame's pixels already.
+            if (lent.file.pData && lent.file.nBytes == nBytes &&
+                fstat(lent.file.nFd, &lentInfo) == 0 && lentInfo.st_ino == info.st_ino &&
+                lentInfo.st_dev == info.st_dev) {
+                pMap = const_cast<std::uint8_t*>(std::exchange(lent.file.pData, nullptr));
+            } else {
+                // Every page mapped at once, as the canvas reads them all.
+                pMap = mmap(nullptr, static_cast<std::size_t>(nBytes), PROT_READ,
+                            MAP_SHARED | MAP_POPULATE, nFd, 0);
+            }
+        }
         if (pMap == MAP_FAILED) {
             outcome.check = Unreadable(kReaderFailed);
         } else {

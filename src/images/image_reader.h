@@ -28,26 +28,38 @@ inline constexpr const char* kTookTooLong = "took too long to read";
 // Memory files of frames that were let go, kept to be handed to a reader
 // for a later frame: writing into pages that are already there costs far
 // less than a fresh file's pages, allocated, zeroed and freed per frame.
+// Each stays mapped as it was, so that a frame written into it again, at
+// the same size, is read through the same mapping: mapping and unmapping
+// every page of a frame costs some ms a frame.
 class SpareFrameFiles {
 public:
+    struct File {
+        int nFd = -1;
+        std::int64_t nBytes = 0;
+        const std::uint8_t* pData = nullptr;  // its mapping of nBytes, or none
+    };
     // At most nMaxFiles files, of at most nMaxBytes together.
     SpareFrameFiles(std::size_t nMaxFiles, std::int64_t nMaxBytes)
         : m_nMaxFiles(nMaxFiles), m_nMaxBytes(nMaxBytes) {}
     ~SpareFrameFiles();
     SpareFrameFiles(const SpareFrameFiles&) = delete;
     SpareFrameFiles& operator=(const SpareFrameFiles&) = delete;
-    // Keeps the file (its descriptor, nBytes long) or closes it.
-    void Put(int nFd, std::int64_t nBytes);
-    // A kept file, or -1.
-    int Take();
+    // Keeps the file (and its mapping) or closes (and unmaps) it.
+    void Put(const File& file);
+    // A kept file; nFd -1 when there is none.
+    File Take();
+    // Closes a file that was taken, and unmaps it.
+    static void Close(const File& file);
     // What the kept files hold.
     std::int64_t GetBytes() const;
+    // How many files are kept.
+    std::size_t GetCount() const;
 
 private:
     std::size_t m_nMaxFiles;
     std::int64_t m_nMaxBytes;
     mutable std::mutex m_mutex;
-    std::vector<std::pair<int, std::int64_t>> m_files;
+    std::vector<File> m_files;
     std::int64_t m_nBytes = 0;
 };
 
@@ -187,6 +199,7 @@ public:
     int GetReaderCount() const;
     // What the memory files kept for later frames hold (see SpareFrameFiles).
     std::int64_t GetSpareBytes() const { return m_pSpares->GetBytes(); }
+    std::size_t GetSpareCount() const { return m_pSpares->GetCount(); }
 
 private:
     class Process;

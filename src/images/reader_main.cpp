@@ -7,9 +7,11 @@
 // Usage: framewright-image-reader MEMORY_LIMIT_BYTES (0: no limit)
 
 #include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +79,41 @@ bool SendPixels(bool bRead, std::string_view strReason, int nFd) {
     return Send(answer, strReason, nFd);
 }
 
+// The mapping of the last memory file written, kept while requests follow
+// one another: the program lends a frame's file back for a later frame, and
+// mapping and unmapping every page of a frame again costs some ms a frame.
+// Let go as soon as the reader waits idle (see Serve), so that a file the
+// program has closed is not held for long.
+struct KeptMapping {
+    dev_t nDev = 0;
+    ino_t nIno = 0;
+    void* pData = nullptr;
+    std::size_t nBytes = 0;
+
+    // The mapping, when it is of this file at this size; none otherwise,
+    // and what was kept is let go.
+    void* Take(const struct stat& info, std::size_t nWanted) {
+        void* pTaken = nullptr;
+        if (pData && info.st_dev == nDev && info.st_ino == nIno && nBytes == nWanted)
+            pTaken = std::exchange(pData, nullptr);
+        Release();
+        return pTaken;
+    }
+    void Keep(const struct stat& info, void* pMap, std::size_t nMapped) {
+        Release();
+        nDev = info.st_dev;
+        nIno = info.st_ino;
+        pData = pMap;
+        nBytes = nMapped;
+    }
+    void Release() {
+        if (pData) munmap(pData, nBytes);
+        pData = nullptr;
+        nBytes = 0;
+    }
+};
+KeptMapping g_kept;
+
 // Decodes into a memory file of the output's size and hands its descriptor
 // over; the program maps it and owns the pixels from then on.
 // A memory file the program lent (a frame it let go) is written again, its
@@ -89,13 +126,17 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protoco
     if (lent.nFd >= 0 && ftruncate(lent.nFd, static_cast<off_t>(nBytes)) == 0)
         nFd = std::exchange(lent.nFd, -1);
     if (nFd < 0) nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
-    if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0) {
+    struct stat info {};
+    if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0 || fstat(nFd, &info) != 0) {
         if (nFd >= 0) close(nFd);
+        g_kept.Release();
         return SendPixels(false, "out of memory for the decoded image", -1);
     }
+    void* pMap = g_kept.Take(info, nBytes);
     // Mapped with every page at once: a page at a time, each faulted in as
     // the rows are written, costs some milliseconds more a frame.
-    void* pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, nFd, 0);
+    if (!pMap)
+        pMap = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, nFd, 0);
     if (pMap == MAP_FAILED) {
         close(nFd);
         return SendPixels(false, "out of memory for the decoded image", -1);
@@ -103,7 +144,10 @@ bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protoco
     std::string strReason;
     const bool bRead =
         image.Read(std::max(request.nThreads, 1), static_cast<std::uint8_t*>(pMap), strReason);
-    munmap(pMap, nBytes);
+    if (bRead)
+        g_kept.Keep(info, pMap, nBytes);
+    else
+        munmap(pMap, nBytes);
     // Closed before the answer: a library that fails while closing the file
     // then fails this file, not the next one.
     pImage.reset();
@@ -183,7 +227,22 @@ int Serve(const char* pszLimit, bool bForked) {
     // A forked reader is not the program's child: it says who it is.
     if (bForked) ready.nState = static_cast<std::int32_t>(getpid());
     if (!Send(ready)) return 1;
+    // After a decode, what it leaves is given back once no request follows
+    // at once: the kept mapping, and what the decode freed in the heap (the
+    // readers of a playback wait side by side for their next frame, each
+    // holding what its last one left, tens of MB after a decode on many
+    // threads). Requests streaming one after another keep both.
+    constexpr int kIdleMs = 20;
+    bool bIdleWork = false;
     for (;;) {
+        if (bIdleWork) {
+            pollfd channel{kChannel, POLLIN, 0};
+            if (poll(&channel, 1, kIdleMs) == 0) {
+                g_kept.Release();
+                malloc_trim(0);
+                bIdleWork = false;
+            }
+        }
         std::string strPath;
         OwnedFd lent;
         const auto request = Receive(strPath, &lent.nFd);
@@ -203,11 +262,7 @@ int Serve(const char* pszLimit, bool bForked) {
             bAnswered = SendHeader(check, false);
         }
         if (!bAnswered) return 1;
-        // What the decode freed goes back to the system: the readers of a
-        // playback wait side by side for their next frame, each holding
-        // what its last one left in its heap (tens of MB after a decode on
-        // many threads).
-        if (request->kind == protocol::Kind::Decode) malloc_trim(0);
+        bIdleWork = bIdleWork || request->kind == protocol::Kind::Decode;
     }
 }
 

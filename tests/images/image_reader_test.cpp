@@ -4,6 +4,7 @@
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -430,29 +431,43 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
             ASSERT_EQ(outcome.pixels.Data()[i], colour[i % 4]) << "byte " << i;
     };
     unsigned long nFile = 0;
+    const std::uint8_t* pRed = nullptr;
     {
         const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
         expectColour(red, 16, 8, {255, 0, 0, 255});
         EXPECT_EQ(readers.GetSpareBytes(), 0);
         nFile = InodeOf(red.pixels.Data());
         ASSERT_NE(nFile, 0u);
+        pRed = red.pixels.Data();
     }
     // Let go, the frame's file is kept, and the next frame is written into
-    // it: the pixels are the new frame's, whatever its size.
+    // it: the pixels are the new frame's, whatever its size. At the same
+    // size they are read through the mapping it kept (memory mapped
+    // meanwhile would have taken its place had it been given up).
     EXPECT_EQ(readers.GetSpareBytes(), 16 * 8 * 4);
+    void* pOther = mmap(nullptr, 16 * 8 * 4, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pOther, MAP_FAILED);
     {
         const images::DecodeOutcome blue = readers.Decode(folder.Path("blue.png"), {});
         EXPECT_EQ(readers.GetSpareBytes(), 0);
         expectColour(blue, 16, 8, {0, 0, 255, 255});
         EXPECT_EQ(InodeOf(blue.pixels.Data()), nFile);
+        EXPECT_EQ(blue.pixels.Data(), pRed);
     }
+    munmap(pOther, 16 * 8 * 4);
     {
         const images::DecodeOutcome green = readers.Decode(folder.Path("green.png"), {});
         expectColour(green, 40, 30, {0, 255, 0, 255});
         const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
         expectColour(red, 16, 8, {255, 0, 0, 255});
+        // Frames still held, of another size or the same, are not written
+        // by the next decode.
+        const images::DecodeOutcome blue = readers.Decode(folder.Path("blue.png"), {});
+        expectColour(blue, 16, 8, {0, 0, 255, 255});
+        expectColour(green, 40, 30, {0, 255, 0, 255});
+        expectColour(red, 16, 8, {255, 0, 0, 255});
     }
-    EXPECT_EQ(readers.GetSpareBytes(), 40 * 30 * 4 + 16 * 8 * 4);
+    EXPECT_EQ(readers.GetSpareBytes(), 40 * 30 * 4 + 2 * 16 * 8 * 4);
     // Kept files have a limit of bytes; past it a file is closed.
     images::ReaderLimits limits;
     limits.nSpareBytes = 16 * 8 * 4;
@@ -567,6 +582,33 @@ TEST(ImageReader, TheThreadsAskedForSizeTheLibrarysPoolInTheReader) {
     EXPECT_GT(counts[1], 3);
     EXPECT_LT(counts[2], counts[1]);
     EXPECT_EQ(readers.GetStartCount(), 1);
+}
+
+// The frame files a process maps.
+int FrameMappingsOf(int nPid) {
+    std::ifstream maps("/proc/" + std::to_string(nPid) + "/maps");
+    int n = 0;
+    for (std::string strLine; std::getline(maps, strLine);)
+        if (strLine.find("framewright-frame") != std::string::npos) ++n;
+    return n;
+}
+
+TEST(ImageReader, AReaderWaitingForWorkMapsNoFrameFile) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("red.png"), {16, 8, 3, "uint8", {1, 0, 0}, {}, {}}), "");
+    images::ImageReaderPool readers;
+    const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
+    ASSERT_EQ(red.check.state, ImageState::Present) << red.check.strReason;
+    // The frame is held here; the reader, idle, has let its file go.
+    const int nReader = OnlyChildOf(OnlyChildOf(getpid()));
+    ASSERT_GT(nReader, 0);
+    int nMapped = -1;
+    for (int i = 0; i < 100 && nMapped != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        nMapped = FrameMappingsOf(nReader);
+    }
+    EXPECT_EQ(nMapped, 0);
+    EXPECT_EQ(red.pixels.Data()[0], 255);
 }
 
 TEST(ImageReader, IdleReadersEndAndTheNextReadStartsOne) {
