@@ -10,7 +10,9 @@
 //                          loader in this process, scaled to fit W x H as the
 //                          preview reads them, on N threads (default: every
 //                          core but one, as the preview's pool), twice, and
-//                          prints the frames a second of the second pass
+//                          prints the frames a second of each pass (the
+//                          first reads the files as they were, from the disk
+//                          when they are not in the page cache)
 #include <OpenImageIO/imageio.h>
 
 #include <atomic>
@@ -112,6 +114,9 @@ int RunLoader(const std::string& strList, int nBoxWidth, int nBoxHeight, int nTh
             std::fprintf(stderr, "a frame could not be read\n");
             return 1;
         }
+        if (nPass == 0)
+            std::printf("loader, first pass: %zu frames in %.3f s: %.1f frames a second\n",
+                        paths.size(), fSeconds, static_cast<double>(paths.size()) / fSeconds);
     }
     std::printf("loader: %zu frames in %.3f s on %d threads, box %d x %d: %.1f frames a second\n",
                 paths.size(), fSeconds, nThreads, nBoxWidth, nBoxHeight,
