@@ -728,7 +728,12 @@ DecodeOutcome ImageReaderPool::Decode(const std::string& strPath, const DecodeRe
         struct stat info {};
         struct stat lentInfo {};
         void* pMap = MAP_FAILED;
-        if (fstat(nFd, &info) == 0 && info.st_size == nBytes) {
+        // Sealed against any change of size before its size is read: no
+        // process, the reader included, can then cut the file short under
+        // this mapping (reading a page past a file's end would fault this
+        // process). A descriptor that cannot be sealed is no frame file.
+        if (fcntl(nFd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0 && fstat(nFd, &info) == 0 &&
+            info.st_size == nBytes) {
             // The file lent, of the size it was mapped at: its mapping holds
             // the new frame's pixels already.
             if (lent.file.pData && lent.file.nBytes == nBytes &&

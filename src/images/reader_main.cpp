@@ -115,20 +115,28 @@ struct KeptMapping {
 KeptMapping g_kept;
 
 // Decodes into a memory file of the output's size and hands its descriptor
-// over; the program maps it and owns the pixels from then on.
+// over; the program maps it and owns the pixels from then on, having sealed
+// its size.
 // A memory file the program lent (a frame it let go) is written again, its
-// pages already there, cut or grown to the frame's size.
+// pages already there, when it is of the frame's size; otherwise a new one
+// is made.
 bool SendDecoded(std::unique_ptr<fw::images::OpenedImage>& pImage, const protocol::Message& request,
                  OwnedFd& lent) {
     fw::images::OpenedImage& image = *pImage;
     const std::size_t nBytes = static_cast<std::size_t>(image.DecodedBytes());
     int nFd = -1;
-    if (lent.nFd >= 0 && ftruncate(lent.nFd, static_cast<off_t>(nBytes)) == 0)
-        nFd = std::exchange(lent.nFd, -1);
-    if (nFd < 0) nFd = memfd_create("framewright-frame", MFD_CLOEXEC);
     struct stat info {};
-    if (nFd < 0 || ftruncate(nFd, static_cast<off_t>(nBytes)) != 0 || fstat(nFd, &info) != 0) {
-        if (nFd >= 0) close(nFd);
+    if (lent.nFd >= 0 && fstat(lent.nFd, &info) == 0 && info.st_size == static_cast<off_t>(nBytes))
+        nFd = std::exchange(lent.nFd, -1);
+    if (nFd < 0) {
+        nFd = memfd_create("framewright-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (nFd >= 0 &&
+            (ftruncate(nFd, static_cast<off_t>(nBytes)) != 0 || fstat(nFd, &info) != 0)) {
+            close(nFd);
+            nFd = -1;
+        }
+    }
+    if (nFd < 0) {
         g_kept.Release();
         return SendPixels(false, "out of memory for the decoded image", -1);
     }

@@ -5,6 +5,7 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -440,10 +441,10 @@ TEST(ImageReader, FramesLetGoLendTheirMemoryToTheNext) {
         ASSERT_NE(nFile, 0u);
         pRed = red.pixels.Data();
     }
-    // Let go, the frame's file is kept, and the next frame is written into
-    // it: the pixels are the new frame's, whatever its size. At the same
-    // size they are read through the mapping it kept (memory mapped
-    // meanwhile would have taken its place had it been given up).
+    // Let go, the frame's file is kept, and the next frame of its size is
+    // written into it, read through the mapping it kept (memory mapped
+    // meanwhile would have taken its place had it been given up); a frame
+    // of another size gets a file of its own.
     EXPECT_EQ(readers.GetSpareBytes(), 16 * 8 * 4);
     void* pOther = mmap(nullptr, 16 * 8 * 4, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(pOther, MAP_FAILED);
@@ -582,6 +583,35 @@ TEST(ImageReader, TheThreadsAskedForSizeTheLibrarysPoolInTheReader) {
     EXPECT_GT(counts[1], 3);
     EXPECT_LT(counts[2], counts[1]);
     EXPECT_EQ(readers.GetStartCount(), 1);
+}
+
+// A descriptor of this process open on the file mapped at p, or -1.
+int DescriptorOf(const void* p) {
+    const unsigned long nInode = InodeOf(p);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int nFd = std::atoi(entry.path().filename().c_str());
+        struct stat info {};
+        if (fstat(nFd, &info) == 0 && info.st_ino == nInode) return nFd;
+    }
+    return -1;
+}
+
+// Once a frame is the editor's, no process can cut its file short or grow
+// it: reading a mapped page past a file's end would fault the editor.
+TEST(ImageReader, AFramesFileKeepsItsSize) {
+    TempFolder folder;
+    ASSERT_EQ(WriteTestImage(folder.Path("red.png"), {16, 8, 3, "uint8", {1, 0, 0}, {}, {}}), "");
+    images::ImageReaderPool readers;
+    const images::DecodeOutcome red = readers.Decode(folder.Path("red.png"), {});
+    ASSERT_EQ(red.check.state, ImageState::Present) << red.check.strReason;
+    const int nFd = DescriptorOf(red.pixels.Data());
+    ASSERT_GE(nFd, 0);
+    EXPECT_NE(ftruncate(nFd, 0), 0);
+    EXPECT_NE(ftruncate(nFd, 1 << 20), 0);
+    struct stat info {};
+    ASSERT_EQ(fstat(nFd, &info), 0);
+    EXPECT_EQ(info.st_size, 16 * 8 * 4);
+    EXPECT_EQ(red.pixels.Data()[16 * 8 * 4 - 1], 255);
 }
 
 // The frame files a process maps.
