@@ -53,7 +53,7 @@ void IflDocument::RemoveListener(int nKey) {
     std::erase_if(m_listeners, [nKey](const auto& listener) { return listener.first == nKey; });
 }
 
-void IflDocument::NewRevision() {
+void IflDocument::EntriesChanged() {
     ++m_nRevision;
     Changed();
 }

@@ -31,7 +31,7 @@ struct DiskSnapshot {
 // entries through the table and then say so with MarkModified. Listeners hear
 // of every change of the path, the title, the untitled or modified state and
 // the entries (the revision), after it is made.
-class IflDocument : private EntryTableObserver {
+class IflDocument : private EntryChangeObserver {
 public:
     explicit IflDocument(std::string strPathName);
     ~IflDocument() override;
@@ -89,16 +89,7 @@ public:
 private:
     void Changed();
     // The table's own changes raise the revision.
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { NewRevision(); }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override { NewRevision(); }
-    void AboutToReset() override {}
-    void ResetDone() override { NewRevision(); }
-    void RowsChanged(RowRange cells, RowRange) override {
-        if (!cells.IsEmpty()) NewRevision();
-    }
-    void NewRevision();
+    void EntriesChanged() override;
 
     EntryTable m_table;
     std::string m_strPathName;

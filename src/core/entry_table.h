@@ -43,6 +43,25 @@ public:
     virtual void RowsMoved(int /*nFirst*/, int /*nCount*/) {}
 };
 
+// An observer that hears of every change of the entries alike: rows
+// inserted, removed or reset, and cells changed. A change of the selection
+// alone is none.
+class EntryChangeObserver : public EntryTableObserver {
+protected:
+    virtual void EntriesChanged() = 0;
+
+private:
+    void RowsAboutToBeInserted(int, int) final {}
+    void RowsInserted(int, int) final { EntriesChanged(); }
+    void RowsAboutToBeRemoved(int, int) final {}
+    void RowsRemoved(int, int) final { EntriesChanged(); }
+    void AboutToReset() final {}
+    void ResetDone() final { EntriesChanged(); }
+    void RowsChanged(RowRange cells, RowRange) final {
+        if (!cells.IsEmpty()) EntriesChanged();
+    }
+};
+
 // The document: an ordered list of rows, the last of which is the End row.
 // Row and column arguments are 0-based. Bulk operations change many rows with
 // one notification; cell and selection changes made inside a Batch are also

@@ -38,7 +38,7 @@ void TableWatcher::Post() {
         Qt::QueuedConnection);
 }
 
-void TableWatcher::OnChanged() {
+void TableWatcher::EntriesChanged() {
     if (m_fnChanged) m_fnChanged();
     Post();
 }

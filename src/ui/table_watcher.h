@@ -13,7 +13,7 @@ namespace fw::ui {
 // changes after it, before the loop runs it, join it. A change of the
 // selection alone is none. The table is watched from construction until
 // Watch(false), and again from Watch(true).
-class TableWatcher : public QObject, private EntryTableObserver {
+class TableWatcher : public QObject, private EntryChangeObserver {
     Q_OBJECT
 public:
     // fnChanged runs at once on every change (to drop work that the change
@@ -34,16 +34,7 @@ public:
     void Drop() { m_bPosted = false; }
 
 private:
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override { OnChanged(); }
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override { OnChanged(); }
-    void AboutToReset() override {}
-    void ResetDone() override { OnChanged(); }
-    void RowsChanged(RowRange cells, RowRange) override {
-        if (!cells.IsEmpty()) OnChanged();
-    }
-    void OnChanged();
+    void EntriesChanged() override;
 
     EntryTable& m_table;
     std::function<void()> m_fnLater;
