@@ -66,14 +66,10 @@ bool ScanPaths(const ImagePaths& paths, images::ImageReaderPool* pReaders,
 
 }  // namespace
 
-ImageScan::ImageScan(Depth depth, QObject* pParent)
-    : ImageScan(depth == Depth::Header ? std::make_shared<images::ImageReaderPool>() : nullptr,
-                pParent) {}
+ImageScan::ImageScan(QObject* pParent) : ImageScan(nullptr, pParent) {}
 
 ImageScan::ImageScan(std::shared_ptr<images::ImageReaderPool> pReaders, QObject* pParent)
-    : QObject(pParent),
-      m_depth(pReaders ? Depth::Header : Depth::Exists),
-      m_pReaders(std::move(pReaders)) {
+    : QObject(pParent), m_pReaders(std::move(pReaders)) {
     m_pool.setMaxThreadCount(1);
 }
 

@@ -57,8 +57,8 @@ struct ImageScanResult {
 class ImageScan : public QObject {
     Q_OBJECT
 public:
-    enum class Depth { Exists, Header };
-    explicit ImageScan(Depth depth, QObject* pParent = nullptr);
+    // Asks only whether each file exists (no image reader).
+    explicit ImageScan(QObject* pParent = nullptr);
     // Reads each header through the readers of that pool (whose owner
     // goes with this scan: the destructor ends its readers too).
     explicit ImageScan(std::shared_ptr<images::ImageReaderPool> pReaders,
@@ -83,8 +83,7 @@ Q_SIGNALS:
 private:
     void OnScanned(int nGeneration, const ImageScanResult& result);
 
-    Depth m_depth;
-    std::shared_ptr<images::ImageReaderPool> m_pReaders;
+    std::shared_ptr<images::ImageReaderPool> m_pReaders;  // none: existence only
     QThreadPool m_pool;
     std::shared_ptr<std::atomic<int>> m_pGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_bRunning = false;

@@ -86,7 +86,7 @@ private:
     std::string m_strCheckedFolder;
     int m_nDocumentListener = 0;
     EntryListModel& m_model;
-    ImageScan m_scan{ImageScan::Depth::Exists};
+    ImageScan m_scan;
     std::shared_ptr<const ImagePaths> m_pPaths;  // of the check that runs, one per row
     FolderListings m_listings;
     std::set<std::string> m_unlisted;  // folders looked at without a listing
