@@ -65,6 +65,39 @@ TEST_F(EditorSpine, ColumnWidthsFillTheListAndStayWhenRowsArrive) {
     EXPECT_EQ(platform.m_columnWidths[0], -1) << "only a reset or start-up sizes the columns";
 }
 
+// The document's revision rises with every change of its entries, and not
+// with a change of the selection alone.
+TEST_F(EditorSpine, TheRevisionFollowsTheEntriesNotTheSelection) {
+    Fill(6);
+    const auto revision = [this] { return dlg.Document().GetRevision(); };
+    std::uint64_t nBefore = revision();
+    Step(IDC_START, 1);
+    Range(2, 4, 1);
+    EXPECT_EQ(revision(), nBefore);
+    Type(IDC_PREFIX, "walk.");
+    Type(IDC_EXT, "tga");
+    // Rows inserted, cells rewritten, rows removed.
+    struct Command {
+        int nId;
+        const char* pszAsks;
+        const char* pszCaption;
+    };
+    const Command commands[] = {
+        {IDC_EDIT_ADD, nullptr, nullptr},
+        {IDC_EDIT_REPLACE, "Replace selected entries? No undo.", "Warning"},
+        {IDC_EDIT_DELETE, "Are you sure you want to delete the selected entries? No undo.",
+         "Confirm Delete"}};
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.nId);
+        const int nCommand = c.nId;
+        Range(2, 3, 1);
+        if (c.pszAsks) platform.ExpectMessage(c.pszAsks, c.pszCaption, MsgResult::Yes);
+        nBefore = revision();
+        Click(nCommand);
+        EXPECT_GT(revision(), nBefore);
+    }
+}
+
 TEST_F(EditorSpine, ResetAsksUnlessTheDocumentIsNewAndUnchanged) {
     struct Case {
         int bUntitled, bModified;
