@@ -377,7 +377,7 @@ void RegisterPreviewWalk(const PreviewFiles& f, const std::string& strName, bool
     Register(strName,
              [&f, bWaitForImage](benchmark::State& state) {
                  EditorWindow w(f.strList);
-                 ui::ShowPreview(w.Dlg(), &w.Window());
+                 ui::ShowPreview(w.Dlg().Document(), &w.Window());
                  auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
                  pPreview->Settle();
                  Settle();
@@ -469,7 +469,7 @@ void RegisterPlayback(const PlaybackFiles& f, int nRate) {
         "preview playback of 60 4K frames/" + std::to_string(nRate) + " fps",
         [&f, nRate](benchmark::State& state) {
             EditorWindow w(f.strList);
-            ui::ShowPreview(w.Dlg(), &w.Window());
+            ui::ShowPreview(w.Dlg().Document(), &w.Window());
             auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
             pPreview->findChild<QCheckBox*>(QStringLiteral("loop"))->setChecked(false);
             SetRate(*pPreview, nRate);

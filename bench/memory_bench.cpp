@@ -215,7 +215,7 @@ int PrintPreviewMemory(const char* pszList) {
     Settle();
     const MemorySampler::Sample before = MemorySampler::Take();
     MemorySampler sampler;
-    ui::ShowPreview(w.Dlg(), &w.Window());
+    ui::ShowPreview(w.Dlg().Document(), &w.Window());
     auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
     sampler.CountSpares(&pPreview->Cache().Readers());
     const std::string strFolder = std::filesystem::path(pszList).parent_path().string();
@@ -259,7 +259,7 @@ int PrintPreviewPlay(const char* pszList, const char* pszRate, const char* pszSt
     EditorWindow w(pszList);
     w.SettleMarks();
     Settle();
-    ui::ShowPreview(w.Dlg(), &w.Window());
+    ui::ShowPreview(w.Dlg().Document(), &w.Window());
     auto* pPreview = w.Window().findChild<ui::PreviewWindow*>();
     pPreview->findChild<QCheckBox*>("loop")->setChecked(false);
     auto* pRate = pPreview->findChild<QComboBox*>("rate");

@@ -51,7 +51,7 @@ std::string FolderOfPath(std::string_view strPathName);
 // path of the list's file alone: its folder, or "." (the working folder) for
 // a path without one; empty where there is no file (Add Existing Frames then
 // writes whole paths, and names are looked for in the working folder). The
-// editor asks it through CIflEditorDlg::DocumentFolder, framewright-cli with
+// editor asks it through IflDocument::DocumentFolder, framewright-cli with
 // the path of the list it reads.
 std::string ListFolderOf(std::string_view strPathName);
 

@@ -348,8 +348,8 @@ void MainWindow::BuildWindowMenu() {
     m_pWindowMenu->addSeparator();
     AddCommandItem(ID_HELP, QStringLiteral("&Help"),
                    StandardKeys(QKeySequence::HelpContents, Qt::Key_F1));
-    QAction* pPreview = m_pWindowMenu->addAction(QStringLiteral("&Preview..."), this,
-                                                 [this]() { ShowPreview(*m_pDlg, this); });
+    QAction* pPreview = m_pWindowMenu->addAction(
+        QStringLiteral("&Preview..."), this, [this]() { ShowPreview(m_pDlg->Document(), this); });
     pPreview->setShortcut(QKeySequence(Qt::Key_F5));
     pPreview->setShortcutContext(Qt::WindowShortcut);
     addAction(pPreview);

@@ -228,7 +228,7 @@ void PreviewTest::OpenEditor(const QStringList& lines) {
 }
 
 PreviewWindow* PreviewTest::OpenPreview() {
-    m_pPreview = new PreviewWindow(Editor(), m_pWindow.get(), m_pClock.get());
+    m_pPreview = new PreviewWindow(Editor().Document(), m_pWindow.get(), m_pClock.get());
     m_pPreview->show();
     m_pPreview->Settle();
     return m_pPreview;
@@ -762,7 +762,7 @@ void PreviewTest::openingAndClosingLeavesTheDocumentAlone() {
     OpenEditor(StandardList());
     const Snapshot before = TakeSnapshot();
     QVERIFY(!before.controls.isEmpty());
-    fw::ui::ShowPreview(Editor(), m_pWindow.get());
+    fw::ui::ShowPreview(Editor().Document(), m_pWindow.get());
     m_pPreview = m_pWindow->findChild<PreviewWindow*>();
     QVERIFY(m_pPreview);
     m_pPreview->Settle();
@@ -776,8 +776,8 @@ void PreviewTest::openingAndClosingLeavesTheDocumentAlone() {
 
 void PreviewTest::oneWindowThatClosesWithTheEditor() {
     OpenEditor({"a.tga"});
-    fw::ui::ShowPreview(Editor(), m_pWindow.get());
-    fw::ui::ShowPreview(Editor(), m_pWindow.get());
+    fw::ui::ShowPreview(Editor().Document(), m_pWindow.get());
+    fw::ui::ShowPreview(Editor().Document(), m_pWindow.get());
     const auto previews = m_pWindow->findChildren<PreviewWindow*>();
     QCOMPARE(previews.size(), 1);
     PreviewWindow* pPreview = previews.front();
@@ -800,7 +800,7 @@ void PreviewTest::oneWindowThatClosesWithTheEditor() {
         pFocus->setFocus();
         QTest::keyClick(pFocus, key, modifiers);
         QVERIFY(!pPreview->isVisible());
-        fw::ui::ShowPreview(Editor(), m_pWindow.get());
+        fw::ui::ShowPreview(Editor().Document(), m_pWindow.get());
         QCOMPARE(m_pWindow->findChildren<PreviewWindow*>().size(), 1);
         QVERIFY(pPreview->isVisible());
     }

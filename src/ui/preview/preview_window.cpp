@@ -33,7 +33,7 @@
 #include <limits>
 #include <tuple>
 
-#include "editor/ifl_editor_dlg.h"
+#include "core/document.h"
 #include "ui/entry_list_model.h"
 #include "ui/preview/preview_canvas.h"
 #include "ui/preview/preview_clock.h"
@@ -92,10 +92,10 @@ protected:
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock)
+PreviewWindow::PreviewWindow(IflDocument& doc, QWidget* pParent, PreviewClock* pClock)
     : QWidget(pParent, Qt::Window),
-      m_dlg(dlg),
-      m_watcher(dlg.Document().Table(), [this]() { Rebuild(); }),
+      m_doc(doc),
+      m_watcher(doc.Table(), [this]() { Rebuild(); }),
       m_pClock(pClock) {
     if (!m_pClock) {
         m_pOwnClock = std::make_unique<SteadyPreviewClock>();
@@ -438,8 +438,8 @@ void PreviewWindow::Rebuild() {
     }
     m_bStale = false;
     m_cache.SetBox(CanvasBox());
-    m_strFolder = m_dlg.Document().DocumentFolder();
-    m_seq = PlaySequence(m_dlg.Document().Table(), m_strFolder);
+    m_strFolder = m_doc.DocumentFolder();
+    m_seq = PlaySequence(m_doc.Table(), m_strFolder);
     // A missing file may have appeared since.
     m_cache.ForgetFailures();
     auto pPaths = std::make_shared<ImagePaths>();
@@ -474,13 +474,12 @@ void PreviewWindow::Rebuild() {
 }
 
 void PreviewWindow::UpdateTitle() {
-    setWindowTitle(QStringLiteral("Framewright Preview - ") +
-                   ToQString(m_dlg.Document().GetFileTitle()));
+    setWindowTitle(QStringLiteral("Framewright Preview - ") + ToQString(m_doc.GetFileTitle()));
 }
 
 void PreviewWindow::Refresh() {
     UpdateTitle();
-    if (m_dlg.Document().DocumentFolder() != m_strFolder) m_watcher.Post();
+    if (m_doc.DocumentFolder() != m_strFolder) m_watcher.Post();
 }
 
 void PreviewWindow::Reread() {
@@ -1280,10 +1279,10 @@ void DestroyPreview(QWidget* pEditorWindow) {
     delete pEditorWindow->findChild<PreviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void ShowPreview(CIflEditorDlg& dlg, QWidget* pEditorWindow) {
+void ShowPreview(IflDocument& doc, QWidget* pEditorWindow) {
     auto* pPreview =
         pEditorWindow->findChild<PreviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!pPreview) pPreview = new PreviewWindow(dlg, pEditorWindow);
+    if (!pPreview) pPreview = new PreviewWindow(doc, pEditorWindow);
     pPreview->show();
     pPreview->Refresh();
     pPreview->raise();

@@ -35,7 +35,7 @@ class QTimer;
 class QVBoxLayout;
 
 namespace fw {
-class CIflEditorDlg;
+class IflDocument;
 }
 
 namespace fw::ui {
@@ -52,7 +52,7 @@ class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
     // pClock is not owned; without one the window keeps real time.
-    PreviewWindow(CIflEditorDlg& dlg, QWidget* pParent, PreviewClock* pClock = nullptr);
+    PreviewWindow(IflDocument& doc, QWidget* pParent, PreviewClock* pClock = nullptr);
     ~PreviewWindow() override;
 
     std::int64_t GetFrame() const { return m_nFrame; }
@@ -207,7 +207,7 @@ private:
     Step NextStep() const;
     bool IsFrameReady(std::int64_t nFrame) const;
 
-    CIflEditorDlg& m_dlg;
+    IflDocument& m_doc;
     // One rebuild for all the changes of one command; the table is watched
     // while the editor window is shown.
     TableWatcher m_watcher;
@@ -288,7 +288,7 @@ private:
 
 // Opens the editor's one preview window, made on first use as a window of
 // its own owned by pEditorWindow (so it closes with it), and raises it.
-void ShowPreview(CIflEditorDlg& dlg, QWidget* pEditorWindow);
+void ShowPreview(IflDocument& doc, QWidget* pEditorWindow);
 // Deletes that window, if there is one. The editor window calls it before
 // its document goes (first thing in its destructor): the preview watches the
 // document's table until it is deleted or the editor window is closed.
