@@ -92,7 +92,7 @@ void OiioReadLoop(benchmark::State& state, const std::vector<std::string>& paths
             auto pIn = OIIO::ImageInput::open(strPath);
             if (!pIn) throw std::runtime_error(OIIO::geterror());
             pIn->threads(1);
-            const OIIO::ImageSpec& header = images::HeaderOf(*pIn);
+            const OIIO::ImageSpec header = images::HeaderOf(*pIn);
             buffer.resize(header.image_bytes());
             if (!pIn->read_image(0, 0, 0, header.nchannels, header.format, buffer.data()))
                 throw std::runtime_error(pIn->geterror());

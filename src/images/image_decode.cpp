@@ -345,7 +345,8 @@ std::string ReasonOfThrown() {
 // The DPX reader of 10- and 12-bit files hands out whatever its buffer held
 // for the rows a cut file lacks, and says nothing. Their pixels must at
 // least fit between the header's data offset and the end of the file.
-bool PixelsFitInFile(const std::string& strPath, OIIO::ImageInput& input) {
+bool PixelsFitInFile(const std::string& strPath, const OIIO::ImageInput& input,
+                     const OIIO::ImageSpec& header) {
     if (std::strcmp(input.format_name(), "dpx") != 0) return true;
     std::ifstream file(strPath, std::ios::binary);
     unsigned char head[8];
@@ -354,7 +355,6 @@ bool PixelsFitInFile(const std::string& strPath, OIIO::ImageInput& input) {
     std::uint64_t nOffset = 0;
     for (int i = 0; i < 4; ++i)
         nOffset |= std::uint64_t(head[bBigEndian ? 4 + i : 7 - i]) << (24 - 8 * i);
-    const OIIO::ImageSpec& header = HeaderOf(input);
     const double fBytes =
         double(header.width) * header.height * header.nchannels *
         header.get_int_attribute("oiio:BitsPerSample", 8 * static_cast<int>(header.format.size())) /
@@ -407,8 +407,8 @@ struct RawRows {
     bool bColour = false;    // blue, green, red; else grey
 };
 
-std::optional<RawRows> RawTgaRowsOf(const std::string& strPath, const OIIO::ImageInput& input) {
-    const auto& header = HeaderOf(input);
+std::optional<RawRows> RawTgaRowsOf(const std::string& strPath, const OIIO::ImageInput& input,
+                                    const OIIO::ImageSpec& header) {
     if (std::strcmp(input.format_name(), "targa") != 0 || header.format != OIIO::TypeDesc::UINT8 ||
         header.x != 0 || header.y != 0 || header.full_x != 0 || header.full_y != 0 ||
         header.tile_width > 0 || header.get_int_attribute("Orientation", 1) != 1)
@@ -446,6 +446,8 @@ struct OpenedImage::File {
     }
     std::string strPath;
     std::unique_ptr<OIIO::ImageInput> pInput;
+    // The header as the file was opened; every read takes it from here.
+    OIIO::ImageSpec header;
     Layout layout;
     Window data;     // the pixels the file holds
     Window display;  // the picture they belong to
@@ -488,7 +490,6 @@ bool OpenedImage::File::ReadBand(int y, int nRows, OIIO::TypeDesc type, void* pB
                                  std::string& strReason) {
     if (raw) return ReadRawBand(y, nRows, static_cast<std::uint8_t*>(pBand), strReason);
     OIIO::ImageInput& input = *pInput;
-    const OIIO::ImageSpec& header = HeaderOf(input);
     // Pixels already of the type asked are read as the file holds them:
     // asked for by type, OpenImageIO reads them into a buffer of its own
     // first (64 MiB of fresh pages a frame), then copies them over.
@@ -526,7 +527,7 @@ bool OpenedImage::File::ReadStored(RowSink& sink, std::size_t nBandBytes, std::s
         clearRows(0, display.nHeight);
         return true;
     }
-    if (!PixelsFitInFile(strPath, *pInput)) {
+    if (!PixelsFitInFile(strPath, *pInput, header)) {
         strReason = kPixelsLost;
         return false;
     }
@@ -597,7 +598,6 @@ bool OpenedImage::File::ReadRawBand(int y, int nRows, std::uint8_t* pBand, std::
 }
 
 int OpenedImage::File::BandStep() const {
-    const auto& header = HeaderOf(*pInput);
     if (bTiled) return std::max(header.tile_height, 1);
     const std::string_view strFormat = pInput->format_name();
     if (strFormat == "openexr") {
@@ -652,7 +652,8 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
         pFile->strPath = strPath;
         pFile->pInput = OIIO::ImageInput::open(strPath);
         if (!pFile->pInput) return fail(TakeOiioError());
-        const OIIO::ImageSpec& header = HeaderOf(*pFile->pInput);
+        pFile->header = HeaderOf(*pFile->pInput);
+        const OIIO::ImageSpec& header = pFile->header;
         pFile->pInput->geterror();  // what the reader warned of while opening
         if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0)
             return fail("the image has no pixels");
@@ -679,7 +680,7 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
         pFile->bTiled = header.tile_width > 0 && header.tile_height > 0;
         pFile->nOrientation = header.get_int_attribute("Orientation", 1);
         if (pFile->nOrientation < 1 || pFile->nOrientation > 8) pFile->nOrientation = 1;
-        if (pFile->layout.IsPlain()) pFile->raw = RawTgaRowsOf(strPath, *pFile->pInput);
+        if (pFile->layout.IsPlain()) pFile->raw = RawTgaRowsOf(strPath, *pFile->pInput, header);
         if (pFile->raw) {
             pFile->nRawFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
             if (pFile->nRawFd < 0) pFile->raw.reset();
@@ -720,7 +721,7 @@ std::int64_t OpenedImage::WorkBytes() const {
     const std::string_view strFormat = file.pInput->format_name();
     if (strFormat != "openexr" && strFormat != "tiff" && strFormat != "jpeg" &&
         strFormat != "png" && !file.raw) {
-        const OIIO::ImageSpec& header = HeaderOf(*file.pInput);
+        const OIIO::ImageSpec& header = file.header;
         nBytes += std::int64_t(header.width) * header.height * header.nchannels *
                   static_cast<std::int64_t>(header.format.size());
     }
@@ -837,7 +838,7 @@ bool OpenedImage::ReadPixel(int x, int y, PixelValues& values, std::string& strR
         }
         File& file = *m_pFile;
         OIIO::ImageInput& input = *file.pInput;
-        const OIIO::ImageSpec& header = HeaderOf(input);
+        const OIIO::ImageSpec& header = file.header;
         // The stored pixel that lands at (x, y): orientations 6 and 8 undo
         // each other, every other one undoes itself.
         const int nUndo = file.nOrientation == 6   ? 8
@@ -851,7 +852,7 @@ bool OpenedImage::ReadPixel(int x, int y, PixelValues& values, std::string& strR
         values.values.assign(static_cast<std::size_t>(nChannels), 0.0);
         const Window& data = file.data;
         if (nX < data.nX || nY < data.nY || nX >= data.Right() || nY >= data.Bottom()) return true;
-        if (!PixelsFitInFile(file.strPath, input)) {
+        if (!PixelsFitInFile(file.strPath, input, header)) {
             strReason = kPixelsLost;
             return false;
         }

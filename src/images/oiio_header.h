@@ -1,7 +1,10 @@
 #pragma once
 
-// The header of an opened image, as OpenImageIO reads it: size, channels,
-// pixel type and metadata. One name for it across the image code.
+// The header of an opened image's first picture (its first subimage at full
+// resolution), as OpenImageIO reads it: size, channels, pixel type and
+// metadata. A copy, which the reads that follow cannot change under its
+// reader; a header of no pixels when the reader cannot return to that
+// picture.
 
 #include <OpenImageIO/imageio.h>
 
@@ -9,8 +12,10 @@
 
 namespace fw::images {
 
-inline const OIIO::ImageSpec& HeaderOf(const OIIO::ImageInput& input) {
-    return input.spec();
+inline OIIO::ImageSpec HeaderOf(OIIO::ImageInput& input) {
+    OIIO::ImageSpec header;
+    input.seek_subimage(0, 0, header);
+    return header;
 }
 
 // The first line of OpenImageIO's last error on this thread, without the
