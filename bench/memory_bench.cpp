@@ -199,8 +199,7 @@ void PrintPeak(const MemorySampler& sampler, ui::PreviewWindow& preview) {
     std::printf(
         "peak: %ld kB (editor %ld kB and %ld kB of frames it holds untouched, %d readers "
         "%ld kB, %ld kB of the editor's in frame files kept for reuse); at most %d readers alive, "
-        "%d started by "
-        "the cache\n",
+        "%d started by the cache\n",
         peak.nTotalKb, peak.nEditorKb, peak.nFramesKb, peak.nReaders, peak.nReadersKb,
         peak.nSparesKb, sampler.MostReaders(), preview.Cache().Readers().GetStartCount());
 }

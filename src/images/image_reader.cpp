@@ -87,12 +87,11 @@ SharedPixels::~SharedPixels() {
 }
 
 void SharedPixels::Reset() {
-    if (m_nFd >= 0 && m_pSpares) {
-        m_pSpares->Put({m_nFd, static_cast<std::int64_t>(m_nBytes), m_pData});
-    } else {
-        Unmap(m_pData, m_nBytes);
-        if (m_nFd >= 0) close(m_nFd);
-    }
+    const SpareFrameFiles::File file{m_nFd, static_cast<std::int64_t>(m_nBytes), m_pData};
+    if (m_nFd >= 0 && m_pSpares)
+        m_pSpares->Put(file);
+    else
+        SpareFrameFiles::Close(file);
     m_pData = nullptr;
     m_nBytes = 0;
     m_nFd = -1;

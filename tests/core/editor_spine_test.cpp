@@ -89,11 +89,10 @@ TEST_F(EditorSpine, TheRevisionFollowsTheEntriesNotTheSelection) {
          "Confirm Delete"}};
     for (const Command& c : commands) {
         SCOPED_TRACE(c.nId);
-        const int nCommand = c.nId;
         Range(2, 3, 1);
         if (c.pszAsks) platform.ExpectMessage(c.pszAsks, c.pszCaption, MsgResult::Yes);
         nBefore = revision();
-        Click(nCommand);
+        Click(c.nId);
         EXPECT_GT(revision(), nBefore);
     }
 }
