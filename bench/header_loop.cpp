@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
                 ++nFailed;
                 continue;
             }
-            auto input = OIIO::ImageInput::open(paths[i]);
-            if (!input || fw::images::HeaderOf(*input).width <= 0) ++nFailed;
+            OIIO::ImageSpec header;
+            std::string strError;
+            const auto input = fw::images::OpenImageFile(paths[i], header, strError);
+            if (!input || header.width <= 0) ++nFailed;
         }
     };
     std::vector<std::thread> threads;

@@ -89,10 +89,11 @@ void OiioReadLoop(benchmark::State& state, const std::vector<std::string>& paths
     for (auto _ : state) {
         for (const std::string& strPath : paths) {
             std::vector<std::uint8_t> buffer;
-            auto pIn = OIIO::ImageInput::open(strPath);
-            if (!pIn) throw std::runtime_error(OIIO::geterror());
+            OIIO::ImageSpec header;
+            std::string strError;
+            auto pIn = images::OpenImageFile(strPath, header, strError);
+            if (!pIn) throw std::runtime_error(strError);
             pIn->threads(1);
-            const OIIO::ImageSpec header = images::HeaderOf(*pIn);
             buffer.resize(header.image_bytes());
             if (!pIn->read_image(0, 0, 0, header.nchannels, header.format, buffer.data()))
                 throw std::runtime_error(pIn->geterror());

@@ -650,9 +650,9 @@ std::unique_ptr<OpenedImage> OpenedImage::Open(const std::string& strPath, Image
         SetUpReaders();
         auto pFile = std::make_unique<File>();
         pFile->strPath = strPath;
-        pFile->pInput = OIIO::ImageInput::open(strPath);
-        if (!pFile->pInput) return fail(TakeOiioError());
-        pFile->header = HeaderOf(*pFile->pInput);
+        std::string strError;
+        pFile->pInput = OpenImageFile(strPath, pFile->header, strError);
+        if (!pFile->pInput) return fail(FirstLineOf(std::move(strError), "unknown error"));
         const OIIO::ImageSpec& header = pFile->header;
         pFile->pInput->geterror();  // what the reader warned of while opening
         if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0)
